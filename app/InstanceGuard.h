@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+namespace zel {
+
+// A system-wide named lock that lets only the first copy of the program run: an flock on
+// "<name>.lock" in a shared folder. The kernel drops the lock when its holder ends in any
+// way (even killed), so a crashed copy never blocks the next start.
+class InstanceGuard {
+ public:
+  enum class Result {
+    kAcquired,     // this process now holds the lock
+    kBusy,         // another copy holds it
+    kUnavailable,  // the lock file cannot be opened; nothing guards this copy
+  };
+
+  // The folder of the machine-wide lock files.
+  static constexpr const char* kDefaultFolder = "/tmp";
+
+  explicit InstanceGuard(std::string name, std::string folder = kDefaultFolder);
+  ~InstanceGuard();
+  InstanceGuard(const InstanceGuard&) = delete;
+  InstanceGuard& operator=(const InstanceGuard&) = delete;
+
+  Result Acquire();
+  void Release();
+  bool Held() const { return fd_ >= 0; }
+  const std::string& LockPath() const { return path_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+}  // namespace zel

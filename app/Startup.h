@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "app/IniFile.h"
+
+namespace zel {
+
+// The configuration part of the program's start-up, free of any window system.
+
+// The running executable's full path (through /proc/self/exe); empty if unknown.
+std::string ExecutablePath();
+
+// "ZEL.INI" in the folder of the given executable path.
+std::string ConfigPathFor(const std::string& executablePath);
+
+// Repairs "Version" in section "ZEL" (anything but "1.0" is rewritten) and "MaxNumber" in
+// section "QDM-359" (written as "1" when missing) and gives the instance setting 1 … 255:
+// a text that is not a count, 0 and anything above 255 count as 1.
+int ReadInstanceSetting(IniFile& profile);
+
+// Makes "ZEL.INI" beside the executable the program's profile and reads the instance
+// setting from it.
+int LoadConfiguration(const std::string& executablePath);
+
+}  // namespace zel
