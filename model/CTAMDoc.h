@@ -1,0 +1,144 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "model/CreationSettings.h"
+#include "model/DocumentFileData.h"
+#include "model/OutputSettings.h"
+#include "model/Random.h"
+
+namespace zel {
+
+// Capacity of every sample array.
+inline constexpr uint32_t MaxSamples = 262144;
+
+// How the output dialog, while it is open, hears from the document. The core cannot see
+// the dialog itself, so the dialog attaches an implementation of this while it is open.
+class OutputDialogLink {
+ public:
+  virtual ~OutputDialogLink() = default;
+  // The information bar changed the output range.
+  virtual void SetRange(uint8_t range) = 0;
+  // An edit left samples outside every output range: bring the dialog to the front.
+  virtual void BringToFront() = 0;
+};
+
+// The program's single document: one waveform (samples at one sampling time), its output
+// settings, the creation dialogs' last values, a one-step undo, the edit counter and two
+// random stamps. The three sample arrays are part of the object (about 6 MiB), so owners
+// allocate the document on the heap once; no edit allocates. New and Open reinitialise it
+// in place.
+class CTAMDoc {
+ public:
+  static constexpr int32_t kUndoSamples = -1;               // the last edit changed samples only
+  static constexpr int32_t kUndoTiming = -10;               // the last edit was a total-time change
+  static constexpr uint32_t kSamplingStep = 100;            // ns
+  static constexpr uint32_t kMaxSamplingTime100 = 4194304;  // 419 430 400 ns
+  static constexpr double kLowestOutputVoltage = -5.0;
+  static constexpr double kHighestOutputVoltage = 10.0;
+
+  explicit CTAMDoc(const Clock& clock = SystemClock());
+  CTAMDoc(const CTAMDoc&) = delete;
+  CTAMDoc& operator=(const CTAMDoc&) = delete;
+
+  bool HasWaveform() const { return hasWaveform_ != 0; }
+  bool IsModified() const { return modified_ != 0; }
+  uint32_t SampleCount() const { return sampleCount_; }
+  int64_t TotalTime() const { return totalTime_; }
+  uint32_t SamplingTime() const { return samplingTime100_ * kSamplingStep; }  // ns
+  uint32_t SamplingTime100() const { return samplingTime100_; }
+  // The waveform; the creation dialogs write into it. MaxSamples entries.
+  double* Samples() { return samples_.data(); }
+  const double* Samples() const { return samples_.data(); }
+  const double* EditBackup() const { return editBackup_.data(); }
+  int32_t EditCount() const { return editCount_; }
+  int32_t SavedEditCount() const { return savedEditCount_; }
+  bool UndoAvailable() const { return undoAvailable_ != 0; }
+  int32_t UndoKind() const { return undoKind_; }
+  int32_t RevisionStamp() const { return revisionStamp_; }
+  int32_t CreationStamp() const { return creationStamp_; }
+  const std::string& DocumentTag() const { return documentTag_; }
+
+  uint8_t OutputRange() const { return outputSettings_.outputRange; }
+  const zel::OutputSettings& OutputSettings() const { return outputSettings_; }
+  void SetOutputSettings(const zel::OutputSettings& s) { outputSettings_ = s; }
+  const zel::OutputSettings& SavedOutputSettings() const { return savedOutputSettings_; }
+  void SetSavedOutputSettings(const zel::OutputSettings& s) { savedOutputSettings_ = s; }
+  const zel::CreationSettings& CreationSettings() const { return creationSettings_; }
+  void SetCreationSettings(const zel::CreationSettings& s) { creationSettings_ = s; }
+
+  // Refuses (false, nothing changed) a sampling time below 100 ns or above 419 430 400 ns
+  // after truncation to whole 100 ns steps, a count above MaxSamples, and a count of 0.
+  bool SetTiming(uint32_t samplingTimeNs, uint32_t count);
+  // A zero waveform with default output and creation settings and fresh stamps.
+  bool NewWaveform(uint32_t samplingTimeNs, uint32_t count);
+  // Keeps the samples by index, zero-fills a longer tail; one undoable edit.
+  bool ChangeTotalTime(uint32_t samplingTimeNs, uint32_t count);
+  // Zeroes samples and the undo copy over the whole capacity; both edit counters become 0.
+  void ClearWaveform();
+
+  // The edit protocol of every dialog: TakeEditBackup before it changes samples, then
+  // PushUndoSamples when the user applied a result.
+  void TakeEditBackup();
+  void PushUndoSamples();
+  void PushUndoTiming(uint32_t oldSamplingTimeNs, uint32_t oldCount);
+  // False when nothing can be undone; otherwise *kind (if given) gets kUndoSamples or
+  // kUndoTiming.
+  bool Undo(int32_t* kind = nullptr);
+
+  // After a successful save: samples and output settings count as saved.
+  void MarkSaved();
+  bool RangeChanged() const;
+  // Bytes 0-4 of the output settings against the saved copy; the range is not compared.
+  bool OutputSettingsChanged() const;
+  void SetOutputRange(uint8_t range);
+
+  // A pseudo-random stamp 0 … 32767 drawn from the clock's current second.
+  int32_t NewStamp() const;
+
+  DocumentFileData GetFileData() const;
+  // Takes over a fully read file; the caller copies the samples into Samples().
+  void LoadFromFile(const DocumentHeader& header, const zel::OutputSettings& output,
+                    const zel::CreationSettings& creation);
+  // Takes over the timing of a file of another layout kind; everything else as for New.
+  void LoadBasicFromFile(const DocumentHeader& header, const zel::OutputSettings& output);
+
+  // True if any valid sample lies below -5 V or above +10 V (the union of both ranges).
+  bool OutOfAllRanges() const;
+
+  // The open output dialog attaches itself here and detaches (nullptr) when it closes.
+  void SetOutputDialogLink(OutputDialogLink* link) { outputDialog_ = link; }
+  OutputDialogLink* OutputDialog() const { return outputDialog_; }
+
+ private:
+  void RecordEdit(int32_t kind);
+
+  const Clock& clock_;
+  uint8_t hasWaveform_ = 0;
+  uint8_t modified_ = 0;
+  int64_t totalTime_ = 0;
+  uint32_t sampleCount_ = 0;
+  uint32_t samplingTime100_ = 0;
+  uint32_t samplingStep_ = kSamplingStep;
+  uint32_t reserved_ = 0;
+  int32_t revisionStamp_ = 0;
+  int32_t creationStamp_ = 0;
+  std::array<double, MaxSamples> samples_;
+  std::string documentTag_;
+  std::array<double, MaxSamples> editBackup_;
+  uint32_t undoSamplingTime_ = 0;
+  uint32_t undoSampleCount_ = 0;
+  std::array<double, MaxSamples> undoSamples_;
+  uint8_t undoAvailable_ = 0;
+  int32_t undoKind_ = kUndoSamples;
+  zel::OutputSettings outputSettings_;
+  zel::OutputSettings savedOutputSettings_;
+  int32_t editCount_ = 0;
+  int32_t savedEditCount_ = 0;
+  zel::CreationSettings creationSettings_;
+  OutputDialogLink* outputDialog_ = nullptr;
+};
+
+}  // namespace zel
