@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "model/ViewState.h"
+#include "ui/ColumnPlot.h"
+#include "ui/ViewLayout.h"
+
+class QPainter;
+
+namespace zel {
+
+class CTAMDoc;
+class ViewRenderer;
+
+// The waveform view of the main window: draws the document's samples as voltage over
+// time into an off-screen image (time and voltage scales, the output-range band, the
+// trace, the cursor and the time mark) and copies that image to the screen. It owns the
+// cursor, the time mark, the shown window, the zoom table and the edit history, and
+// writes the information bar's value fields through infoTextChanged.
+//
+// The layout is made for the client size at the first show and kept afterwards; when the
+// window later shrinks, scroll bars reach the rest of the image.
+class CTAMView : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit CTAMView(CTAMDoc& doc, QWidget* parent = nullptr);
+  ~CTAMView() override;
+
+  // Fixes the client size, the layout and the image; runs at the first show by itself.
+  void InitialUpdate();
+  // After New, a total-time change and an undo of one: history cleared, zoom table
+  // rebuilt, whole waveform shown, cursor at 0.
+  void ResetView();
+  // Takes the document's timing again, refills every field and draws everything.
+  void FullRefresh();
+  // Draws the current window again (after a zoom, window or output-range change).
+  void Redraw();
+
+  ViewState SaveViewState() const;
+  void RestoreViewState(const ViewState& state);
+
+  // Puts the cursor on a position 0 … sample count; the window follows when the
+  // position is not shown.
+  void MoveCursor(uint32_t position);
+
+  uint32_t CursorPos() const { return state_.cursorPos; }
+  uint32_t PreviousCursorPos() const { return previousCursorPos_; }
+  uint32_t WindowStart() const { return state_.windowStart; }
+  uint32_t WindowLength() const;
+  bool TimeMarkSet() const { return state_.timeMarkSet != 0; }
+  uint32_t TimeMarkPos() const { return state_.timeMarkPos; }
+  // True when the position is inside the shown window (the end point only when the
+  // window reaches the end of the waveform).
+  bool IsVisible(uint32_t position) const;
+
+  const ViewLayout& Layout() const { return layout_; }
+  const ColumnArrays& Columns() const { return columns_; }
+  // The off-screen image of the stored client size; empty before the first show.
+  const QImage& Image() const { return image_; }
+
+  // Paints the view's image scaled into a page rectangle, keeping its proportions.
+  void Print(QPainter& painter, const QRect& page);
+
+ signals:
+  // A value field of the information bar (1005 … 1013) gets a new text.
+  void infoTextChanged(int controlId, const QString& text);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  CTAMDoc& doc_;
+  std::unique_ptr<ViewRenderer> renderer_;
+  ViewLayout layout_;
+  QImage image_;
+  ColumnArrays columns_;
+  ViewState state_;
+  uint32_t previousCursorPos_ = 0;
+  bool initialised_ = false;
+  bool drawn_ = false;  // a waveform has been drawn since the layout was fixed
+  bool lastEditPushedStart_ = true;
+  int totalTimeUnit_ = 0;
+  int samplingZeroDigits_ = 0;
+};
+
+}  // namespace zel
