@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace zel {
+
+// The tabulated integral of the normal distribution from 0 up to just under 6 sigma that the
+// noise generator inverts, with the step d in volts. Building it costs 1.2 million
+// exponentials, so the generator keeps the last one and rebuilds only when sigma changes.
+//
+// The search for the interval of a uniform value is the plain bisection of the table, but
+// started from a coarse index: when the table rises monotonically, any search that ends on
+// the first entry >= a lands on the same interval as the bisection, and the index narrows
+// that search to a few entries.
+class NoiseTable {
+ public:
+  static constexpr uint32_t kSize = 1200000;
+
+  explicit NoiseTable(double sigma);
+
+  double Sigma() const { return sigma_; }
+  double Step() const { return step_; }
+  const std::vector<double>& Values() const { return values_; }
+
+  // The lower end lo of the interval values[lo] .. values[lo + 1] that holds a.
+  uint32_t Interval(double a) const;
+
+  // The noise magnitude for a uniform value a in 0 .. 0.5: the start of a's interval plus
+  // the linear interpolation inside it.
+  double Magnitude(double a) const {
+    const uint32_t lo = Interval(a);
+    const double f = (a - values_[lo]) / (values_[lo + 1] - values_[lo]);
+    // A NaN f (a flat interval) falls to the lower end, as f >= 1 does.
+    return f < 1 ? static_cast<double>(lo) * step_ + f * step_ : static_cast<double>(lo) * step_;
+  }
+
+ private:
+  // 2^16 buckets over 0 .. 0.5: a bucket number is a times a power of two, which is exact.
+  static constexpr uint32_t kBuckets = 1u << 16;
+  static constexpr double kBucketScale = 2.0 * kBuckets;
+
+  uint32_t Bisect(double a) const;
+
+  double sigma_;
+  double step_;
+  std::vector<double> values_;
+  // first_[b] is the first index >= 1 whose value is >= b / kBucketScale; first_[kBuckets] is
+  // the last index. Empty when the table does not rise monotonically (sigma 0 or infinite
+  // gives NaN entries); the plain bisection is used then.
+  std::vector<uint32_t> first_;
+};
+
+}  // namespace zel
