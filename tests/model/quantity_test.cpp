@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "model/TimeQuantity.h"
+
+namespace zel {
+namespace {
+
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+
+struct TextToTimeCase {
+  std::string text;
+  TimeUnit unit;
+  std::optional<int64_t> expected;  // nullopt: refused
+};
+
+TEST(TextToTime, ReadsExactDecimalsAndRefusesEverythingElse) {
+  const TextToTimeCase cases[] = {
+      {"1.5", kMilliSeconds, 1500000},
+      {"1.5", kNanoSeconds, std::nullopt},
+      {".5", kMicroSeconds, 500},
+      {"-.5", kMicroSeconds, -500},
+      {"5.", kSeconds, 5000000000},
+      {"0.000000001", kSeconds, 1},
+      {"0.0000000001", kSeconds, std::nullopt},
+      {"1.0005", kMilliSeconds, 1000500},
+      {"1.0005", kMicroSeconds, std::nullopt},
+      {"0", kNanoSeconds, 0},
+      {"-0", kSeconds, 0},
+      {"007", kMicroSeconds, 7000},
+      {"3600", kSeconds, 3600000000000},
+      {"9223372036.854775807", kSeconds, kMax},
+      {"99999999999", kSeconds, kMax},
+      {"-99999999999", kSeconds, kMin},
+      {"1", kNoTimeUnit, std::nullopt},
+      {"1", 4, std::nullopt},
+      {"--1", kSeconds, std::nullopt},
+      {"1-", kSeconds, std::nullopt},
+      {"-", kSeconds, std::nullopt},
+      {".", kSeconds, std::nullopt},
+      {"-.", kNanoSeconds, std::nullopt},
+      {"1.2.3", kSeconds, std::nullopt},
+      {"1e3", kSeconds, std::nullopt},
+      {"", kSeconds, std::nullopt},
+      {" 1", kSeconds, std::nullopt},
+      {"+1", kSeconds, std::nullopt},
+      {"1,5", kMilliSeconds, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("\"" + c.text + "\" unit " + std::to_string(c.unit));
+    int64_t time = -12345;
+    bool ok = TextToTime(c.text, c.unit, time);
+    EXPECT_EQ(ok, c.expected.has_value());
+    if (c.expected && ok) {
+      EXPECT_EQ(time, *c.expected);
+    }
+  }
+}
+
+struct TimeToTextCase {
+  int64_t value;
+  std::string text;
+  TimeUnit unit;
+  std::string inMicro;
+  std::string inSeconds;
+};
+
+TEST(TimeToText, ChoosesTheUnitAndWritesInAGivenUnit) {
+  const TimeToTextCase cases[] = {
+      {0, "0", kNanoSeconds, "0", "0"},
+      {999, "999", kNanoSeconds, "0.999", "0.000000999"},
+      {1000, "1", kMicroSeconds, "1", "0.000001"},
+      {1500, "1.5", kMicroSeconds, "1.5", "0.0000015"},
+      {25000000, "25", kMilliSeconds, "25000", "0.025"},
+      {419430400, "419.4304", kMilliSeconds, "419430.4", "0.4194304"},
+      {-2500, "-2.5", kMicroSeconds, "-2.5", "-0.0000025"},
+      {3600000000000, "3600", kSeconds, "3600000000", "3600"},
+      {100000, "100", kMicroSeconds, "100", "0.0001"},
+      {kMax, "9223372036.854775807", kSeconds, "9223372036854775.807", "9223372036.854775807"},
+      {kMin, "-9223372036.854775808", kSeconds, "-9223372036854775.808", "-9223372036.854775808"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    TimeText t = TimeToText(c.value);
+    EXPECT_EQ(t.text, c.text);
+    EXPECT_EQ(t.unit, c.unit);
+    std::string text;
+    EXPECT_TRUE(TimeToTextInUnit(c.value, kMicroSeconds, text));
+    EXPECT_EQ(text, c.inMicro);
+    EXPECT_TRUE(TimeToTextInUnit(c.value, kSeconds, text));
+    EXPECT_EQ(text, c.inSeconds);
+    // Whatever is written reads back exactly.
+    int64_t back = 0;
+    EXPECT_TRUE(TextToTime(t.text, t.unit, back));
+    EXPECT_EQ(back, c.value);
+  }
+}
+
+TEST(TimeToText, RefusesUnitsOutsideTheTable) {
+  for (TimeUnit unit : {kNoTimeUnit, 4, -7}) {
+    std::string text = "stale";
+    EXPECT_FALSE(TimeToTextInUnit(1500, unit, text));
+    EXPECT_EQ(text, "");
+  }
+}
+
+TEST(TimeUnitText, NamesTheFourUnits) {
+  const char* expected[] = {"nS", "uS", "mS", "S"};
+  std::string text;
+  for (TimeUnit unit = 0; unit < kTimeUnitCount; ++unit) {
+    EXPECT_TRUE(TimeUnitText(unit, text));
+    EXPECT_EQ(text, expected[unit]);
+  }
+  EXPECT_FALSE(TimeUnitText(kNoTimeUnit, text));
+  EXPECT_EQ(text, "？");
+  EXPECT_FALSE(TimeUnitText(4, text));
+  EXPECT_EQ(text, "？");
+}
+
+}  // namespace
+}  // namespace zel
