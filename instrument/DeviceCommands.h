@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+#include "instrument/Calibration.h"
+#include "instrument/InstrumentLink.h"
+#include "instrument/Qdm359Protocol.h"
+#include "model/OutputSettings.h"
+
+namespace zel {
+
+// The QDM-359's commands, each a short sequence of register exchanges over an opened link.
+// Every one returns a link status code; a multi-frame command stops at the first failing
+// frame, and the frames before it have already taken effect in the instrument.
+
+uint32_t DevStart(InstrumentLink& link);
+uint32_t DevStop(InstrumentLink& link);
+// Marks the instrument's waveform complete (flag 1) or not (anything else).
+uint32_t DevSetDataValid(InstrumentLink& link, uint32_t flag);
+uint32_t DevWriteOutputSettings(InstrumentLink& link, const OutputSettings& settings);
+// Reads the repeat count and the four configuration bits into `settings`; its other fields
+// are left alone.
+uint32_t DevReadOutputSettings(InstrumentLink& link, OutputSettings& settings);
+// Sample count n (1 … 2^32) and sampling time p in 100 ns units, each sent as value - 1.
+uint32_t DevWriteLengths(InstrumentLink& link, uint32_t sampleCount, uint32_t samplingTime100);
+uint32_t DevWriteZeroCode(InstrumentLink& link, uint16_t code);
+// The data-follows command, the codes as one raw LE16 block of `byteCount` bytes, then a
+// status read that confirms the block arrived.
+uint32_t DevWriteSamples(InstrumentLink& link, const uint16_t* codes, uint32_t byteCount);
+uint32_t DevReadStatus(InstrumentLink& link, DeviceStatus& status);
+uint32_t DevWritePortOut(InstrumentLink& link, bool on);
+// Reads and checks the calibration record: line0 for -5 V … +5 V, line1 for 0 V … +10 V.
+uint32_t DevReadCalibration(InstrumentLink& link, CalibrationLine& line0, CalibrationLine& line1);
+
+}  // namespace zel
