@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "model/CTAMDoc.h"
+
+namespace zel {
+namespace {
+
+constexpr int64_t kSecond = 1765000000;
+
+class DocumentTest : public ::testing::Test {
+ protected:
+  DocumentTest() : clock_(kSecond), doc_(std::make_unique<CTAMDoc>(clock_)) {}
+
+  // A waveform whose samples all differ: sample i holds i / 1000 V.
+  void NewRamp(uint32_t samplingTime, uint32_t count) {
+    ASSERT_TRUE(doc_->NewWaveform(samplingTime, count));
+    for (uint32_t i = 0; i < count; ++i) doc_->Samples()[i] = i / 1000.0;
+  }
+  // One dialog edit: every sample gets value.
+  void Edit(double value) {
+    doc_->TakeEditBackup();
+    for (uint32_t i = 0; i < doc_->SampleCount(); ++i) doc_->Samples()[i] = value;
+    doc_->PushUndoSamples();
+  }
+  // Open: a file's header taken over with the given edit count.
+  void Open(int32_t editCount) {
+    DocumentHeader h;
+    h.totalTime = 200 * 100;
+    h.samplingTime100 = 2;
+    h.sampleCount = 100;
+    h.editCount = editCount;
+    doc_->LoadFromFile(h, OutputSettings{}, CreationSettings{});
+  }
+
+  FixedClock clock_;
+  std::unique_ptr<CTAMDoc> doc_;
+};
+
+struct TimingCase {
+  uint32_t samplingTime;
+  uint32_t count;
+  bool accepted;
+  uint32_t storedSamplingTime;
+  int64_t totalTime;
+};
+
+TEST_F(DocumentTest, SetTimingAcceptsOnlyRepresentableTimings) {
+  const TimingCase cases[] = {
+      {99, 10, false, 0, 0},      {100, 262145, false, 0, 0},
+      {100, 0, false, 0, 0},      {419430500, 10, false, 0, 0},
+      {150, 10, true, 100, 1000}, {419430400, 262144, true, 419430400, 109951162777600},
+      {100, 1, true, 100, 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.samplingTime) + " ns x " + std::to_string(c.count));
+    ASSERT_TRUE(doc_->SetTiming(5000, 7));
+    EXPECT_EQ(doc_->SetTiming(c.samplingTime, c.count), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(doc_->SamplingTime(), c.storedSamplingTime);
+      EXPECT_EQ(doc_->SampleCount(), c.count);
+      EXPECT_EQ(doc_->TotalTime(), c.totalTime);
+    } else {
+      EXPECT_EQ(doc_->SamplingTime(), 5000u);
+      EXPECT_EQ(doc_->SampleCount(), 7u);
+      EXPECT_EQ(doc_->TotalTime(), 35000);
+    }
+  }
+}
+
+TEST_F(DocumentTest, NewWaveformResetsEverythingButKeepsNothingOfTheOldOne) {
+  NewRamp(1000, 50);
+  Edit(3.0);
+  OutputSettings changed;
+  changed.repeatCount = 9;
+  changed.outputRange = 1;
+  doc_->SetOutputSettings(changed);
+  CreationSettings creation;
+  creation.sine.amplitude = 2.5;
+  doc_->SetCreationSettings(creation);
+  DocumentHeader tagged;
+  tagged.sampleCount = 50;
+  tagged.samplingTime100 = 10;
+  tagged.totalTime = 50000;
+  tagged.documentTag = "TAG";
+  doc_->LoadFromFile(tagged, changed, creation);
+
+  ASSERT_TRUE(doc_->NewWaveform(200, 30));
+  EXPECT_TRUE(doc_->HasWaveform());
+  EXPECT_FALSE(doc_->IsModified());
+  EXPECT_FALSE(doc_->UndoAvailable());
+  EXPECT_EQ(doc_->EditCount(), 0);
+  EXPECT_EQ(doc_->OutputSettings(), OutputSettings{});
+  EXPECT_FALSE(doc_->OutputSettingsChanged());
+  EXPECT_FALSE(doc_->RangeChanged());
+  EXPECT_EQ(doc_->CreationSettings(), CreationSettings{});
+  EXPECT_EQ(doc_->DocumentTag(), "");
+  for (uint32_t i = 0; i < MaxSamples; ++i) ASSERT_EQ(doc_->Samples()[i], 0.0) << i;
+  // Both stamps come from the same second of a fixed clock.
+  EXPECT_EQ(doc_->CreationStamp(), doc_->NewStamp());
+  EXPECT_EQ(doc_->RevisionStamp(), doc_->NewStamp());
+}
+
+TEST_F(DocumentTest, RefusedNewWaveformChangesNothing) {
+  NewRamp(1000, 50);
+  Edit(3.0);
+  EXPECT_FALSE(doc_->NewWaveform(99, 10));
+  EXPECT_EQ(doc_->SampleCount(), 50u);
+  EXPECT_EQ(doc_->EditCount(), 1);
+  EXPECT_EQ(doc_->Samples()[10], 3.0);
+}
+
+TEST(DocumentStamp, SkipsFirstValueModHundredDrawsOfTheSameSeed) {
+  FixedClock clock(kSecond);
+  auto doc = std::make_unique<CTAMDoc>(clock);
+  CrtRandom reference(static_cast<uint32_t>(kSecond));
+  const int skip = reference.Next() % 100;
+  CrtRandom again(static_cast<uint32_t>(kSecond));
+  for (int i = 0; i < skip; ++i) again.Next();
+  const int expected = again.Next();
+  EXPECT_EQ(doc->NewStamp(), expected);
+  EXPECT_GE(expected, 0);
+  EXPECT_LE(expected, 32767);
+}
+
+TEST_F(DocumentTest, LongerTotalTimeZeroFillsTheTailAndUndoRestoresTheOldTiming) {
+  NewRamp(200, 1000);
+  ASSERT_TRUE(doc_->ChangeTotalTime(100, 1500));
+  EXPECT_EQ(doc_->SamplingTime(), 100u);
+  EXPECT_EQ(doc_->SampleCount(), 1500u);
+  EXPECT_EQ(doc_->TotalTime(), 150000);
+  for (uint32_t i = 0; i < 1000; ++i) ASSERT_EQ(doc_->Samples()[i], i / 1000.0) << i;
+  for (uint32_t i = 1000; i < 1500; ++i) ASSERT_EQ(doc_->Samples()[i], 0.0) << i;
+  EXPECT_TRUE(doc_->IsModified());
+  EXPECT_EQ(doc_->EditCount(), 1);
+
+  int32_t kind = 0;
+  ASSERT_TRUE(doc_->Undo(&kind));
+  EXPECT_EQ(kind, CTAMDoc::kUndoTiming);
+  EXPECT_EQ(doc_->SamplingTime(), 200u);
+  EXPECT_EQ(doc_->SampleCount(), 1000u);
+  EXPECT_EQ(doc_->TotalTime(), 200000);
+  for (uint32_t i = 0; i < 1000; ++i) ASSERT_EQ(doc_->Samples()[i], i / 1000.0) << i;
+  EXPECT_FALSE(doc_->IsModified());
+  EXPECT_EQ(doc_->EditCount(), 0);
+}
+
+TEST_F(DocumentTest, ShorterTotalTimeEditedThenUndoneGetsTheCutSamplesBack) {
+  NewRamp(200, 1000);
+  ASSERT_TRUE(doc_->ChangeTotalTime(200, 400));
+  for (uint32_t i = 0; i < 400; ++i) doc_->Samples()[i] = -1.0;
+  ASSERT_TRUE(doc_->Undo());
+  EXPECT_EQ(doc_->SampleCount(), 1000u);
+  for (uint32_t i = 0; i < 1000; ++i) ASSERT_EQ(doc_->Samples()[i], i / 1000.0) << i;
+}
+
+TEST_F(DocumentTest, RefusedTotalTimeChangeIsNoEdit) {
+  NewRamp(200, 1000);
+  EXPECT_FALSE(doc_->ChangeTotalTime(100, 262145));
+  EXPECT_EQ(doc_->SampleCount(), 1000u);
+  EXPECT_EQ(doc_->EditCount(), 0);
+  EXPECT_FALSE(doc_->UndoAvailable());
+  EXPECT_FALSE(doc_->IsModified());
+}
+
+TEST_F(DocumentTest, OnlyTheLastOfTwoEditsCanBeUndone) {
+  NewRamp(100, 100);
+  Edit(1.0);
+  const int32_t stampAfterFirst = doc_->RevisionStamp();
+  Edit(2.0);
+  EXPECT_EQ(doc_->EditCount(), 2);
+  EXPECT_EQ(doc_->RevisionStamp(), stampAfterFirst);  // same second, same stamp
+
+  int32_t kind = 0;
+  ASSERT_TRUE(doc_->Undo(&kind));
+  EXPECT_EQ(kind, CTAMDoc::kUndoSamples);
+  for (uint32_t i = 0; i < 100; ++i) ASSERT_EQ(doc_->Samples()[i], 1.0) << i;
+  EXPECT_EQ(doc_->EditCount(), 1);
+  EXPECT_TRUE(doc_->IsModified());
+  EXPECT_FALSE(doc_->UndoAvailable());
+
+  kind = 0;
+  EXPECT_FALSE(doc_->Undo(&kind));
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(doc_->EditCount(), 1);
+  for (uint32_t i = 0; i < 100; ++i) ASSERT_EQ(doc_->Samples()[i], 1.0) << i;
+}
+
+// Steps after Open: E = edit, S = save, U = undo.
+struct ModifiedCase {
+  const char* steps;
+  bool modified;
+};
+
+TEST_F(DocumentTest, ModifiedFollowsTheEditCountAtOpen) {
+  const ModifiedCase cases[] = {
+      {"", false},    {"E", true},   {"EU", false}, {"ESEU", true},
+      {"ESU", false}, {"ES", false}, {"EEU", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.steps);
+    Open(5);
+    for (const char* s = c.steps; *s != '\0'; ++s) {
+      if (*s == 'E') Edit(1.5);
+      if (*s == 'S') doc_->MarkSaved();
+      if (*s == 'U') doc_->Undo();
+    }
+    EXPECT_EQ(doc_->IsModified(), c.modified);
+    EXPECT_EQ(doc_->SavedEditCount(), 5);
+  }
+}
+
+TEST_F(DocumentTest, RangeChangeAloneLeavesModifiedClear) {
+  Open(0);
+  doc_->SetOutputRange(1);
+  EXPECT_EQ(doc_->OutputRange(), 1);
+  EXPECT_TRUE(doc_->RangeChanged());
+  EXPECT_FALSE(doc_->OutputSettingsChanged());
+  EXPECT_FALSE(doc_->IsModified());
+  doc_->MarkSaved();
+  EXPECT_FALSE(doc_->RangeChanged());
+}
+
+struct SettingsChange {
+  const char* what;
+  void (*apply)(OutputSettings&);
+  bool settingsChanged;
+  bool rangeChanged;
+};
+
+TEST_F(DocumentTest, OutputSettingsChangedComparesAllButTheRange) {
+  const SettingsChange cases[] = {
+      {"startControl", [](OutputSettings& s) { s.startControl = 1; }, true, false},
+      {"outputMode", [](OutputSettings& s) { s.outputMode = 1; }, true, false},
+      {"triggerPolarity", [](OutputSettings& s) { s.triggerPolarity = 1; }, true, false},
+      {"repeatCount low", [](OutputSettings& s) { s.repeatCount = 2; }, true, false},
+      {"repeatCount high", [](OutputSettings& s) { s.repeatCount = 257; }, true, false},
+      {"outputRange", [](OutputSettings& s) { s.outputRange = 1; }, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(0);
+    OutputSettings s = doc_->OutputSettings();
+    c.apply(s);
+    doc_->SetOutputSettings(s);
+    EXPECT_EQ(doc_->OutputSettingsChanged(), c.settingsChanged);
+    EXPECT_EQ(doc_->RangeChanged(), c.rangeChanged);
+    doc_->SetSavedOutputSettings(s);
+    EXPECT_FALSE(doc_->OutputSettingsChanged());
+    EXPECT_FALSE(doc_->RangeChanged());
+  }
+}
+
+TEST_F(DocumentTest, LoadFromFileTakesTheFileStateAsSaved) {
+  DocumentHeader h;
+  h.totalTime = 3 * 100 * 40;
+  h.samplingTime100 = 3;
+  h.sampleCount = 40;
+  h.samplingStep = 7;
+  h.reserved = 9;
+  h.revisionStamp = 111;
+  h.creationStamp = 222;
+  h.editCount = 12;
+  h.documentTag = "ABCDEFGHIJ";
+  OutputSettings out;
+  out.startControl = 1;
+  out.repeatCount = 256;
+  out.outputRange = 1;
+  CreationSettings creation;
+  creation.noise.amplitude = 0.25;
+  doc_->LoadFromFile(h, out, creation);
+
+  EXPECT_TRUE(doc_->HasWaveform());
+  EXPECT_EQ(doc_->SamplingTime(), 300u);
+  EXPECT_EQ(doc_->SampleCount(), 40u);
+  EXPECT_EQ(doc_->TotalTime(), 12000);
+  EXPECT_EQ(doc_->EditCount(), 12);
+  EXPECT_EQ(doc_->SavedEditCount(), 12);
+  EXPECT_FALSE(doc_->OutputSettingsChanged());
+  EXPECT_FALSE(doc_->RangeChanged());
+  EXPECT_EQ(doc_->OutputSettings(), out);
+  EXPECT_EQ(doc_->CreationSettings(), creation);
+  const DocumentFileData back = doc_->GetFileData();
+  EXPECT_EQ(back.header.samplingStep, 100u);
+  EXPECT_EQ(back.header.reserved, 0u);
+  EXPECT_EQ(back.header.revisionStamp, 111);
+  EXPECT_EQ(back.header.creationStamp, 222);
+  EXPECT_EQ(back.header.documentTag, "ABCDEFGH");
+}
+
+TEST_F(DocumentTest, LoadBasicFromFileKeepsOnlyTimingAndOutputSettings) {
+  NewRamp(100, 100);
+  Edit(1.0);
+  DocumentHeader h;
+  h.totalTime = 5 * 100 * 30;
+  h.samplingTime100 = 5;
+  h.sampleCount = 30;
+  h.revisionStamp = 111;
+  h.creationStamp = 222;
+  h.editCount = 12;
+  h.documentTag = "TAG";
+  OutputSettings out;
+  out.outputMode = 1;
+  CreationSettings creation;
+  creation.modify.gain = 4.0;
+  doc_->SetCreationSettings(creation);
+  doc_->LoadBasicFromFile(h, out);
+
+  EXPECT_EQ(doc_->SampleCount(), 30u);
+  EXPECT_EQ(doc_->SamplingTime(), 500u);
+  EXPECT_EQ(doc_->EditCount(), 0);
+  EXPECT_EQ(doc_->SavedEditCount(), 0);
+  EXPECT_EQ(doc_->DocumentTag(), "");
+  EXPECT_EQ(doc_->RevisionStamp(), doc_->NewStamp());
+  EXPECT_EQ(doc_->CreationStamp(), doc_->NewStamp());
+  EXPECT_EQ(doc_->OutputSettings(), out);
+  EXPECT_EQ(doc_->SavedOutputSettings(), out);
+  EXPECT_EQ(doc_->CreationSettings(), CreationSettings{});
+  EXPECT_FALSE(doc_->UndoAvailable());
+  EXPECT_FALSE(doc_->IsModified());
+}
+
+TEST_F(DocumentTest, OutOfAllRangesLooksOnlyAtValidSamples) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double value;
+    uint32_t index;
+    bool outside;
+  } cases[] = {
+      {-5.0, 0, false}, {10.0, 99, false},  {-5.0001, 0, true}, {10.0001, 99, true},
+      {nan, 50, true},  {20.0, 100, false},  // index 100 lies beyond the waveform
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.value) + " at " + std::to_string(c.index));
+    ASSERT_TRUE(doc_->NewWaveform(100, 100));
+    doc_->Samples()[c.index] = c.value;
+    EXPECT_EQ(doc_->OutOfAllRanges(), c.outside);
+  }
+}
+
+class RecordingLink : public OutputDialogLink {
+ public:
+  void SetRange(uint8_t range) override { ranges += std::to_string(range); }
+  void BringToFront() override { ++fronts; }
+  std::string ranges;
+  int fronts = 0;
+};
+
+TEST_F(DocumentTest, OpenOutputDialogHearsRangeAndOutOfRangeEdits) {
+  NewRamp(100, 100);
+  doc_->SetOutputRange(1);  // no dialog attached: nothing to tell
+  RecordingLink link;
+  doc_->SetOutputDialogLink(&link);
+  doc_->SetOutputRange(0);
+  doc_->SetOutputRange(1);
+  EXPECT_EQ(link.ranges, "01");
+
+  Edit(9.0);
+  EXPECT_EQ(link.fronts, 0);
+  Edit(-6.0);
+  EXPECT_EQ(link.fronts, 1);
+  ASSERT_TRUE(doc_->ChangeTotalTime(100, 200));
+  EXPECT_EQ(link.fronts, 2);
+
+  doc_->SetOutputDialogLink(nullptr);
+  Edit(-6.0);
+  EXPECT_EQ(link.fronts, 2);
+}
+
+}  // namespace
+}  // namespace zel
