@@ -1,0 +1,269 @@
+#include "instrument/SimulatedDriver.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace zel {
+
+struct SimulatedDriver::Device {
+  SimulatedDeviceSpec spec;
+  std::unique_ptr<SimulatedQdm359> instrument;
+  bool open = false;
+  uint32_t writes = 0;  // since opened
+  uint32_t reads = 0;
+};
+
+namespace {
+
+std::string Number(uint32_t value) {
+  return std::to_string(value);
+}
+
+FtStatus CopyText(const std::string& text, void* buffer) {
+  if (buffer == nullptr) return kFtInvalidParameter;
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return kFtOk;
+}
+
+}  // namespace
+
+SimulatedDriver::SimulatedDriver(const std::vector<SimulatedDeviceSpec>& devices, TraceSink trace)
+    : trace_(std::move(trace)) {
+  for (const SimulatedDeviceSpec& spec : devices) {
+    auto device = std::make_unique<Device>();
+    device->spec = spec;
+    if (spec.IsInstrument()) {
+      device->instrument =
+          std::make_unique<SimulatedQdm359>(spec.calibration.ToBytes(), spec.firmwareVersion);
+      device->instrument->SetFaults(spec.faults);
+      device->instrument->SetPortIn(spec.portIn);
+      device->instrument->SetTriggerSource(spec.trigger);
+      if (trace_) {
+        const Device* d = device.get();
+        device->instrument->SetTrace([this, d](const std::string& line) { Trace(*d, line); });
+      }
+    }
+    devices_.push_back(std::move(device));
+  }
+}
+
+SimulatedDriver::~SimulatedDriver() = default;
+
+SimulatedDriver::Device* SimulatedDriver::Attached(FtDword index) {
+  for (auto& d : devices_) {
+    if (d->spec.attached && index-- == 0) return d.get();
+  }
+  return nullptr;
+}
+
+SimulatedDriver::Device* SimulatedDriver::Open(FtHandle handle) {
+  for (auto& d : devices_) {
+    if (d.get() == handle && d->open) return d.get();
+  }
+  return nullptr;
+}
+
+void SimulatedDriver::Trace(const Device& device, const std::string& line) const {
+  if (trace_) trace_(device.spec.serial + " " + line);
+}
+
+FtStatus SimulatedDriver::ListDevices(void* arg1, void* arg2, FtDword flags) {
+  if (flags == kFtListNumberOnly) {
+    if (arg1 == nullptr) return kFtInvalidParameter;
+    *static_cast<FtDword*>(arg1) = static_cast<FtDword>(std::count_if(
+        devices_.begin(), devices_.end(), [](const auto& d) { return d->spec.attached; }));
+    return kFtOk;
+  }
+  const Device* d = Attached(static_cast<FtDword>(reinterpret_cast<intptr_t>(arg1)));
+  if (flags == (kFtListByIndex | kFtOpenByDescription)) {
+    return d ? CopyText(d->spec.description, arg2) : kFtDeviceNotFound;
+  }
+  if (flags == (kFtListByIndex | kFtOpenBySerialNumber)) {
+    if (d == nullptr) return kFtDeviceNotFound;
+    return d->spec.serialStatus != kFtOk ? d->spec.serialStatus : CopyText(d->spec.serial, arg2);
+  }
+  return kFtInvalidParameter;
+}
+
+FtStatus SimulatedDriver::OpenEx(void* arg, FtDword flags, FtHandle* handle) {
+  if (arg == nullptr || handle == nullptr) return kFtInvalidParameter;
+  if (flags != kFtOpenBySerialNumber && flags != kFtOpenByDescription) return kFtInvalidParameter;
+  const std::string wanted = static_cast<const char*>(arg);
+  auto it = std::find_if(devices_.begin(), devices_.end(), [&](const auto& d) {
+    const std::string& have = flags == kFtOpenBySerialNumber ? d->spec.serial : d->spec.description;
+    return d->spec.attached && have == wanted;
+  });
+  if (it == devices_.end()) return kFtDeviceNotFound;
+  Device& d = **it;
+  if (d.open) return kFtDeviceNotOpened;
+  if (d.spec.openStatus != kFtOk) return d.spec.openStatus;
+  d.open = true;
+  d.writes = d.reads = 0;
+  if (d.instrument) d.instrument->ResetLink();
+  Trace(d, "open");
+  *handle = &d;
+  return kFtOk;
+}
+
+FtStatus SimulatedDriver::Close(FtHandle handle) {
+  Device* d = Open(handle);
+  if (d == nullptr) return kFtInvalidHandle;
+  d->open = false;
+  Trace(*d, "close");
+  return kFtOk;
+}
+
+FtStatus SimulatedDriver::ResetDevice(FtHandle handle) {
+  Device* d = Open(handle);
+  if (d == nullptr) return kFtInvalidHandle;
+  if (!d->spec.attached) return kFtIoError;
+  if (d->spec.resetStatus != kFtOk) return d->spec.resetStatus;
+  Trace(*d, "reset");
+  if (d->instrument) d->instrument->ResetLink();
+  return kFtOk;
+}
+
+FtStatus SimulatedDriver::Purge(FtHandle handle, FtDword mask) {
+  Device* d = Open(handle);
+  if (d == nullptr) return kFtInvalidHandle;
+  if (!d->spec.attached) return kFtIoError;
+  if (d->spec.purgeStatus != kFtOk) return d->spec.purgeStatus;
+  Trace(*d, "purge " + Number(mask));
+  if (d->instrument && (mask & (kFtPurgeRx | kFtPurgeTx))) d->instrument->PurgeLink();
+  return kFtOk;
+}
+
+FtStatus SimulatedDriver::SetTimeouts(FtHandle handle, FtDword readTimeout, FtDword writeTimeout) {
+  Device* d = Open(handle);
+  if (d == nullptr) return kFtInvalidHandle;
+  if (!d->spec.attached) return kFtIoError;
+  if (d->spec.timeoutsStatus != kFtOk) return d->spec.timeoutsStatus;
+  Trace(*d, "timeouts " + Number(readTimeout) + " " + Number(writeTimeout));
+  return kFtOk;
+}
+
+FtStatus SimulatedDriver::Write(FtHandle handle, const void* buffer, FtDword length,
+                                FtDword* written) {
+  Device* d = Open(handle);
+  if (d == nullptr) return kFtInvalidHandle;
+  if (!d->spec.attached) return kFtIoError;
+  if (buffer == nullptr || written == nullptr) return kFtInvalidParameter;
+  FtDword delivered = length;
+  if (++d->writes == d->spec.shortWriteCall) {
+    delivered = length / 2;
+    Trace(*d, "short-write " + Number(delivered) + " of " + Number(length));
+  }
+  if (d->instrument) d->instrument->Receive(static_cast<const uint8_t*>(buffer), delivered);
+  *written = delivered;
+  return kFtOk;
+}
+
+FtStatus SimulatedDriver::Read(FtHandle handle, void* buffer, FtDword length, FtDword* read) {
+  Device* d = Open(handle);
+  if (d == nullptr) return kFtInvalidHandle;
+  if (!d->spec.attached) return kFtIoError;
+  if (buffer == nullptr || read == nullptr) return kFtInvalidParameter;
+  FtDword wanted = length;
+  if (++d->reads == d->spec.shortReadCall && wanted > 0) {
+    --wanted;
+    Trace(*d, "short-read " + Number(wanted) + " of " + Number(length));
+  }
+  // What has not arrived is a timeout: the driver returns what it has, with status 0. The
+  // simulated bus never waits.
+  *read =
+      d->instrument
+          ? static_cast<FtDword>(d->instrument->TakeReply(static_cast<uint8_t*>(buffer), wanted))
+          : 0;
+  return kFtOk;
+}
+
+FtStatus SimulatedDriver::ReadEe(FtHandle handle, FtDword, uint16_t* value) {
+  Device* d = Open(handle);
+  if (d == nullptr) return kFtInvalidHandle;
+  if (value == nullptr) return kFtInvalidParameter;
+  *value = 0xFFFF;  // an erased EEPROM word
+  return d->spec.attached ? kFtOk : kFtIoError;
+}
+
+FtStatus SimulatedDriver::EeRead(FtHandle handle, void*) {
+  // The program record's layout belongs to the driver; the simulated bridge does not have one.
+  return Open(handle) ? kFtOtherError : kFtInvalidHandle;
+}
+
+FtStatus SimulatedDriver::EeUaSize(FtHandle handle, FtDword* size) {
+  Device* d = Open(handle);
+  if (d == nullptr) return kFtInvalidHandle;
+  if (size == nullptr) return kFtInvalidParameter;
+  *size = d->spec.userAreaSize;
+  return d->spec.attached ? kFtOk : kFtIoError;
+}
+
+FtStatus SimulatedDriver::EeUaWrite(FtHandle handle, const uint8_t* data, FtDword length) {
+  Device* d = Open(handle);
+  if (d == nullptr) return kFtInvalidHandle;
+  if (!d->spec.attached) return kFtIoError;
+  if (data == nullptr || length > d->spec.userAreaSize) return kFtInvalidParameter;
+  if (d->instrument) {
+    auto& area = d->instrument->UserArea();
+    std::copy_n(data, std::min<std::size_t>(length, area.size()), area.begin());
+  }
+  return kFtOk;
+}
+
+FtStatus SimulatedDriver::EeUaRead(FtHandle handle, uint8_t* data, FtDword length, FtDword* read) {
+  Device* d = Open(handle);
+  if (d == nullptr) return kFtInvalidHandle;
+  if (!d->spec.attached) return kFtIoError;
+  if (data == nullptr || read == nullptr) return kFtInvalidParameter;
+  // A user area smaller than asked for gives what it has.
+  const std::size_t n = std::min<std::size_t>(length, d->spec.userAreaSize);
+  CalibrationRecord::Bytes empty = {};
+  const auto& area = d->instrument ? d->instrument->UserArea() : empty;
+  std::copy_n(area.begin(), std::min(n, area.size()), data);
+  *read = static_cast<FtDword>(n);
+  Trace(*d, "user-area " + Number(*read));
+  return kFtOk;
+}
+
+SimulatedQdm359* SimulatedDriver::Instrument(std::string_view serial) {
+  for (auto& d : devices_) {
+    if (d->spec.serial == serial) return d->instrument.get();
+  }
+  return nullptr;
+}
+
+void SimulatedDriver::SetAttached(std::string_view serial, bool attached) {
+  for (auto& d : devices_) {
+    if (d->spec.serial == serial) d->spec.attached = attached;
+  }
+}
+
+namespace {
+
+SimulatedDriver* g_driver = nullptr;
+
+}  // namespace
+
+DriverEntryPoints SimulatedDriverEntryPoints(SimulatedDriver& driver) {
+  g_driver = &driver;
+  DriverEntryPoints e;
+  e.listDevices = [](void* a, void* b, FtDword f) { return g_driver->ListDevices(a, b, f); };
+  e.openEx = [](void* a, FtDword f, FtHandle* h) { return g_driver->OpenEx(a, f, h); };
+  e.close = [](FtHandle h) { return g_driver->Close(h); };
+  e.resetDevice = [](FtHandle h) { return g_driver->ResetDevice(h); };
+  e.purge = [](FtHandle h, FtDword m) { return g_driver->Purge(h, m); };
+  e.setTimeouts = [](FtHandle h, FtDword r, FtDword w) { return g_driver->SetTimeouts(h, r, w); };
+  e.write = [](FtHandle h, void* b, FtDword n, FtDword* w) { return g_driver->Write(h, b, n, w); };
+  e.read = [](FtHandle h, void* b, FtDword n, FtDword* r) { return g_driver->Read(h, b, n, r); };
+  e.readEe = [](FtHandle h, FtDword o, uint16_t* v) { return g_driver->ReadEe(h, o, v); };
+  e.eeRead = [](FtHandle h, void* p) { return g_driver->EeRead(h, p); };
+  e.eeUaSize = [](FtHandle h, FtDword* s) { return g_driver->EeUaSize(h, s); };
+  e.eeUaWrite = [](FtHandle h, uint8_t* d, FtDword n) { return g_driver->EeUaWrite(h, d, n); };
+  e.eeUaRead = [](FtHandle h, uint8_t* d, FtDword n, FtDword* r) {
+    return g_driver->EeUaRead(h, d, n, r);
+  };
+  return e;
+}
+
+}  // namespace zel

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "instrument/DriverApi.h"
+#include "instrument/SimulatedQdm359.h"
+#include "instrument/SimulatorConfig.h"
+
+namespace zel {
+
+// The driver library's behaviour over a simulated USB bus: the thirteen entry points as member
+// functions, answering as the driver does for the devices of the configuration. Handles are
+// the addresses of the devices' bus entries. Every call into an instrument is traced, each line
+// prefixed with the device's serial number; the driver adds its own lines:
+//   open, close, reset, purge, timeouts 1000 3000, user-area 52,
+//   short-write 3 of 6, short-read 5 of 6     (injected faults)
+class SimulatedDriver {
+ public:
+  using TraceSink = std::function<void(const std::string& line)>;
+
+  explicit SimulatedDriver(const std::vector<SimulatedDeviceSpec>& devices, TraceSink trace = {});
+  ~SimulatedDriver();
+
+  FtStatus ListDevices(void* arg1, void* arg2, FtDword flags);
+  FtStatus OpenEx(void* arg, FtDword flags, FtHandle* handle);
+  FtStatus Close(FtHandle handle);
+  FtStatus ResetDevice(FtHandle handle);
+  FtStatus Purge(FtHandle handle, FtDword mask);
+  FtStatus SetTimeouts(FtHandle handle, FtDword readTimeout, FtDword writeTimeout);
+  FtStatus Write(FtHandle handle, const void* buffer, FtDword length, FtDword* written);
+  FtStatus Read(FtHandle handle, void* buffer, FtDword length, FtDword* read);
+  FtStatus ReadEe(FtHandle handle, FtDword offset, uint16_t* value);
+  FtStatus EeRead(FtHandle handle, void* programData);
+  FtStatus EeUaSize(FtHandle handle, FtDword* size);
+  FtStatus EeUaWrite(FtHandle handle, const uint8_t* data, FtDword length);
+  FtStatus EeUaRead(FtHandle handle, uint8_t* data, FtDword length, FtDword* read);
+
+  // The instrument behind the device with this serial number; null for none or a foreign device.
+  SimulatedQdm359* Instrument(std::string_view serial);
+  // Plugs a device in or out; calls on an open handle of an unplugged device fail.
+  void SetAttached(std::string_view serial, bool attached);
+
+ private:
+  struct Device;
+  Device* Attached(FtDword index);
+  Device* Open(FtHandle handle);
+  void Trace(const Device& device, const std::string& line) const;
+
+  std::vector<std::unique_ptr<Device>> devices_;
+  TraceSink trace_;
+};
+
+// A table of plain functions forwarding to `driver`, for binding the simulated bus in-process
+// (BindDriverEntryPoints) without a library file. One driver at a time: the table forwards to
+// whichever driver was passed last.
+DriverEntryPoints SimulatedDriverEntryPoints(SimulatedDriver& driver);
+
+}  // namespace zel

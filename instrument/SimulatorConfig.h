@@ -1,0 +1,59 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "instrument/Calibration.h"
+#include "instrument/DriverApi.h"
+#include "instrument/SimulatedQdm359.h"
+
+namespace zel {
+
+// One USB device on the simulated bus. A device whose description is exactly "QDM-359" has a
+// simulated instrument behind it; any other device takes what is written and never answers.
+// Call numbers for the short-write/short-read faults count from 1 since the device was opened.
+struct SimulatedDeviceSpec {
+  std::string description = "QDM-359";
+  std::string serial = "QD000001";
+  bool attached = true;
+  uint8_t firmwareVersion = 1;
+  bool portIn = false;
+  std::optional<TriggerEdge> trigger;
+  CalibrationRecord calibration;  // its checksum is kept as given
+  uint32_t userAreaSize = kUserAreaBytes;
+  FtStatus openStatus = kFtOk;
+  FtStatus resetStatus = kFtOk;
+  FtStatus purgeStatus = kFtOk;
+  FtStatus timeoutsStatus = kFtOk;
+  FtStatus serialStatus = kFtOk;  // listing this device's serial number fails with this status
+  uint32_t shortWriteCall = 0;    // this write delivers only half its bytes
+  uint32_t shortReadCall = 0;     // this read returns one byte less than asked
+  SimulatedQdm359Faults faults;
+
+  SimulatedDeviceSpec();
+  bool IsInstrument() const { return description == "QDM-359"; }
+};
+
+// A healthy instrument's record: both ranges map onto 0 … 4095 slightly off ideal, as a real
+// 12-bit instrument's calibration does, with a correct checksum.
+CalibrationRecord DefaultCalibrationRecord();
+
+// Reads the simulator's configuration text. Without any [device] section the bus holds one
+// healthy QDM-359. Lines (blank lines and lines starting with '#' are skipped):
+//   [device]                      starts a device, every key below belongs to it
+//   serial = QD000001             description = QDM-359          attached = yes|no
+//   firmware = 1                  p-in = 0|1                     trigger = none|rising|falling
+//   calibration.header = w0 w1 w2 w3 w4
+//   calibration.range0 = codeA codeB voltsA voltsB     (the -5 V … +5 V points)
+//   calibration.range1 = codeA codeB voltsA voltsB     (the 0 V … +10 V points)
+//   checksum = auto|bad           (bad: the correct sum plus one)
+//   user-area-size = 52
+//   fail-open|fail-reset|fail-purge|fail-timeouts|fail-serial = <driver status>
+//   short-write = N   short-read = N   no-echo = N   silent-after = N
+// Returns false with a message naming the line when something cannot be read.
+bool ParseSimulatorConfig(std::string_view text, std::vector<SimulatedDeviceSpec>& devices,
+                          std::string& error);
+
+}  // namespace zel

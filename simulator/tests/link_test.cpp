@@ -1,0 +1,137 @@
+// The link against the simulator library, through dlopen: binding, listing and opening.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "SimulatorFixture.h"
+#include "instrument/UsbLink.h"
+
+namespace zel {
+namespace {
+
+TEST_F(SimulatorTest, BindingNeedsEveryEntryPointAndUnloadsOnFree) {
+  const std::string simulator = getenv(kDeviceLibraryVariable);
+  for (const char* other : {"libc.so.6", "/nonexistent/libftd2xx.so"}) {
+    setenv(kDeviceLibraryVariable, other, 1);
+    EXPECT_FALSE(LoadDeviceLibrary()) << other;
+    EXPECT_FALSE(DeviceLibraryLoaded()) << other;
+  }
+  setenv(kDeviceLibraryVariable, simulator.c_str(), 1);
+  Load("");
+  EXPECT_TRUE(LoadDeviceLibrary());
+  EXPECT_TRUE(FreeDeviceLibrary());
+  EXPECT_FALSE(DeviceLibraryLoaded());
+  // Unloaded for real: the next load starts a fresh simulator with a fresh configuration.
+  EXPECT_EQ(dlopen(simulator.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
+struct ListCase {
+  const char* name;
+  const char* config;
+  int slots;
+  std::vector<std::string> serials;
+};
+
+TEST_F(SimulatorTest, ListsOnlyInstrumentsWithReadableSerialsIntoTheSlots) {
+  const ListCase cases[] = {
+      {"nothing attached", "[device]\nattached = no\n", 4, {}},
+      {"one healthy instrument by default", "", 4, {"QD000001"}},
+      {"foreign devices and longer descriptions are not listed",
+       "[device]\ndescription = FT232R USB UART\nserial = A1\n"
+       "[device]\ndescription = QDM-359X\nserial = X1\n"
+       "[device]\nserial = Q1\n",
+       4,
+       {"Q1"}},
+      {"an unreadable serial is skipped, the next takes its slot",
+       "[device]\nserial = Q1\nfail-serial = 4\n[device]\nserial = Q2\n",
+       4,
+       {"Q2"}},
+      {"more instruments than slots",
+       "[device]\nserial = Q1\n[device]\nserial = Q2\n[device]\nserial = Q3\n",
+       2,
+       {"Q1", "Q2"}},
+      {"nine characters fit a slot, ten are refused",
+       "[device]\nserial = ABCDEFGHIJ\n[device]\nserial = ABCDEFGHI\n",
+       4,
+       {"ABCDEFGHI"}},
+  };
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Load(c.config);
+    // Guard bytes after every slot show that nothing is written past its 10 bytes.
+    std::vector<std::array<char, kSerialSlotBytes + 4>> storage(c.slots);
+    std::vector<char*> slots;
+    for (auto& s : storage) {
+      s.fill('#');
+      slots.push_back(s.data());
+    }
+    slots.push_back(nullptr);
+    uint32_t count = 99;
+    EXPECT_EQ(ListInstruments(slots.data(), &count), LinkOk);
+    ASSERT_EQ(count, c.serials.size());
+    for (uint32_t i = 0; i < count; ++i) EXPECT_EQ(std::string(slots[i]), c.serials[i]);
+    for (auto& s : storage) EXPECT_EQ(std::string(s.data() + kSerialSlotBytes, 4), "####");
+    FreeDeviceLibrary();
+  }
+}
+
+TEST_F(SimulatorTest, OpensBySerialOrFirstByDescriptionAndPreparesTheDevice) {
+  Load(
+      "[device]\ndescription = QDM-359X\nserial = X1\n"
+      "[device]\nserial = Q1\n[device]\nserial = Q2\n");
+  DeviceHandle q2 = nullptr, first = nullptr, missing = nullptr;
+  ASSERT_EQ(OpenInstrument("Q2", &q2), LinkOk);
+  ASSERT_EQ(OpenInstrument(nullptr, &first), LinkOk);
+  EXPECT_EQ(OpenInstrument("Q9", &missing), 2u);  // the driver's "device not found"
+  EXPECT_EQ(CloseInstrument(q2), LinkOk);
+  EXPECT_EQ(CloseInstrument(first), LinkOk);
+  const std::vector<std::string> expected = {
+      "Q2 open",  "Q2 reset", "Q2 purge 3", "Q2 timeouts 1000 3000",
+      "Q1 open",  "Q1 reset", "Q1 purge 3", "Q1 timeouts 1000 3000",
+      "Q2 close", "Q1 close"};
+  EXPECT_EQ(Trace(), expected);
+}
+
+struct PrepareCase {
+  const char* fault;
+  uint32_t status;
+};
+
+TEST_F(SimulatorTest, AFailedPreparationReturnsItsStatusAndLeavesTheDeviceClosed) {
+  const PrepareCase cases[] = {{"fail-open = 3", 3},
+                               {"fail-reset = 4", 4},
+                               {"fail-purge = 5", 5},
+                               {"fail-timeouts = 18", 18}};
+  for (const PrepareCase& c : cases) {
+    SCOPED_TRACE(c.fault);
+    Load(std::string("[device]\nserial = Q1\n") + c.fault + "\n");
+    DeviceHandle handle = nullptr;
+    EXPECT_EQ(OpenInstrument("Q1", &handle), c.status);
+    const auto trace = Trace();
+    const long opens = std::count(trace.begin(), trace.end(), "Q1 open");
+    const long closes = std::count(trace.begin(), trace.end(), "Q1 close");
+    EXPECT_EQ(opens, closes);
+    FreeDeviceLibrary();
+  }
+}
+
+TEST_F(SimulatorTest, TransactHalvesAndTheNothingToDoCases) {
+  Load("");
+  DeviceHandle h = nullptr;
+  ASSERT_EQ(OpenInstrument(nullptr, &h), LinkOk);
+  const uint8_t frame[6] = {0xB4, 0x00, 0x01, 0x00, 0x00, 0x4B};
+  uint8_t reply[6] = {};
+  EXPECT_EQ(Transact(h, nullptr, 6, nullptr, 6), LinkNothingToDo);
+  EXPECT_EQ(Transact(h, frame, 0, reply, 0), LinkNothingToDo);
+  // A send half alone does not read: the reply is still there for a receive half alone.
+  EXPECT_EQ(Transact(h, frame, 6, reply, 0), LinkOk);
+  EXPECT_EQ(Transact(h, nullptr, 0, reply, 6), LinkOk);
+  EXPECT_EQ(reply[0], 0xB4);
+  // Nothing more to read: a timeout is a short read.
+  EXPECT_EQ(Transact(h, nullptr, 0, reply, 6), LinkShortTransfer);
+  CloseInstrument(h);
+}
+
+}  // namespace
+}  // namespace zel
