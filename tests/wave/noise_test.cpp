@@ -14,6 +14,20 @@ namespace {
 
 constexpr uint32_t kS = 100;
 
+// The plain bisection of the table.
+uint32_t Bisect(const std::vector<double>& F, double a) {
+  uint32_t lo = 0, hi = NoiseTable::kSize - 1;
+  while (hi - lo >= 2) {
+    const uint32_t mid = (lo + hi) / 2;
+    if (a <= F[mid]) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+  }
+  return lo;
+}
+
 // The generator written the plain way: the table rebuilt every time with both exponentials
 // of each step, and the full bisection for every sample.
 std::vector<double> ReferenceNoise(uint32_t count, double sigma, int64_t seconds) {
@@ -39,15 +53,7 @@ std::vector<double> ReferenceNoise(uint32_t count, double sigma, int64_t seconds
     const double y = (u / 1073741823.0 - 0.5) * 0.99999999;
     const bool negative = y < 0;
     const double a = std::fabs(y);
-    int lo = 0, hi = 1199999;
-    while (hi - lo >= 2) {
-      const int mid = (lo + hi) / 2;
-      if (a <= F[mid]) {
-        hi = mid;
-      } else {
-        lo = mid;
-      }
-    }
+    const uint32_t lo = Bisect(F, a), hi = lo + 1;
     const double f = (a - F[lo]) / (F[hi] - F[lo]);
     const double magnitude = f < 1 ? lo * d + f * d : lo * d;
     out[i] = negative ? -magnitude : magnitude;
@@ -83,20 +89,6 @@ TEST(NoiseTest, MatchesThePlainAlgorithmBitForBit) {
     EXPECT_TRUE(BitIdentical(Noise(c.count, c.sigma, c.seconds),
                              ReferenceNoise(c.count, c.sigma, c.seconds)));
   }
-}
-
-// The plain bisection of the table, to hold the indexed search against.
-uint32_t Bisect(const std::vector<double>& F, double a) {
-  uint32_t lo = 0, hi = NoiseTable::kSize - 1;
-  while (hi - lo >= 2) {
-    const uint32_t mid = (lo + hi) / 2;
-    if (a <= F[mid]) {
-      hi = mid;
-    } else {
-      lo = mid;
-    }
-  }
-  return lo;
 }
 
 // Probes every table entry and its two neighbouring doubles, every bucket edge and its
