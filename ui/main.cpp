@@ -1,9 +1,11 @@
 #include <QApplication>
 
-#include "ui/CMainFrame.h"
+#include "ui/CTAMApp.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  if (!zel::StartMainWindow(1, app.arguments().mid(1))) return 1;
-  return app.exec();
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("ZEL"));
+  zel::CTAMApp app;
+  int exitCode = app.InitInstance(application.arguments().mid(1)) ? application.exec() : 1;
+  return app.ExitInstance(exitCode);
 }
