@@ -145,9 +145,7 @@ DocumentFileData CTAMDoc::GetFileData() const {
 
 void CTAMDoc::LoadFromFile(const DocumentHeader& header, const zel::OutputSettings& output,
                            const zel::CreationSettings& creation) {
-  totalTime_ = header.totalTime;
-  samplingTime100_ = header.samplingTime100;
-  sampleCount_ = std::min(header.sampleCount, MaxSamples);
+  TakeFileTiming(header);
   samplingStep_ = kSamplingStep;
   reserved_ = 0;
   revisionStamp_ = header.revisionStamp;
@@ -164,9 +162,7 @@ void CTAMDoc::LoadFromFile(const DocumentHeader& header, const zel::OutputSettin
 }
 
 void CTAMDoc::LoadBasicFromFile(const DocumentHeader& header, const zel::OutputSettings& output) {
-  totalTime_ = header.totalTime;
-  samplingTime100_ = header.samplingTime100;
-  sampleCount_ = std::min(header.sampleCount, MaxSamples);
+  TakeFileTiming(header);
   samplingStep_ = kSamplingStep;
   reserved_ = 0;
   revisionStamp_ = NewStamp();
@@ -180,6 +176,15 @@ void CTAMDoc::LoadBasicFromFile(const DocumentHeader& header, const zel::OutputS
   hasWaveform_ = 1;
   modified_ = 0;
   undoAvailable_ = 0;
+}
+
+void CTAMDoc::TakeFileTiming(const DocumentHeader& header) {
+  samplingTime100_ = header.samplingTime100;
+  sampleCount_ = std::min(header.sampleCount, MaxSamples);
+  // The file's total time passed its check with the file's own step, which a damaged or
+  // foreign file may set to anything (even 0, giving a total time of 0). The document
+  // always counts in 100 ns steps, so its total time follows from its own timing.
+  totalTime_ = static_cast<int64_t>(uint64_t{samplingTime100_} * kSamplingStep * sampleCount_);
 }
 
 bool CTAMDoc::OutOfAllRanges() const {

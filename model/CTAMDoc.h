@@ -114,6 +114,7 @@ class CTAMDoc {
 
  private:
   void RecordEdit(int32_t kind);
+  void TakeFileTiming(const DocumentHeader& header);
 
   const Clock& clock_;
   uint8_t hasWaveform_ = 0;

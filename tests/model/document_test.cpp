@@ -292,6 +292,28 @@ TEST_F(DocumentTest, LoadFromFileTakesTheFileStateAsSaved) {
   EXPECT_EQ(back.header.documentTag, "ABCDEFGH");
 }
 
+// A file may pass its check with a step other than 100 ns (even 0 with a total time of 0);
+// the document's total time always follows its own 100 ns steps.
+TEST_F(DocumentTest, LoadedTotalTimeFollowsTheDocumentsOwnStep) {
+  const struct {
+    uint32_t step;
+    int64_t fileTotal;
+  } cases[] = {{100, 6000}, {0, 0}, {50, 3000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    DocumentHeader h;
+    h.samplingTime100 = 3;
+    h.sampleCount = 20;
+    h.samplingStep = c.step;
+    h.totalTime = c.fileTotal;
+    doc_->LoadFromFile(h, OutputSettings{}, CreationSettings{});
+    EXPECT_EQ(doc_->TotalTime(), 6000);
+    EXPECT_EQ(doc_->GetFileData().header.samplingStep, 100u);
+    doc_->LoadBasicFromFile(h, OutputSettings{});
+    EXPECT_EQ(doc_->TotalTime(), 6000);
+  }
+}
+
 TEST_F(DocumentTest, LoadBasicFromFileKeepsOnlyTimingAndOutputSettings) {
   NewRamp(100, 100);
   Edit(1.0);
