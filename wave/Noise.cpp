@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "wave/NoiseTable.h"
 #include "wave/SegmentWindow.h"
@@ -25,6 +26,22 @@ std::shared_ptr<const NoiseTable> TableFor(double sigma) {
   return last;
 }
 
+// The sample indices sorted coarsely by |y| (a counting sort into 4096 bins over 0 .. 0.5),
+// which is all the table walk needs.
+std::vector<uint32_t> OrderByMagnitude(const double* y, uint32_t n) {
+  constexpr uint32_t kBins = 4096;
+  auto bin = [](double v) {
+    const double a = std::fabs(v);
+    return a < 0.5 ? static_cast<uint32_t>(a * (2.0 * kBins)) : kBins - 1;
+  };
+  std::vector<uint32_t> next(kBins + 1, 0);
+  for (uint32_t i = 0; i < n; ++i) ++next[bin(y[i]) + 1];
+  for (uint32_t b = 0; b < kBins; ++b) next[b + 1] += next[b];
+  std::vector<uint32_t> order(n);
+  for (uint32_t i = 0; i < n; ++i) order[next[bin(y[i])]++] = i;
+  return order;
+}
+
 }  // namespace
 
 bool MakeNoise(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t /*editStart*/,
@@ -33,13 +50,19 @@ bool MakeNoise(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t
   if (!(sigma >= 0.0)) return false;
   const uint32_t n = SamplesIn(period, samplingTime);
   const std::shared_ptr<const NoiseTable> table = TableFor(sigma);
+  // First the uniform values y of every sample, then their magnitudes, looked up in rising
+  // order of |y|: the lookups then walk the 9.6 MB table from front to back instead of
+  // jumping across it for every sample. A sample's value does not depend on the order.
   CrtRandom random = CrtRandom::FromClock(clock);
   for (uint32_t i = 0; i < n; ++i) {
     const int r1 = random.Next();
     const int r2 = random.Next();
     const double u = r1 * 32768.0 + r2;
     // The factor keeps |y| below 0.5, inside the table.
-    const double y = (u / 1073741823.0 - 0.5) * 0.99999999;
+    buffer[i] = (u / 1073741823.0 - 0.5) * 0.99999999;
+  }
+  for (uint32_t i : OrderByMagnitude(buffer, n)) {
+    const double y = buffer[i];
     const double magnitude = table->Magnitude(std::fabs(y));
     buffer[i] = y < 0 ? -magnitude : magnitude;
   }
