@@ -1,0 +1,57 @@
+// Encoding a full waveform into DAC codes, and a full transfer through the link to the
+// simulated instrument bound in-process (the driver cost of a real USB write is not included).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "instrument/Calibration.h"
+#include "instrument/DeviceLibrary.h"
+#include "instrument/DriverLink.h"
+#include "instrument/Qdm359Protocol.h"
+#include "instrument/SimulatedDriver.h"
+#include "instrument/WaveformTransfer.h"
+
+namespace zel {
+namespace {
+
+std::vector<double> FullWaveform() {
+  std::vector<double> samples(kMaxSampleCodes);
+  for (uint32_t i = 0; i < kMaxSampleCodes; ++i) samples[i] = 6.0 * std::sin(i * 0.01);
+  return samples;
+}
+
+void BM_EncodeSamples(benchmark::State& state) {
+  const std::vector<double> samples = FullWaveform();
+  std::vector<uint16_t> codes(kMaxSampleCodes);
+  for (auto _ : state) {
+    EncodeSamples(samples.data(), kMaxSampleCodes, 409.5, 2047.5, codes.data());
+    benchmark::DoNotOptimize(codes.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kMaxSampleCodes);
+}
+BENCHMARK(BM_EncodeSamples);
+
+void BM_TransferToSimulatedInstrument(benchmark::State& state) {
+  const std::vector<double> samples = FullWaveform();
+  std::vector<uint16_t> codes(kMaxSampleCodes);
+  SimulatedDriver driver({SimulatedDeviceSpec()});
+  BindDriverEntryPoints(SimulatedDriverEntryPoints(driver));
+  DeviceHandle handle = nullptr;
+  if (OpenInstrument(nullptr, &handle) != LinkOk) {
+    state.SkipWithError("the simulated instrument did not open");
+    return;
+  }
+  DriverLink link(handle);
+  for (auto _ : state) {
+    uint32_t status = TransferWaveform(link, kMaxSampleCodes, 1, samples.data(), OutputSettings{},
+                                       codes.data(), kMaxSampleCodes);
+    if (status != LinkOk) state.SkipWithError("transfer failed");
+  }
+  CloseInstrument(handle);
+  FreeDeviceLibrary();
+}
+BENCHMARK(BM_TransferToSimulatedInstrument)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zel
