@@ -1,22 +1,448 @@
 #include "ui/CMainFrame.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "app/AppInfo.h"
+#include "file/WaveformFile.h"
+#include "model/CTAMDoc.h"
+#include "model/dialogs/CWaveTimeDlg.h"
+#include "ui/CAboutDlg.h"
+#include "ui/CInfoBar.h"
+#include "ui/CTAMView.h"
+#include "ui/ConfirmSaveText.h"
+#include "ui/ToolbarIcons.h"
 
 namespace zel {
+namespace {
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
-  setWindowTitle(QStringLiteral("ZEL"));
-  for (const char* title : {"ファイル(&F)", "編集(&E)", "波形(&W)", "表示(&V)", "出力(&O)", "ヘルプ(&H)"})
-    menuBar()->addMenu(QString::fromUtf8(title));
+const QString kIdleText = QStringLiteral("ﾚﾃﾞｨ");
+const QString kUntitled = QStringLiteral("無題");
+
+// New starts from 25 mS of 250000 samples at 100 nS.
+constexpr int64_t kNewTotalTime = 25000000;
+constexpr uint32_t kNewSamplingTime = 100;
+constexpr uint32_t kNewSampleCount = 250000;
+
+std::filesystem::path FileSystemPath(const QString& path) {
+  return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), doc_(std::make_unique<CTAMDoc>()) {
+  setWindowIcon(ProgramIcon());
   setMinimumSize(710, 500);
+  setAcceptDrops(true);
+
+  view_ = new CTAMView(*doc_, this);
+  setCentralWidget(view_);
+  commands_ = new CommandTable(*this);
+  BuildMenus();
+  BuildToolBar();
+  BuildStatusBar();
+
+  auto* infoBarHolder = new QToolBar(QStringLiteral("インフォメーションバー"), this);
+  infoBarHolder->setObjectName(QStringLiteral("infoBarHolder"));
+  infoBar_ = new CInfoBar(infoBarHolder);
+  infoBarHolder->addWidget(infoBar_);
+  addToolBarBreak(Qt::TopToolBarArea);
+  addToolBar(Qt::TopToolBarArea, infoBarHolder);
+  for (int id : {1015, 1016, 1117, 1118}) commands_->BindWidget(id, infoBar_->CursorButton(id));
+  commands_->BindWidget(1221, infoBar_->RangeList());
+  connect(infoBar_, &CInfoBar::cursorButtonClicked, commands_, &CommandTable::Run);
+  connect(infoBar_, &CInfoBar::rangeChosen, this, [this] { commands_->Run(1221); });
+  connect(view_, &CTAMView::infoTextChanged, infoBar_, &CInfoBar::SetFieldText);
+
+  // The enable rules are applied once the events of a user action have been handled (the
+  // window system's idle moment) and before any menu opens.
+  qApp->installEventFilter(this);
+  UpdateCommands();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::BuildMenus() {
+  auto add = [this](QMenu* menu, std::initializer_list<int> ids) {
+    for (int id : ids) {
+      if (id == 0)
+        menu->addSeparator();
+      else
+        menu->addAction(commands_->Action(id));
+    }
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
+  };
+  QMenuBar* bar = menuBar();
+  add(bar->addMenu(QStringLiteral("ファイル(&F)")), {57600, 57601, 32800, 32801, 0, 57665});
+  add(bar->addMenu(QStringLiteral("編集(&E)")), {57643, 0, 32843, 32842});
+  add(bar->addMenu(QStringLiteral("波形(&W)")),
+      {32773, 32782, 32783, 32784, 32785, 32786, 32787, 32793});
+  QMenu* view = bar->addMenu(QStringLiteral("表示(&V)"));
+  connect(view, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
+  add(view->addMenu(QStringLiteral("ズーム(&Z)")),
+      {32776, 32829, 32805, 32774, 32775, 0, 32839, 32840});
+  add(view->addMenu(QStringLiteral("カーソル(&C)")),
+      {32792, 32791, 32823, 32790, 32803, 32802, 0, 32827});
+  QMenu* mark = view->addMenu(QStringLiteral("タイムマーク(&M)"));
+  mark->addAction(commands_->AddAlias(32827, QStringLiteral("カーソル位置に設置")));
+  add(mark, {32822, 32825, 32804, 0, 32809, 32821, 32826, 32808, 0, 32795});
+  add(bar->addMenu(QStringLiteral("出力(&O)")), {32771});
+  add(bar->addMenu(QStringLiteral("ヘルプ(&H)")), {57664});
+  // Key-only commands still need a place in the window for their keys to work.
+  addAction(commands_->Action(57607));
+}
+
+void CMainFrame::BuildToolBar() {
+  toolBar_ = addToolBar(QStringLiteral("ツールバー"));
+  toolBar_->setObjectName(QStringLiteral("128"));
+  toolBar_->setIconSize(QSize(16, 16));
+  for (int id :
+       {57600, 57601, 32800, 0,     57643, 0,     32773, 32782, 32783, 32784, 32785, 32786,
+        32787, 32793, 0,     32776, 32829, 32805, 32774, 32775, 0,     32771, 0,     57664}) {
+    if (id == 0)
+      toolBar_->addSeparator();
+    else
+      toolBar_->addAction(commands_->Action(id));
+  }
+  commands_->SetToolBar(toolBar_);
+}
+
+void CMainFrame::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  // The lock-key indicators are shown as the window system's status bar shows them; their
+  // on/off state is not available to the program here, so they stay greyed.
+  for (const char* indicator : {"ｶﾅ", "CAP", "NUM", "SCRL"}) {
+    auto* pane = new QLabel(QString::fromUtf8(indicator), bar);
+    pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pane->setAlignment(Qt::AlignCenter);
+    pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 10);
+    pane->setEnabled(false);
+    bar->addPermanentWidget(pane);
+  }
+  connect(bar, &QStatusBar::messageChanged, this, [bar](const QString& text) {
+    if (text.isEmpty()) bar->showMessage(kIdleText);
+  });
+  bar->showMessage(kIdleText);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::KeyPress:
+    case QEvent::FocusIn:
+      ScheduleUpdate();
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::ScheduleUpdate() {
+  if (updateScheduled_) return;
+  updateScheduled_ = true;
+  QTimer::singleShot(0, this, [this] {
+    updateScheduled_ = false;
+    UpdateCommands();
+  });
+}
+
+CommandState CMainFrame::CurrentCommandState() const {
+  CommandState s;
+  s.hasWaveform = doc_->HasWaveform();
+  s.editAllowed = flags_.editAllowed != 0;
+  s.modified = doc_->IsModified();
+  s.rangeChanged = doc_->RangeChanged();
+  s.outputSettingsChanged = doc_->OutputSettingsChanged();
+  s.undoAvailable = doc_->UndoAvailable();
+  s.outputCommandEnabled = outputCommandEnabled_;
+  s.sampleCount = doc_->SampleCount();
+  s.view = view_->SaveViewState();
+  s.timeMarkVisible = s.view.timeMarkSet && view_->IsVisible(s.view.timeMarkPos);
+  return s;
+}
+
+void CMainFrame::UpdateCommands() {
+  commands_->Update(CurrentCommandState());
+}
+
+QString CMainFrame::BareTitle() const {
+  return filePath_.isEmpty() ? kUntitled : QFileInfo(filePath_).fileName();
+}
+
+void CMainFrame::SetFilePath(const QString& path) {
+  filePath_ = path;
+  UpdateCaption();
+}
+
+void CMainFrame::UpdateCaption() {
+  setWindowTitle(QStringLiteral("ZEL - ") + DocumentTitle());
+}
+
+void CMainFrame::ShowMessage(const QString& text, bool warning) {
+  QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::NoIcon, QStringLiteral("ZEL"), text,
+                  QMessageBox::Ok, this);
+  box.exec();
+}
+
+void CMainFrame::CloseOutputWindow() {
+  // The output dialog arrives with the instrument binding; until then only the toolbar
+  // button is released.
+  if (QWidget* button = toolBar_->widgetForAction(commands_->Action(32771)))
+    if (auto* tool = qobject_cast<QToolButton*>(button)) tool->setDown(false);
+  outputDialogOpen_ = false;
+}
+
+bool CMainFrame::ConfirmSave() {
+  if (!doc_->HasWaveform()) return true;
+  const std::string text =
+      ConfirmSaveText(BareTitle().toStdString(), !filePath_.isEmpty(), doc_->IsModified(),
+                      doc_->RangeChanged(), doc_->OutputSettingsChanged());
+  if (text.empty()) return true;
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("ZEL"), QString::fromStdString(text),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+  box.setObjectName(QStringLiteral("confirmSave"));
+  switch (box.exec()) {
+    case QMessageBox::Yes:
+      return filePath_.isEmpty() ? SaveAs() : SaveFile(filePath_);
+    case QMessageBox::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CMainFrame::LoadFile(const QString& path) {
+  std::vector<double> buffer;
+  try {
+    buffer.resize(MaxSamples);
+  } catch (const std::bad_alloc&) {
+    ShowMessage(QStringLiteral("ファイル読込みのためのメモリが確保できませんでした。"));
+    return false;
+  }
+  WaveformFileContents contents;
+  const FileResult result =
+      ReadWaveformFile(FileSystemPath(path), buffer, FileLayoutKind(), contents);
+  if (!result.ok) {
+    ShowMessage(QString::fromStdString(result.message));
+    return false;
+  }
+  std::copy_n(buffer.begin(), contents.header.sampleCount, doc_->Samples());
+  SetFilePath(path);
+  if (contents.layoutKind == FileLayoutKind() && contents.creationSettingsRead) {
+    flags_ = contents.editingFlags;
+    SetApplicationTag(contents.applicationTag);
+    doc_->LoadFromFile(contents.header, contents.outputSettings, contents.creationSettings);
+    view_->RestoreViewState(contents.viewState);
+  } else {
+    flags_ = EditingFlags{};
+    SetApplicationTag("");
+    doc_->LoadBasicFromFile(contents.header, contents.outputSettings);
+    view_->ResetView();
+  }
+  SelectRange(doc_->OutputRange());
+  UpdateCommands();
+  return true;
+}
+
+bool CMainFrame::SaveFile(const QString& path) {
+  const DocumentFileData data = doc_->GetFileData();
+  const FileResult result = WriteWaveformFile(
+      FileSystemPath(path), data, std::span<const double>(doc_->Samples(), doc_->SampleCount()),
+      view_->SaveViewState(), flags_, ApplicationTag(), FileLayoutKind());
+  if (!result.ok) {
+    ShowMessage(QString::fromStdString(result.message));
+    return false;
+  }
+  SetFilePath(path);
+  doc_->MarkSaved();
+  UpdateCommands();
+  return true;
+}
+
+bool CMainFrame::SaveAs() {
+  QFileDialog dialog(this, QString(), BareTitle(), QStringLiteral("ZELファイル (*.zel)"));
+  dialog.setObjectName(QStringLiteral("saveAs"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("zel"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  return SaveFile(dialog.selectedFiles().first());
+}
+
+void CMainFrame::SelectRange(int index) {
+  infoBar_->SetRangeIndex(index);
+  doc_->SetOutputRange(static_cast<uint8_t>(index));
+  view_->Redraw();
+}
+
+void CMainFrame::OpenIfWaveformFile(const QString& path) {
+  if (path.right(3).toLower() == QStringLiteral("zel")) LoadFile(path);
+}
+
+void CMainFrame::PrintView(QPrinter& printer) {
+  QPainter painter(&printer);
+  const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+  view_->Print(painter, page);
+}
+
+void CMainFrame::OnFileNew() {
+  if (!ConfirmSave()) return;
+  CWaveTimeDlg dialog(kNewTotalTime, kNewSamplingTime, kNewSampleCount, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  CloseOutputWindow();
+  if (!doc_->NewWaveform(dialog.SamplingTime(), dialog.SampleCount())) {
+    ShowMessage(QStringLiteral("不正なパラメータです。"));
+    return;
+  }
+  SetFilePath(QString());
+  view_->ResetView();
+  SelectRange(doc_->OutputRange());
+  flags_ = EditingFlags{};
+  SetApplicationTag("");
+  UpdateCommands();
+}
+
+void CMainFrame::OnFileOpen() {
+  if (!ConfirmSave()) return;
+  QFileDialog dialog(this, QString(), QString(),
+                     QStringLiteral("ZELファイル (*.zel);;すべてのファイル (*)"));
+  dialog.setObjectName(QStringLiteral("open"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  CloseOutputWindow();
+  OpenIfWaveformFile(dialog.selectedFiles().first());
+}
+
+void CMainFrame::OnFileSave() {
+  if (filePath_.isEmpty())
+    SaveAs();
+  else
+    SaveFile(filePath_);
+}
+
+void CMainFrame::OnFileSaveAs() {
+  SaveAs();
+}
+
+void CMainFrame::OnFilePrint() {
+  QPrinter printer;
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() == QDialog::Accepted) PrintView(printer);
+}
+
+void CMainFrame::OnAppExit() {
+  close();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (!ConfirmSave()) {
+    event->ignore();
+    return;
+  }
+  CloseOutputWindow();
+  event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty()) return;
+  event->acceptProposedAction();
+  if (!ConfirmSave()) return;
+  CloseOutputWindow();
+  // Only the first file of a drop is used.
+  OpenIfWaveformFile(urls.first().toLocalFile());
+}
+
+void CMainFrame::OnEditUndo() {
+  int32_t kind = 0;
+  if (doc_->EditCount() == 0 || !doc_->Undo(&kind)) return;
+  if (kind == CTAMDoc::kUndoTiming)
+    view_->ResetView();
+  else
+    view_->Redraw();
+}
+
+void CMainFrame::OnEditLock() {
+  flags_.editAllowed = flags_.editAllowed ? 0 : 1;
+}
+
+void CMainFrame::OnAppAbout() {
+  CAboutDlg dialog(this);
+  dialog.exec();
+}
+
+void CMainFrame::CursorStep(int buttonId, uint32_t position) {
+  // Focus leaves the button so that a held key cannot repeat the step before the next
+  // update pass has looked at the cursor again.
+  infoBar_->Field(1005)->setFocus();
+  infoBar_->CursorButton(buttonId)->setEnabled(false);
+  view_->MoveCursor(position);
+}
+
+void CMainFrame::OnCursorBack() {
+  const uint32_t cursor = view_->CursorPos();
+  if (cursor > 0) CursorStep(1015, cursor - 1);
+}
+
+void CMainFrame::OnCursorForward() {
+  const uint32_t cursor = view_->CursorPos();
+  if (cursor < doc_->SampleCount()) CursorStep(1016, cursor + 1);
+}
+
+void CMainFrame::OnCursorHalfBack() {
+  const uint32_t cursor = view_->CursorPos();
+  const uint32_t half = view_->WindowLength() / 2;
+  if (cursor > 0) CursorStep(1117, cursor < half ? 0 : cursor - half);
+}
+
+void CMainFrame::OnCursorHalfForward() {
+  const uint32_t cursor = view_->CursorPos();
+  const uint32_t half = view_->WindowLength() / 2;
+  const uint32_t count = doc_->SampleCount();
+  if (cursor < count) CursorStep(1118, cursor + half > count ? count : cursor + half);
+}
+
+void CMainFrame::OnRangeChange() {
+  SelectRange(infoBar_->RangeIndex());
 }
 
 bool StartMainWindow(int instanceSetting, const QStringList& commandLine) {
+  // Binding an instrument to this copy of the program comes with the output command.
   Q_UNUSED(instanceSetting);
-  Q_UNUSED(commandLine);
   auto* frame = new CMainFrame;
   frame->setAttribute(Qt::WA_DeleteOnClose);
+  // Without a window manager a maximised request is not honoured; start at the screen's
+  // full working area so the view's layout is made for the largest client area either way.
+  if (const QScreen* screen = frame->screen()) frame->setGeometry(screen->availableGeometry());
   frame->showMaximized();
+  frame->setWindowTitle(QStringLiteral("ZEL"));
+  if (!commandLine.isEmpty()) frame->OpenIfWaveformFile(commandLine.first());
   return true;
 }
 

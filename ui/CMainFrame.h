@@ -1,16 +1,107 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QString>
 #include <QStringList>
+#include <memory>
+
+#include "model/EditingFlags.h"
+#include "ui/CommandTable.h"
+
+class QLabel;
+class QPrinter;
+class QToolBar;
 
 namespace zel {
 
-// The program's only top-level window.
+class CInfoBar;
+class CTAMDoc;
+class CTAMView;
+
+// The program's only top-level window: menus, toolbar, status bar and information bar
+// around the waveform view. It runs every command from the command table and carries out
+// the file commands (New, Open, Save, Save As, dropped files, closing) with the prompt for
+// unsaved changes. It owns the file path and the four editing flags.
 class CMainFrame : public QMainWindow {
   Q_OBJECT
 
  public:
   explicit CMainFrame(QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  CTAMDoc& Document() { return *doc_; }
+  CTAMView& View() { return *view_; }
+  CInfoBar& InfoBar() { return *infoBar_; }
+  CommandTable& Commands() { return *commands_; }
+  QToolBar* ToolBar() const { return toolBar_; }
+
+  const QString& FilePath() const { return filePath_; }
+  const EditingFlags& Flags() const { return flags_; }
+  // The document title: the instrument tag, then the file name or "無題".
+  QString DocumentTitle() const { return instrumentTag_ + BareTitle(); }
+
+  bool LoadFile(const QString& path);
+  bool SaveFile(const QString& path);
+  // Asks about unsaved changes; true when the caller may go on.
+  bool ConfirmSave();
+  void SelectRange(int index);
+  // Opens a file named on the command line or dropped on the window when its name ends in
+  // "zel" in any letter case; any other name is ignored without a message.
+  void OpenIfWaveformFile(const QString& path);
+  // Prints the view's image onto a printer that has been set up already.
+  void PrintView(QPrinter& printer);
+
+  // One pass over every command's enable rule.
+  void UpdateCommands();
+  CommandState CurrentCommandState() const;
+
+  // Command handlers, run through the command table.
+  void OnFileNew();
+  void OnFileOpen();
+  void OnFileSave();
+  void OnFileSaveAs();
+  void OnFilePrint();
+  void OnAppExit();
+  void OnEditUndo();
+  void OnEditLock();
+  void OnAppAbout();
+  void OnCursorBack();
+  void OnCursorForward();
+  void OnCursorHalfBack();
+  void OnCursorHalfForward();
+  void OnRangeChange();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildToolBar();
+  void BuildStatusBar();
+  void ScheduleUpdate();
+  void SetFilePath(const QString& path);
+  void UpdateCaption();
+  QString BareTitle() const;
+  bool SaveAs();
+  void CloseOutputWindow();
+  void CursorStep(int buttonId, uint32_t position);
+  void ShowMessage(const QString& text, bool warning = false);
+
+  std::unique_ptr<CTAMDoc> doc_;
+  CTAMView* view_ = nullptr;
+  CInfoBar* infoBar_ = nullptr;
+  CommandTable* commands_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
+  bool updateScheduled_ = false;
+
+  QString filePath_;
+  EditingFlags flags_;
+  QString instrumentTag_;
+  bool outputCommandEnabled_ = false;
+  bool outputDialogOpen_ = false;
 };
 
 // The main window's start-up: creates the frame, shows it and opens a file named on the

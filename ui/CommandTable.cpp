@@ -1,0 +1,279 @@
+#include "ui/CommandTable.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "ui/CMainFrame.h"
+#include "ui/ToolbarIcons.h"
+
+namespace zel {
+namespace {
+
+using F = CMainFrame;
+
+// Enable rules. W = a waveform exists, E = editing is allowed (no edit lock).
+bool Always(const CommandState&) {
+  return true;
+}
+bool W(const CommandState& s) {
+  return s.hasWaveform;
+}
+bool WE(const CommandState& s) {
+  return s.hasWaveform && s.editAllowed;
+}
+bool CanSave(const CommandState& s) {
+  return s.hasWaveform && (s.modified || s.rangeChanged || s.outputSettingsChanged);
+}
+bool CanUndo(const CommandState& s) {
+  return WE(s) && s.undoAvailable;
+}
+bool EditLocked(const CommandState& s) {
+  return !s.editAllowed;
+}
+bool CanOutput(const CommandState& s) {
+  return s.outputCommandEnabled;
+}
+
+// The view's rules for zoom, cursor and time mark, from its saved-state record.
+bool Zoom(const CommandState& s) {
+  return s.hasWaveform && s.view.zoomAvailable;
+}
+bool ZoomNotWhole(const CommandState& s) {
+  return Zoom(s) && s.view.zoomLevel != 0;
+}
+bool ZoomNotStandard(const CommandState& s) {
+  return Zoom(s) && s.view.zoomLevel != s.view.standardZoomLevel;
+}
+bool ZoomBelowMax(const CommandState& s) {
+  return Zoom(s) && s.view.zoomLevel < s.view.zoomLevelCount;
+}
+bool CanSetStandard(const CommandState& s) {
+  const ViewState& v = s.view;
+  return Zoom(s) && v.zoomLevel != 0 && v.zoomLevel != v.standardZoomLevel &&
+         v.zoomLevel != v.zoomLevelCount;
+}
+bool CanResetStandard(const CommandState& s) {
+  return Zoom(s) && s.view.standardZoomLevel != s.view.zoomLevelCount / 2;
+}
+bool CursorNotAtStart(const CommandState& s) {
+  return s.hasWaveform && s.view.cursorPos != 0;
+}
+bool CursorBeforeEnd(const CommandState& s) {
+  return s.hasWaveform && s.view.cursorPos < s.sampleCount;
+}
+bool MarkSet(const CommandState& s) {
+  return s.hasWaveform && s.view.timeMarkSet;
+}
+bool NoMark(const CommandState& s) {
+  return s.hasWaveform && !s.view.timeMarkSet;
+}
+bool MarkOffCursor(const CommandState& s) {
+  return MarkSet(s) && s.view.timeMarkPos != s.view.cursorPos;
+}
+bool MarkShown(const CommandState& s) {
+  return MarkSet(s) && s.timeMarkVisible;
+}
+// The cursor stands elsewhere than the end of the latest recorded edit.
+bool CursorOffLatest(const CommandState& s) {
+  const ViewState& v = s.view;
+  if (!s.hasWaveform || v.historyEmpty) return false;
+  const uint32_t latest = (v.historyWrite + ViewState::kHistorySize - 1) % ViewState::kHistorySize;
+  return v.cursorPos != v.history[latest];
+}
+bool CanStepBack(const CommandState& s) {
+  return s.hasWaveform && !s.view.historyEmpty && s.view.canStepBack && s.view.stepping;
+}
+bool CanStepForward(const CommandState& s) {
+  return s.hasWaveform && !s.view.historyEmpty && s.view.canStepForward && s.view.stepping;
+}
+bool NoMarkOffLatest(const CommandState& s) {
+  return NoMark(s) && CursorOffLatest(s);
+}
+bool MarkOffLatest(const CommandState& s) {
+  return MarkSet(s) && CursorOffLatest(s);
+}
+
+}  // namespace
+
+const std::vector<CommandSpec>& CommandSpecs() {
+  static const std::vector<CommandSpec> specs = {
+      {57600, "新規作成(&N)\tCtrl+N", "新規にファイルを作成\n新規ファイル", "Ctrl+N", "new",
+       &F::OnFileNew, Always, nullptr, false, true},
+      {57601, "開く(&O)...\tCtrl+O", "既存のファイルを開く\n開く", "Ctrl+O", "open", &F::OnFileOpen,
+       Always, nullptr, false, true},
+      {32800, "上書き保存(&S)\tCtrl+S", "作業中のファイルを上書きして保存\n保存", "Ctrl+S", "save",
+       &F::OnFileSave, CanSave, nullptr, false, true},
+      {32801, "名前を付けて保存(&A)...", "作業中のファイルを新しい名前で保存\n名前をつけて保存",
+       nullptr, nullptr, &F::OnFileSaveAs, W},
+      {57665, "ZELの終了(&X)", "TAMを終了し、ファイルの保存を指示\n終了", nullptr, nullptr,
+       &F::OnAppExit, Always, nullptr, true},
+      {57607, nullptr, nullptr, "Ctrl+P", nullptr, &F::OnFilePrint, W},
+      {57643, "元に戻す(&U)\tCtrl+Z", "直前に行った動作を元に戻す\n元に戻す",
+       "Ctrl+Z;Alt+Backspace", "undo", &F::OnEditUndo, CanUndo, nullptr, false, true},
+      {32843, "トータル時間変更(&T)", "作業中のファイルのトータル時間を変更\nトータル時間の変更",
+       nullptr, nullptr, nullptr, WE},
+      {32842, "編集禁止(&D)", "編集の禁止、解禁を設定します\n編集禁止、解禁", nullptr, nullptr,
+       &F::OnEditLock, W, EditLocked},
+      {32773, "正弦波(&S)", "[波形]  正弦波の作成\n正弦波", nullptr, "sine", nullptr, WE, nullptr,
+       false, true},
+      {32782, "矩形波(&P)", "[波形]  矩形波の作成\n矩形波", nullptr, "rectangle", nullptr, WE,
+       nullptr, false, true},
+      {32783, "直流波形(&D)", "[波形]  直流波形の作成\n直流", nullptr, "dc", nullptr, WE, nullptr,
+       false, true},
+      {32784, "ランプ波形(&R)", "[波形]  ランプ波形の作成\nランプ", nullptr, "ramp", nullptr, WE,
+       nullptr, false, true},
+      {32785, "指数関数波形(&E)", "[波形]  指数関数波形の作成\n指数関数", nullptr, "exponential",
+       nullptr, WE, nullptr, false, true},
+      {32786, "ランダムノイズ(&N)", "[波形]  ランダムノイズの作成\nノイズ", nullptr, "noise",
+       nullptr, WE, nullptr, false, true},
+      {32787, "波形修正(&M)", "[波形]  マニュアル操作による波形修正\n波形修正", nullptr, "modify",
+       nullptr, WE, nullptr, false, true},
+      {32793, "外部データ(&F)", "[波形]  外部データの読み込み、変換\n外部データ", nullptr,
+       "external", nullptr, WE, nullptr, false, true},
+      {32776, "全体表示(&N)", "[ズーム]  データの全体を表示\n全体表示", nullptr, "zoomWhole",
+       nullptr, ZoomNotWhole},
+      {32829, "標準拡大(&S)", "[ズーム]  標準拡大\n標準拡大", nullptr, "zoomStandard", nullptr,
+       ZoomNotStandard},
+      {32805, "最大表示(&M)", "[ズーム]  最大表示\n最大表示", nullptr, "zoomMax", nullptr,
+       ZoomBelowMax},
+      {32774, "拡大(&U)", "[ズーム]  拡大\n拡大", nullptr, "zoomIn", nullptr, ZoomBelowMax},
+      {32775, "縮小(&D)", "[ズーム]  縮小\n縮小", nullptr, "zoomOut", nullptr, ZoomNotWhole},
+      {32839, "現在の拡大を標準に設定(&C)", "[ズーム]  現在の拡大を標準拡大に設定\n標準に設定",
+       nullptr, nullptr, nullptr, CanSetStandard},
+      {32840, "既定標準拡大に戻す(&I)", "[ズーム]  標準拡大を既定値に戻す\n既定標準に戻す", nullptr,
+       nullptr, nullptr, CanResetStandard},
+      {32792, "タイムマークへ移動", "カーソルをタイムマークへ移動\nタイムマークへ移動", nullptr,
+       nullptr, nullptr, MarkOffCursor},
+      {32791, "開始点へ移動", "カーソルを開始点へ移動\n開始点へ移動", nullptr, nullptr, nullptr,
+       CursorNotAtStart},
+      {32823, "最終編集後へ移動", "カーソルを最終編集後へ移動\n最終編集後へ移動", nullptr, nullptr,
+       nullptr, CursorOffLatest},
+      {32790, "一つ前へ移動", "カーソルを一つ前へ移動\n一つ前へ移動", nullptr, nullptr, nullptr,
+       CanStepBack},
+      {32803, "一つ後へ移動", "カーソルを一つ後へ移動\n一つ後へ移動", nullptr, nullptr, nullptr,
+       CanStepForward},
+      {32802, "指定位置へ移動", "カーソルを指定位置へ移動\n指定位置へ移動", nullptr, nullptr,
+       nullptr, W},
+      {32827, "タイムマークを設置", "カーソル位置にタイムマークを設置\nタイムマークを設置", nullptr,
+       nullptr, nullptr, NoMark},
+      {32822, "開始点に設置", "開始点にタイムマークを設置\n開始点にタイムマーク設置", nullptr,
+       nullptr, nullptr, NoMark},
+      {32825, "最終編集後に設置", "最終編集後にタイムマークを設置\n最終編集後にタイムマーク設置",
+       nullptr, nullptr, nullptr, NoMarkOffLatest},
+      {32804, "指定位置に設置", "タイムマークを指定位置に設置\n指定位置にタイムマーク設置", nullptr,
+       nullptr, nullptr, NoMark},
+      {32809, "カーソル位置へ移動", "タイムマークをカーソル位置へ移動\nカーソル位置へ移動", nullptr,
+       nullptr, nullptr, MarkOffCursor},
+      {32821, "開始点へ移動", "タイムマークを開始点へ移動\n開始点へ移動", nullptr, nullptr, nullptr,
+       MarkSet},
+      {32826, "最終編集後へ移動", "タイムマークを最終編集後へ移動\n最終編集後へ移動", nullptr,
+       nullptr, nullptr, MarkOffLatest},
+      {32808, "指定位置へ移動", "タイムマークを指定位置へ移動\n指定位置へ移動", nullptr, nullptr,
+       nullptr, MarkSet},
+      {32795, "削除", "タイムマークを削除\nタイムマーク削除", nullptr, nullptr, nullptr, MarkShown},
+      {32771, "波形データ出力(&W)", "波形データの出力\n出力", nullptr, "output", nullptr, CanOutput,
+       nullptr, true, true},
+      {57664, "ZEL のバージョン情報(&A)",
+       "プログラムの情報、バージョンそして著作権を表示\nバージョン情報", nullptr, "about",
+       &F::OnAppAbout, Always, nullptr, true},
+      {1015, nullptr, nullptr, nullptr, nullptr, &F::OnCursorBack, CursorNotAtStart},
+      {1016, nullptr, nullptr, nullptr, nullptr, &F::OnCursorForward, CursorBeforeEnd},
+      {1117, nullptr, nullptr, nullptr, nullptr, &F::OnCursorHalfBack, CursorNotAtStart},
+      {1118, nullptr, nullptr, nullptr, nullptr, &F::OnCursorHalfForward, CursorBeforeEnd},
+      {1221, nullptr, nullptr, nullptr, nullptr, &F::OnRangeChange, WE},
+  };
+  return specs;
+}
+
+const CommandSpec* FindCommand(int id) {
+  for (const CommandSpec& spec : CommandSpecs())
+    if (spec.id == id) return &spec;
+  return nullptr;
+}
+
+bool CommandEnabled(const CommandSpec& spec, const CommandState& state, bool busy) {
+  return (spec.busyExempt || !busy) && spec.enabled(state);
+}
+
+CommandTable::CommandTable(CMainFrame& frame) : QObject(&frame), frame_(frame) {
+  for (const CommandSpec& spec : CommandSpecs()) {
+    if (!spec.menuText && !spec.keys) continue;
+    QString text = QString::fromUtf8(spec.menuText ? spec.menuText : "");
+    auto* action = new QAction(text.section(QLatin1Char('\t'), 0, 0), &frame);
+    action->setObjectName(QString::number(spec.id));
+    if (spec.keys) {
+      QList<QKeySequence> keys;
+      for (const QString& key : QString::fromLatin1(spec.keys).split(QLatin1Char(';')))
+        keys << QKeySequence(key);
+      action->setShortcuts(keys);
+      action->setShortcutContext(Qt::WindowShortcut);
+    }
+    if (spec.message) {
+      const QString message = QString::fromUtf8(spec.message);
+      action->setStatusTip(message.section(QLatin1Char('\n'), 0, 0));
+      action->setToolTip(message.section(QLatin1Char('\n'), 1));
+    }
+    if (spec.icon) action->setIcon(ToolbarIcon(QString::fromLatin1(spec.icon)));
+    action->setCheckable(spec.checked != nullptr);
+    const int id = spec.id;
+    connect(action, &QAction::triggered, this, [this, id] { Run(id); });
+    actions_.emplace(id, action);
+  }
+}
+
+QAction* CommandTable::Action(int id) const {
+  const auto it = actions_.find(id);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+QAction* CommandTable::AddAlias(int id, const QString& text) {
+  QAction* original = Action(id);
+  auto* alias = new QAction(text, &frame_);
+  alias->setObjectName(QString::number(id));
+  alias->setStatusTip(original->statusTip());
+  connect(alias, &QAction::triggered, this, [this, id] { Run(id); });
+  actions_.emplace(id, alias);
+  return alias;
+}
+
+void CommandTable::BindWidget(int id, QWidget* widget) {
+  widgets_.emplace(id, widget);
+}
+
+void CommandTable::Run(int id) {
+  const CommandSpec* spec = FindCommand(id);
+  if (!spec || !spec->handler || busy_[id]) return;
+  busy_[id] = true;
+  if (spec->pressedWhileRunning) SetPressed(id, true);
+  (frame_.*(spec->handler))();
+  if (spec->pressedWhileRunning) SetPressed(id, false);
+  busy_[id] = false;
+}
+
+bool CommandTable::IsBusy(int id) const {
+  const auto it = busy_.find(id);
+  return it != busy_.end() && it->second;
+}
+
+void CommandTable::Update(const CommandState& state) {
+  for (const CommandSpec& spec : CommandSpecs()) {
+    const bool enabled = CommandEnabled(spec, state, IsBusy(spec.id));
+    const auto [first, last] = actions_.equal_range(spec.id);
+    for (auto it = first; it != last; ++it) {
+      it->second->setEnabled(enabled);
+      if (spec.checked) it->second->setChecked(spec.checked(state));
+    }
+    const auto [wfirst, wlast] = widgets_.equal_range(spec.id);
+    for (auto it = wfirst; it != wlast; ++it) it->second->setEnabled(enabled);
+  }
+}
+
+void CommandTable::SetPressed(int id, bool pressed) {
+  if (!toolBar_) return;
+  if (auto* button = qobject_cast<QToolButton*>(toolBar_->widgetForAction(Action(id))))
+    button->setDown(pressed);
+}
+
+}  // namespace zel
