@@ -43,11 +43,15 @@ class CTAMAppTest : public QObject {
             }};
   }
 
-  // Answers the next message box with OK and remembers its text.
-  void AnswerMessageBox() {
-    QTimer::singleShot(0, this, [this] {
+  // Answers the next message box with OK and remembers its text; gives up after a number
+  // of event loop turns so a box that never comes cannot catch a later test's box.
+  void AnswerMessageBox(int turnsLeft = 1000) {
+    QTimer::singleShot(0, this, [this, turnsLeft] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box) return AnswerMessageBox();
+      if (!box) {
+        if (turnsLeft > 0) AnswerMessageBox(turnsLeft - 1);
+        return;
+      }
       shownMessage_ = box->text();
       box->button(QMessageBox::Ok)->click();
     });
