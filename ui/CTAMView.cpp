@@ -1,43 +1,275 @@
 #include "ui/CTAMView.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
 
+#include "model/CTAMDoc.h"
+#include "model/TimeQuantity.h"
 #include "ui/ViewRenderer.h"
+#include "ui/ViewTexts.h"
 
 namespace zel {
 
 CTAMView::CTAMView(CTAMDoc& doc, QWidget* parent)
-    : QAbstractScrollArea(parent), doc_(doc), renderer_(std::make_unique<ViewRenderer>()) {}
+    : QAbstractScrollArea(parent), doc_(doc), renderer_(std::make_unique<ViewRenderer>()) {
+  setFrameShape(QFrame::NoFrame);
+  // The image is copied over the whole viewport; nothing needs erasing first.
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  ClearHistory(state_);
+}
 
 CTAMView::~CTAMView() = default;
 
 void CTAMView::InitialUpdate() {
+  FixClientSize(viewport()->size());
   initialised_ = true;
+  drawn_ = false;
+  state_.timeMarkSet = 0;
+  state_.reserved = 0;
 }
-void CTAMView::ResetView() {}
-void CTAMView::FullRefresh() {}
-void CTAMView::Redraw() {}
+
+void CTAMView::FixClientSize(const QSize& size) {
+  clientSize_ = size;
+  layout_ = ComputeViewLayout(size.width(), size.height());
+  image_ = QImage(layout_.width, layout_.height, QImage::Format_RGB32);
+  image_.fill(ViewRenderer::kBackground);
+  UpdateScrollBars();
+}
+
+void CTAMView::UpdateScrollBars() {
+  const QSize view = viewport()->size();
+  horizontalScrollBar()->setRange(0, std::max(0, image_.width() - view.width()));
+  horizontalScrollBar()->setPageStep(view.width());
+  verticalScrollBar()->setRange(0, std::max(0, image_.height() - view.height()));
+  verticalScrollBar()->setPageStep(view.height());
+}
+
+void CTAMView::ResetView() {
+  if (!initialised_) InitialUpdate();
+  layout_ = ComputeViewLayout(clientSize_.width(), clientSize_.height());
+  ClearHistory(state_);
+  lastEditPushedStart_ = true;
+  state_.timeMarkSet = 0;
+  BuildZoomTable(layout_.Columns(), doc_.SampleCount(), state_);
+  state_.windowStart = 0;
+  state_.cursorPos = 0;
+  previousCursorPos_ = 0;
+  FullRefresh();
+}
+
 ViewState CTAMView::SaveViewState() const {
   return state_;
 }
+
 void CTAMView::RestoreViewState(const ViewState& state) {
+  if (!initialised_) InitialUpdate();
+  layout_ = ComputeViewLayout(clientSize_.width(), clientSize_.height());
   state_ = state;
+  SanitiseViewState(state_, doc_.SampleCount(), layout_.Columns());
+  previousCursorPos_ = state_.cursorPos;
+  if (!IsVisible(state_.cursorPos))
+    state_.windowStart = RecentredWindowStart(state_.cursorPos, WindowLength(), doc_.SampleCount());
+  FullRefresh();
 }
-void CTAMView::MoveCursor(uint32_t position) {
-  state_.cursorPos = position;
-}
+
 uint32_t CTAMView::WindowLength() const {
-  return state_.zoomTable[state_.zoomLevel];
+  return state_.zoomLevel < ViewState::kZoomLevels ? state_.zoomTable[state_.zoomLevel] : 0;
 }
-bool CTAMView::IsVisible(uint32_t) const {
-  return true;
+
+ViewWindow CTAMView::Window() const {
+  return {layout_.Left(), layout_.Right(), state_.windowStart, std::max(WindowLength(), 1u),
+          std::max(doc_.SampleCount(), 1u)};
 }
+
+ViewScene CTAMView::Scene() const {
+  ViewScene scene;
+  scene.layout = &layout_;
+  scene.columns = &columns_;
+  scene.window = Window();
+  scene.samplingTime = doc_.SamplingTime();
+  scene.timeUnit = totalTimeUnit_;
+  scene.outputRange = doc_.OutputRange();
+  return scene;
+}
+
+bool CTAMView::IsVisible(uint32_t position) const {
+  return Window().IsVisible(position);
+}
+
+double CTAMView::VoltageAt(uint32_t position) const {
+  const uint32_t count = doc_.SampleCount();
+  if (count == 0) return 0.0;
+  // The end point has no sample of its own and shows the last one.
+  return doc_.Samples()[std::min(position, count - 1)];
+}
+
+void CTAMView::FullRefresh() {
+  if (!doc_.HasWaveform()) return;
+  totalTimeUnit_ = TimeToText(doc_.TotalTime()).unit;
+  samplingZeroDigits_ = SamplingZeroDigits(doc_.SamplingTime());
+  FillColumns();
+  WriteField(kFieldTotalTime,
+             PositionTimeText(doc_.TotalTime(), totalTimeUnit_, samplingZeroDigits_));
+  const TimeText sampling = TimeToText(doc_.SamplingTime());
+  std::string unitName;
+  TimeUnitText(sampling.unit, unitName);
+  WriteField(kFieldSamplingTime, sampling.text + " " + unitName);
+  ClearTimeMarkFields();
+  DrawWholeImage();
+  viewport()->update();
+}
+
+void CTAMView::Redraw() {
+  if (!doc_.HasWaveform()) return;
+  FillColumns();
+  DrawWholeImage();
+  viewport()->update();
+}
+
+void CTAMView::FillColumns() {
+  const ViewWindow w = Window();
+  const uint32_t available = doc_.SampleCount() - std::min(w.windowStart, doc_.SampleCount());
+  PlotColumns(doc_.Samples() + w.windowStart, std::min(w.windowLength, available),
+              layout_.Columns(), layout_.plotArea.top, layout_.plotArea.bottom, columns_);
+}
+
+void CTAMView::DrawWholeImage() {
+  const ViewScene scene = Scene();
+  renderer_->DrawBase(image_, scene);
+  if (TimeMarkSet() && IsVisible(state_.timeMarkPos))
+    DrawTimeMarkAt(scene.window.ColumnOfPosition(state_.timeMarkPos));
+  DrawCursorAt(scene.window.ColumnOfPosition(state_.cursorPos));
+  drawn_ = true;
+}
+
+void CTAMView::DrawCursorAt(int x) {
+  renderer_->DrawCursor(image_, layout_, x);
+  state_.cursorColumn = x;
+  const int64_t s = doc_.SamplingTime();
+  WriteField(kFieldCursorTime,
+             PositionTimeText(int64_t{state_.cursorPos} * s, totalTimeUnit_, samplingZeroDigits_));
+  WriteField(kFieldCursorVoltage, VoltageText(VoltageAt(state_.cursorPos)));
+  if (TimeMarkSet())
+    WriteField(kFieldInterval,
+               IntervalTimeText((int64_t{state_.cursorPos} - state_.timeMarkPos) * s,
+                                samplingZeroDigits_));
+}
+
+void CTAMView::DrawTimeMarkAt(int x) {
+  if (IsVisible(state_.timeMarkPos)) {
+    renderer_->DrawTimeMark(image_, layout_, x);
+    state_.timeMarkColumn = x;
+  }
+  WriteTimeMarkFields();
+}
+
+void CTAMView::WriteTimeMarkFields() {
+  const int64_t s = doc_.SamplingTime();
+  WriteField(kFieldTimeMarkTime, PositionTimeText(int64_t{state_.timeMarkPos} * s, totalTimeUnit_,
+                                                  samplingZeroDigits_));
+  WriteField(kFieldTimeMarkVoltage, VoltageText(VoltageAt(state_.timeMarkPos)));
+  WriteField(kFieldInterval, IntervalTimeText((int64_t{state_.cursorPos} - state_.timeMarkPos) * s,
+                                              samplingZeroDigits_));
+}
+
+void CTAMView::ClearTimeMarkFields() {
+  for (int id : {kFieldTimeMarkTime, kFieldTimeMarkVoltage, kFieldInterval}) WriteField(id, {});
+}
+
+void CTAMView::WriteField(int id, const std::string& text) {
+  emit infoTextChanged(id, QString::fromStdString(text));
+}
+
+void CTAMView::RedrawColumnNeighbourhood(const ViewScene& scene, int x) {
+  renderer_->RestoreColumn(image_, scene, x);
+  renderer_->DrawColumns(image_, scene, x - 1, x + 1);
+}
+
+void CTAMView::MoveCursorDrawing(int from, int to) {
+  const ViewScene scene = Scene();
+  renderer_->FillCursorMarkerBand(image_, layout_);
+  RedrawColumnNeighbourhood(scene, from);
+  // The stored time-mark column is stale once the window has moved away from the mark,
+  // so the mark is drawn again only where it is shown.
+  if (TimeMarkSet() && IsVisible(state_.timeMarkPos))
+    DrawTimeMarkAt(scene.window.ColumnOfPosition(state_.timeMarkPos));
+  DrawCursorAt(to);
+}
+
+void CTAMView::MoveCursor(uint32_t position) {
+  if (!doc_.HasWaveform()) return;
+  position = std::min(position, doc_.SampleCount());
+  previousCursorPos_ = state_.cursorPos;
+  state_.cursorPos = position;
+  if (IsVisible(position)) {
+    MoveCursorDrawing(state_.cursorColumn, Window().ColumnOfPosition(position));
+    viewport()->update();
+  } else {
+    state_.windowStart = RecentredWindowStart(position, WindowLength(), doc_.SampleCount());
+    Redraw();
+  }
+  state_.stepping = 0;
+}
+
+void CTAMView::PlaceTimeMark(uint32_t position) {
+  if (!doc_.HasWaveform()) return;
+  state_.timeMarkPos = std::min(position, doc_.SampleCount());
+  state_.timeMarkSet = 1;
+  if (IsVisible(state_.timeMarkPos)) {
+    DrawTimeMarkAt(Window().ColumnOfPosition(state_.timeMarkPos));
+    DrawCursorAt(state_.cursorColumn);
+    viewport()->update();
+  } else {
+    state_.zoomLevel = 0;
+    state_.windowStart = 0;
+    Redraw();
+  }
+}
+
+void CTAMView::RemoveTimeMark() {
+  if (!TimeMarkSet()) return;
+  state_.timeMarkSet = 0;
+  if (doc_.HasWaveform() && IsVisible(state_.timeMarkPos)) {
+    renderer_->FillTimeMarkMarkerBand(image_, layout_);
+    RedrawColumnNeighbourhood(Scene(), state_.timeMarkColumn);
+    DrawCursorAt(state_.cursorColumn);
+    viewport()->update();
+  }
+  ClearTimeMarkFields();
+}
+
 void CTAMView::Print(QPainter& painter, const QRect& page) {
-  painter.drawImage(page, image_);
+  if (!doc_.HasWaveform() || image_.isNull()) return;
+  const QSize fitted = image_.size().scaled(page.size(), Qt::KeepAspectRatio);
+  painter.drawImage(QRect(page.topLeft(), fitted), image_);
 }
-void CTAMView::paintEvent(QPaintEvent*) {}
-void CTAMView::showEvent(QShowEvent*) {}
-void CTAMView::resizeEvent(QResizeEvent*) {}
-void CTAMView::scrollContentsBy(int, int) {}
+
+void CTAMView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  const QRect dirty = event->rect();
+  painter.fillRect(dirty, QColor(ViewRenderer::kBackground));
+  if (!doc_.HasWaveform() || !drawn_) return;
+  painter.drawImage(QPoint(-horizontalScrollBar()->value(), -verticalScrollBar()->value()), image_);
+}
+
+void CTAMView::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  if (!initialised_) InitialUpdate();
+}
+
+void CTAMView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  // Until the first waveform is drawn the layout follows the window, so a window that
+  // reaches its final (maximised) size only after it was first shown is laid out for that
+  // size; afterwards the layout stays and the scroll bars take over.
+  if (initialised_ && !drawn_) FixClientSize(viewport()->size());
+  UpdateScrollBars();
+}
+
+void CTAMView::scrollContentsBy(int, int) {
+  viewport()->update();
+}
 
 }  // namespace zel

@@ -8,6 +8,7 @@
 
 #include "model/ViewState.h"
 #include "ui/ColumnPlot.h"
+#include "ui/ViewGeometry.h"
 #include "ui/ViewLayout.h"
 
 class QPainter;
@@ -16,6 +17,7 @@ namespace zel {
 
 class CTAMDoc;
 class ViewRenderer;
+struct ViewScene;
 
 // The waveform view of the main window: draws the document's samples as voltage over
 // time into an off-screen image (time and voltage scales, the output-range band, the
@@ -29,6 +31,16 @@ class CTAMView : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
+  // The information bar's value fields the view writes.
+  static constexpr int kFieldCursorTime = 1005;
+  static constexpr int kFieldCursorVoltage = 1006;
+  static constexpr int kFieldMouseInterval = 1007;
+  static constexpr int kFieldTotalTime = 1008;
+  static constexpr int kFieldSamplingTime = 1009;
+  static constexpr int kFieldTimeMarkTime = 1011;
+  static constexpr int kFieldTimeMarkVoltage = 1012;
+  static constexpr int kFieldInterval = 1013;
+
   explicit CTAMView(CTAMDoc& doc, QWidget* parent = nullptr);
   ~CTAMView() override;
 
@@ -48,6 +60,9 @@ class CTAMView : public QAbstractScrollArea {
   // Puts the cursor on a position 0 … sample count; the window follows when the
   // position is not shown.
   void MoveCursor(uint32_t position);
+  // Sets the time mark; a position outside the window switches to the whole waveform.
+  void PlaceTimeMark(uint32_t position);
+  void RemoveTimeMark();
 
   uint32_t CursorPos() const { return state_.cursorPos; }
   uint32_t PreviousCursorPos() const { return previousCursorPos_; }
@@ -78,8 +93,24 @@ class CTAMView : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
+  void FixClientSize(const QSize& size);
+  void UpdateScrollBars();
+  ViewWindow Window() const;
+  ViewScene Scene() const;
+  double VoltageAt(uint32_t position) const;
+  void FillColumns();
+  void DrawWholeImage();
+  void DrawCursorAt(int x);
+  void DrawTimeMarkAt(int x);
+  void RedrawColumnNeighbourhood(const ViewScene& scene, int x);
+  void MoveCursorDrawing(int from, int to);
+  void WriteField(int id, const std::string& text);
+  void WriteTimeMarkFields();
+  void ClearTimeMarkFields();
+
   CTAMDoc& doc_;
   std::unique_ptr<ViewRenderer> renderer_;
+  QSize clientSize_;  // fixed at the first show
   ViewLayout layout_;
   QImage image_;
   ColumnArrays columns_;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QImage>
+#include <algorithm>
+
+#include "ui/ViewLayout.h"
+
+namespace zel {
+
+// Pixel-exact solid fills on a 32-bit image, both edges of every span included and
+// everything clipped to the image. The view draws its bands, grid and trace through this
+// rather than through QPainter: the result is exact by construction and the trace's
+// thousands of one-pixel lines cost no more than their pixels.
+class PixelCanvas {
+ public:
+  explicit PixelCanvas(QImage& image) : image_(image) {}
+
+  void Fill(int left, int top, int right, int bottom, QRgb colour) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, image_.width() - 1);
+    bottom = std::min(bottom, image_.height() - 1);
+    if (left > right || top > bottom) return;
+    for (int y = top; y <= bottom; ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+      std::fill(line + left, line + right + 1, colour);
+    }
+  }
+  void Fill(const PixelRect& r, QRgb colour) { Fill(r.left, r.top, r.right, r.bottom, colour); }
+  void VLine(int x, int top, int bottom, QRgb colour) { Fill(x, top, x, bottom, colour); }
+  void HLine(int left, int right, int y, QRgb colour) { Fill(left, y, right, y, colour); }
+  void Outline(const PixelRect& r, QRgb colour) {
+    HLine(r.left, r.right, r.top, colour);
+    HLine(r.left, r.right, r.bottom, colour);
+    VLine(r.left, r.top, r.bottom, colour);
+    VLine(r.right, r.top, r.bottom, colour);
+  }
+  // Copies a small image with its top-left corner at (x, y).
+  void Blit(const QImage& source, int x, int y) {
+    for (int row = 0; row < source.height(); ++row) {
+      const int ty = y + row;
+      if (ty < 0 || ty >= image_.height()) continue;
+      const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(row));
+      auto* to = reinterpret_cast<QRgb*>(image_.scanLine(ty));
+      for (int column = 0; column < source.width(); ++column) {
+        const int tx = x + column;
+        if (tx >= 0 && tx < image_.width()) to[tx] = from[column];
+      }
+    }
+  }
+
+ private:
+  QImage& image_;
+};
+
+}  // namespace zel
