@@ -64,6 +64,12 @@ SimulatedDriver::Device* SimulatedDriver::Open(FtHandle handle) {
   return nullptr;
 }
 
+FtStatus SimulatedDriver::Usable(FtHandle handle, Device*& device) {
+  device = Open(handle);
+  if (device == nullptr) return kFtInvalidHandle;
+  return device->spec.attached ? kFtOk : kFtIoError;
+}
+
 void SimulatedDriver::Trace(const Device& device, const std::string& line) const {
   if (trace_) trace_(device.spec.serial + " " + line);
 }
@@ -115,9 +121,8 @@ FtStatus SimulatedDriver::Close(FtHandle handle) {
 }
 
 FtStatus SimulatedDriver::ResetDevice(FtHandle handle) {
-  Device* d = Open(handle);
-  if (d == nullptr) return kFtInvalidHandle;
-  if (!d->spec.attached) return kFtIoError;
+  Device* d = nullptr;
+  if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (d->spec.resetStatus != kFtOk) return d->spec.resetStatus;
   Trace(*d, "reset");
   if (d->instrument) d->instrument->ResetLink();
@@ -125,9 +130,8 @@ FtStatus SimulatedDriver::ResetDevice(FtHandle handle) {
 }
 
 FtStatus SimulatedDriver::Purge(FtHandle handle, FtDword mask) {
-  Device* d = Open(handle);
-  if (d == nullptr) return kFtInvalidHandle;
-  if (!d->spec.attached) return kFtIoError;
+  Device* d = nullptr;
+  if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (d->spec.purgeStatus != kFtOk) return d->spec.purgeStatus;
   Trace(*d, "purge " + Number(mask));
   if (d->instrument && (mask & (kFtPurgeRx | kFtPurgeTx))) d->instrument->PurgeLink();
@@ -135,9 +139,8 @@ FtStatus SimulatedDriver::Purge(FtHandle handle, FtDword mask) {
 }
 
 FtStatus SimulatedDriver::SetTimeouts(FtHandle handle, FtDword readTimeout, FtDword writeTimeout) {
-  Device* d = Open(handle);
-  if (d == nullptr) return kFtInvalidHandle;
-  if (!d->spec.attached) return kFtIoError;
+  Device* d = nullptr;
+  if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (d->spec.timeoutsStatus != kFtOk) return d->spec.timeoutsStatus;
   Trace(*d, "timeouts " + Number(readTimeout) + " " + Number(writeTimeout));
   return kFtOk;
@@ -145,9 +148,8 @@ FtStatus SimulatedDriver::SetTimeouts(FtHandle handle, FtDword readTimeout, FtDw
 
 FtStatus SimulatedDriver::Write(FtHandle handle, const void* buffer, FtDword length,
                                 FtDword* written) {
-  Device* d = Open(handle);
-  if (d == nullptr) return kFtInvalidHandle;
-  if (!d->spec.attached) return kFtIoError;
+  Device* d = nullptr;
+  if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (buffer == nullptr || written == nullptr) return kFtInvalidParameter;
   FtDword delivered = length;
   if (++d->writes == d->spec.shortWriteCall) {
@@ -160,9 +162,8 @@ FtStatus SimulatedDriver::Write(FtHandle handle, const void* buffer, FtDword len
 }
 
 FtStatus SimulatedDriver::Read(FtHandle handle, void* buffer, FtDword length, FtDword* read) {
-  Device* d = Open(handle);
-  if (d == nullptr) return kFtInvalidHandle;
-  if (!d->spec.attached) return kFtIoError;
+  Device* d = nullptr;
+  if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (buffer == nullptr || read == nullptr) return kFtInvalidParameter;
   FtDword wanted = length;
   if (++d->reads == d->spec.shortReadCall && wanted > 0) {
@@ -179,11 +180,11 @@ FtStatus SimulatedDriver::Read(FtHandle handle, void* buffer, FtDword length, Ft
 }
 
 FtStatus SimulatedDriver::ReadEe(FtHandle handle, FtDword, uint16_t* value) {
-  Device* d = Open(handle);
-  if (d == nullptr) return kFtInvalidHandle;
+  Device* d = nullptr;
+  if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (value == nullptr) return kFtInvalidParameter;
   *value = 0xFFFF;  // an erased EEPROM word
-  return d->spec.attached ? kFtOk : kFtIoError;
+  return kFtOk;
 }
 
 FtStatus SimulatedDriver::EeRead(FtHandle handle, void*) {
@@ -192,17 +193,16 @@ FtStatus SimulatedDriver::EeRead(FtHandle handle, void*) {
 }
 
 FtStatus SimulatedDriver::EeUaSize(FtHandle handle, FtDword* size) {
-  Device* d = Open(handle);
-  if (d == nullptr) return kFtInvalidHandle;
+  Device* d = nullptr;
+  if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (size == nullptr) return kFtInvalidParameter;
   *size = d->spec.userAreaSize;
-  return d->spec.attached ? kFtOk : kFtIoError;
+  return kFtOk;
 }
 
 FtStatus SimulatedDriver::EeUaWrite(FtHandle handle, const uint8_t* data, FtDword length) {
-  Device* d = Open(handle);
-  if (d == nullptr) return kFtInvalidHandle;
-  if (!d->spec.attached) return kFtIoError;
+  Device* d = nullptr;
+  if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (data == nullptr || length > d->spec.userAreaSize) return kFtInvalidParameter;
   if (d->instrument) {
     auto& area = d->instrument->UserArea();
@@ -212,9 +212,8 @@ FtStatus SimulatedDriver::EeUaWrite(FtHandle handle, const uint8_t* data, FtDwor
 }
 
 FtStatus SimulatedDriver::EeUaRead(FtHandle handle, uint8_t* data, FtDword length, FtDword* read) {
-  Device* d = Open(handle);
-  if (d == nullptr) return kFtInvalidHandle;
-  if (!d->spec.attached) return kFtIoError;
+  Device* d = nullptr;
+  if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (data == nullptr || read == nullptr) return kFtInvalidParameter;
   // A user area smaller than asked for gives what it has.
   const std::size_t n = std::min<std::size_t>(length, d->spec.userAreaSize);

@@ -48,6 +48,8 @@ class SimulatedDriver {
   struct Device;
   Device* Attached(FtDword index);
   Device* Open(FtHandle handle);
+  // The open device of this handle, if it is still plugged in; else the driver's status.
+  FtStatus Usable(FtHandle handle, Device*& device);
   void Trace(const Device& device, const std::string& line) const;
 
   std::vector<std::unique_ptr<Device>> devices_;
