@@ -1,0 +1,132 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "model/dialogs/CWaveTimeDlg.h"
+
+using zel::CWaveTimeDlg;
+
+// The total time dialog as New opens it: 25 mS, 100 nS, 250000 samples.
+class TotalTimeDialogTest : public QObject {
+  Q_OBJECT
+
+ private:
+  template <typename W>
+  static W* Control(CWaveTimeDlg& dialog, int id) {
+    return dialog.findChild<W*>(QString::number(id));
+  }
+  // The twelve row texts joined by "|", rows separated by "/".
+  static QString Rows(CWaveTimeDlg& dialog) {
+    const int ids[3][4] = {
+        {1175, 1176, 1177, 1178}, {1179, 1180, 1181, 1182}, {1183, 1184, 1185, 1186}};
+    QStringList rows;
+    for (const auto& row : ids) {
+      QStringList texts;
+      for (int id : row) texts << Control<QLineEdit>(dialog, id)->text();
+      rows << texts.join('|');
+    }
+    return rows.join('/');
+  }
+  static QString EnabledRows(CWaveTimeDlg& dialog) {
+    QString flags;
+    for (int id : {1173, 1170, 1174})
+      flags += Control<QRadioButton>(dialog, id)->isEnabled() ? '1' : '0';
+    return flags;
+  }
+
+ private slots:
+  void opensInTimeInputWithTheGivenSetting() {
+    CWaveTimeDlg dialog(25000000, 100, 250000);
+    QCOMPARE(Control<QLineEdit>(dialog, 1001)->text(), QStringLiteral("25"));
+    QCOMPARE(Control<QComboBox>(dialog, 1005)->currentText(), QStringLiteral("mS"));
+    QCOMPARE(Control<QLineEdit>(dialog, 1002)->text(), QStringLiteral("100"));
+    QCOMPARE(Control<QComboBox>(dialog, 1006)->currentText(), QStringLiteral("nS"));
+    QCOMPARE(Control<QLineEdit>(dialog, 1003)->text(), QStringLiteral("250000"));
+    QVERIFY(Control<QRadioButton>(dialog, 1222)->isChecked());
+    QVERIFY(Control<QLineEdit>(dialog, 1001)->isEnabled());
+    QVERIFY(!Control<QLineEdit>(dialog, 1002)->isEnabled());
+    QVERIFY(!Control<QLineEdit>(dialog, 1003)->isEnabled());
+    QCOMPARE(Rows(dialog), QStringLiteral("25 mS|100 nS|250000|0.000000000 %/|||/|||"));
+    QCOMPARE(EnabledRows(dialog), QStringLiteral("100"));
+    QVERIFY(Control<QRadioButton>(dialog, 1173)->isChecked());
+  }
+
+  void timeInputRows_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("enabled");
+    QTest::addColumn<int>("checked");
+    QTest::newRow("1 S") << "1" << 3
+                         << "1 S|4 uS|250000|0.000000000 %/"
+                            "999.999 mS|3.9 uS|256410|-0.000100000 %/"
+                            "1.0000029 S|3.9 uS|256411|0.000290000 %"
+                         << "111" << 1173;
+    QTest::newRow("2050 nS") << "2050" << 0
+                             << "|||/2 uS|100 nS|20|-2.439024390 %/2.1 uS|100 nS|21|2.439024390 %"
+                             << "011" << 1170;
+    QTest::newRow("1 M") << "1" << 4
+                         << "60 S|240 uS|250000|0.000000000 %/"
+                            "59.9999547 S|228.9 uS|262123|-0.000075500 %/"
+                            "60.0001836 S|228.9 uS|262124|0.000306000 %"
+                         << "111" << 1173;
+    QTest::newRow("refused") << "1.5" << 0 << "|||/|||/|||"
+                             << "000" << 0;
+  }
+  void timeInputRows() {
+    QFETCH(QString, text);
+    QFETCH(int, unit);
+    QFETCH(QString, rows);
+    QFETCH(QString, enabled);
+    QFETCH(int, checked);
+    CWaveTimeDlg dialog(25000000, 100, 250000);
+    Control<QComboBox>(dialog, 1005)->setCurrentIndex(unit);
+    Control<QLineEdit>(dialog, 1001)->setText(text);
+    QCOMPARE(Rows(dialog), rows);
+    QCOMPARE(EnabledRows(dialog), enabled);
+    QCOMPARE(Control<QPushButton>(dialog, 1)->isEnabled(), checked != 0);
+    for (int id : {1173, 1170, 1174})
+      QCOMPARE(Control<QRadioButton>(dialog, id)->isChecked(), id == checked);
+  }
+
+  void samplingInputRows() {
+    CWaveTimeDlg dialog(25000000, 100, 250000);
+    Control<QRadioButton>(dialog, 1223)->click();
+    QVERIFY(!Control<QLineEdit>(dialog, 1001)->isEnabled());
+    QVERIFY(Control<QLineEdit>(dialog, 1003)->isEnabled());
+    Control<QLineEdit>(dialog, 1002)->setText("150");
+    Control<QLineEdit>(dialog, 1003)->setText("1000");
+    QCOMPARE(Rows(dialog), QStringLiteral("|||/100 uS|100 nS|1000|-33.333333333 %/"
+                                          "200 uS|200 nS|1000|33.333333333 %"));
+    QCOMPARE(EnabledRows(dialog), QStringLiteral("011"));
+    Control<QLineEdit>(dialog, 1002)->setText("abc");
+    QCOMPARE(Rows(dialog), QStringLiteral("|||/|||/|||"));
+    QVERIFY(!Control<QPushButton>(dialog, 1)->isEnabled());
+  }
+
+  // OK returns the chosen row; with no row selected it keeps the dialog open.
+  void okReturnsTheSelectedRow() {
+    CWaveTimeDlg dialog(25000000, 100, 250000);
+    Control<QComboBox>(dialog, 1005)->setCurrentIndex(3);
+    Control<QLineEdit>(dialog, 1001)->setText("1");
+    Control<QRadioButton>(dialog, 1174)->click();
+    Control<QPushButton>(dialog, 1)->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.TotalTime(), int64_t{1000002900});
+    QCOMPARE(dialog.SamplingTime(), 3900u);
+    QCOMPARE(dialog.SampleCount(), 256411u);
+  }
+
+  void enterDoesNotCloseTheDialog() {
+    CWaveTimeDlg dialog(25000000, 100, 250000);
+    dialog.show();
+    QTest::keyClick(Control<QLineEdit>(dialog, 1001), Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+  }
+};
+
+QTEST_MAIN(TotalTimeDialogTest)
+#include "total_time_dialog_test.moc"
