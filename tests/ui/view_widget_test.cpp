@@ -1,0 +1,271 @@
+// The waveform view on real pixels of its off-screen image, its information bar texts and
+// its saved state, for a 1022 × 600 client.
+#include <QMap>
+#include <QScrollBar>
+#include <QTest>
+#include <memory>
+
+#include "model/CTAMDoc.h"
+#include "ui/CTAMView.h"
+#include "ui/ViewRenderer.h"
+
+using namespace zel;
+
+namespace {
+
+constexpr uint32_t kCount = 10000;  // 10 mS at 1 uS
+constexpr QRgb kGreyBackground = ViewRenderer::kBackground;
+
+}  // namespace
+
+class ViewWidgetTest : public QObject {
+  Q_OBJECT
+
+  FixedClock clock_{1700000000};
+  std::unique_ptr<CTAMDoc> doc_;
+  std::unique_ptr<CTAMView> view_;
+  QMap<int, QString> fields_;
+
+  QRgb Pixel(int x, int y) const { return view_->Image().pixel(x, y); }
+  QRgb Face() const { return ViewRenderer().ButtonFace(); }
+  // A cursor or time-mark move repaints a few columns; the result must be what a whole
+  // drawing of the same state gives.
+  void ExpectSameAsWholeDrawing(const char* what) {
+    const QImage partial = view_->Image().copy();
+    view_->Redraw();
+    QVERIFY2(partial == view_->Image(), what);
+  }
+
+ private slots:
+  void init() {
+    doc_ = std::make_unique<CTAMDoc>(clock_);
+    QVERIFY(doc_->NewWaveform(1000, kCount));
+    double* s = doc_->Samples();
+    for (uint32_t i = 0; i < kCount; ++i) s[i] = 2.5 + ((i * 37) % 11) * 0.1;
+    s[5000] = 20;   // above the scale
+    s[6100] = -10;  // below the scale
+    s[kCount - 1] = -1.25;
+    view_ = std::make_unique<CTAMView>(*doc_);
+    fields_.clear();
+    connect(view_.get(), &CTAMView::infoTextChanged,
+            [this](int id, const QString& text) { fields_[id] = text; });
+    view_->resize(1022, 600);
+    view_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+    view_->ResetView();
+  }
+  void cleanup() {
+    view_.reset();
+    doc_.reset();
+  }
+
+  void layoutOnPixels() {
+    const ViewLayout& l = view_->Layout();
+    QCOMPARE(view_->Image().size(), QSize(1022, 600));
+    QCOMPARE(l.Columns(), 933);
+    QCOMPARE(l.VoltageRow(0), 389);
+    const QRgb black = ViewRenderer::kBlack;
+    // Graph frame (20, 47, 1002, 579) with the grey client outside it.
+    for (auto [x, y] : {std::pair{20, 300}, {1002, 300}, {500, 47}, {500, 579}})
+      QCOMPARE(Pixel(x, y), black);
+    for (auto [x, y] : {std::pair{19, 300}, {1003, 300}, {500, 580}, {500, 46}})
+      QCOMPARE(Pixel(x, y), kGreyBackground);
+    // Plot frame (61, 54, 995, 572) inside the button-face graph.
+    for (auto [x, y] : {std::pair{61, 300}, {995, 300}, {300, 54}, {300, 572}})
+      QCOMPARE(Pixel(x, y), black);
+    for (auto [x, y] : {std::pair{60, 300}, {996, 300}, {300, 53}, {300, 573}, {21, 48}})
+      QCOMPARE(Pixel(x, y), Face());
+    // The time label band over the black line under the tick band.
+    QCOMPARE(Pixel(1010, 3), Face());
+    QCOMPARE(Pixel(1010, 22), black);
+    QCOMPARE(Pixel(1010, 23), kGreyBackground);
+  }
+
+  void bandsGridAndTrace() {
+    const ViewLayout& l = view_->Layout();
+    const int x = 300;  // no time grid line, cursor or clip mark here
+    // -5 … +5 V band white, the rest of the plot button face; 0 V's line black, +1 V's grey.
+    QCOMPARE(Pixel(x, l.VoltageRow(5) + 1), ViewRenderer::kWhite);
+    QCOMPARE(Pixel(x, l.VoltageRow(5) - 1), Face());
+    QCOMPARE(Pixel(x, l.VoltageRow(-5) - 1), ViewRenderer::kWhite);
+    QCOMPARE(Pixel(x, l.VoltageRow(-5) + 1), Face());
+    QCOMPARE(Pixel(x, 389), ViewRenderer::kBlack);
+    QCOMPARE(Pixel(x, l.VoltageRow(1)), ViewRenderer::kGrid);
+    QCOMPARE(Pixel(x, l.VoltageRow(11)), ViewRenderer::kGrid);
+    QCOMPARE(Pixel(x, l.VoltageRow(-6)), ViewRenderer::kGrid);
+    // The trace between 2.5 and 3.5 V.
+    QCOMPARE(Pixel(x, l.VoltageRow(3.0)), ViewRenderer::kTrace);
+    QCOMPARE(Pixel(x, l.VoltageRow(3.7)), ViewRenderer::kWhite);
+    // Time grid every 2 mS: position 2000 on column 249, a tick over it and a grey line.
+    QCOMPARE(Pixel(249, 20), ViewRenderer::kBlack);
+    QCOMPARE(Pixel(249, l.VoltageRow(-3.5)), ViewRenderer::kGrid);
+    QCOMPARE(Pixel(250, l.VoltageRow(-3.5)), ViewRenderer::kWhite);
+    // Samples beyond the scale: a yellow dot on the top or bottom row of their column.
+    auto dotsOnRow = [this, &l](int y) {
+      QList<int> xs;
+      for (int x = l.Left(); x <= l.Right(); ++x)
+        if (Pixel(x, y) == ViewRenderer::kClipDot) xs << x;
+      return xs;
+    };
+    // Sample 5000 lies half-way, where rounding may pick either neighbour.
+    const QList<int> above = dotsOnRow(l.plotArea.top);
+    QCOMPARE(above.size(), 1);
+    QVERIFY(qAbs(above[0] - 529) <= 1);
+    QCOMPARE(dotsOnRow(l.plotArea.bottom), QList<int>{631});
+    QCOMPARE(Pixel(x, l.plotArea.top), ViewRenderer::kGrid);
+
+    doc_->SetOutputRange(1);
+    view_->Redraw();
+    QCOMPARE(Pixel(x, l.VoltageRow(10) + 1), ViewRenderer::kWhite);
+    QCOMPARE(Pixel(x, l.VoltageRow(-0.5)), Face());
+  }
+
+  void labels() {
+    auto blackIn = [this](int x0, int y0, int x1, int y1) {
+      int n = 0;
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) n += Pixel(x, y) == ViewRenderer::kBlack;
+      return n;
+    };
+    // "0.0V" ends 4 pixels left of the plot, its cell centred on the 0 V line.
+    QVERIFY(blackIn(34, 382, 57, 394) > 10);
+    QCOMPARE(blackIn(58, 382, 60, 394), 0);
+    // "0 mS" centred over the plot's first column, above the tick band.
+    QVERIFY(blackIn(50, 5, 73, 17) > 10);
+    QCOMPARE(blackIn(50, 0, 73, 4), 0);
+  }
+
+  void cursorAndTimeMark() {
+    const ViewLayout& l = view_->Layout();
+    // Cursor at 0: red line on the plot's first column, marker centred on it.
+    QCOMPARE(Pixel(62, 35), ViewRenderer::kCursor);
+    QCOMPARE(Pixel(62, l.plotArea.bottom), ViewRenderer::kCursor);
+    QCOMPARE(Pixel(62, 29), ViewRenderer::kCursor);
+    QCOMPARE(Pixel(57, 24), ViewRenderer::kMarkerCorner);
+    QCOMPARE(Pixel(58, 24), ViewRenderer::kBlack);
+
+    view_->PlaceTimeMark(3000);
+    const int c = 62 + 280;  // 933 / 10000 × 3000 = 279.9
+    QCOMPARE(Pixel(c, 47), ViewRenderer::kTimeMark);
+    QCOMPARE(Pixel(c, 41), ViewRenderer::kTimeMark);
+    QCOMPARE(Pixel(c, 46), ViewRenderer::kBlack);
+    QCOMPARE(Pixel(c, l.plotArea.bottom), ViewRenderer::kTimeMark);
+    ExpectSameAsWholeDrawing("time mark placed");
+
+    view_->RemoveTimeMark();
+    QCOMPARE(Pixel(c, 41), kGreyBackground);
+    ExpectSameAsWholeDrawing("time mark removed");
+  }
+
+  void cursorMovesRepaintOnlyWhatChanges_data() {
+    QTest::addColumn<bool>("timeMark");
+    QTest::addColumn<QList<uint>>("moves");
+    QTest::newRow("inside the window") << false << QList<uint>{1, 5000, 4999, 6100};
+    QTest::newRow("onto and off a grid line") << false << QList<uint>{2000, 2001, 1999};
+    QTest::newRow("end point and back") << false << QList<uint>{kCount, 0};
+    QTest::newRow("over the time mark") << true << QList<uint>{3000, 3010, 2990, 7000};
+  }
+  void cursorMovesRepaintOnlyWhatChanges() {
+    QFETCH(bool, timeMark);
+    QFETCH(QList<uint>, moves);
+    if (timeMark) view_->PlaceTimeMark(3000);
+    for (uint p : moves) {
+      view_->MoveCursor(p);
+      QCOMPARE(view_->CursorPos(), p);
+      ExpectSameAsWholeDrawing(qPrintable(QString::number(p)));
+    }
+  }
+
+  void endPointCursor() {
+    view_->MoveCursor(kCount);
+    QCOMPARE(Pixel(view_->Layout().Right() + 1, 300), ViewRenderer::kCursor);
+    QCOMPARE(fields_[CTAMView::kFieldCursorTime], QString("10.000 mS"));
+    QCOMPARE(fields_[CTAMView::kFieldCursorVoltage], QString("-1.25 V"));
+  }
+
+  void informationBar() {
+    QCOMPARE(fields_[CTAMView::kFieldTotalTime], QString("10.000 mS"));
+    QCOMPARE(fields_[CTAMView::kFieldSamplingTime], QString("1 uS"));
+    QCOMPARE(fields_[CTAMView::kFieldCursorTime], QString("0.000 mS"));
+    QCOMPARE(fields_[CTAMView::kFieldCursorVoltage], QString("2.50 V"));
+    for (int id :
+         {CTAMView::kFieldTimeMarkTime, CTAMView::kFieldTimeMarkVoltage, CTAMView::kFieldInterval})
+      QVERIFY(fields_.contains(id) && fields_[id].isEmpty());
+
+    view_->MoveCursor(1234);
+    QCOMPARE(fields_[CTAMView::kFieldCursorTime], QString("1.234 mS"));
+    view_->PlaceTimeMark(1000);
+    QCOMPARE(fields_[CTAMView::kFieldTimeMarkTime], QString("1.000 mS"));
+    QCOMPARE(fields_[CTAMView::kFieldTimeMarkVoltage], QString("3.20 V"));
+    QCOMPARE(fields_[CTAMView::kFieldInterval], QString("234 uS"));
+    view_->MoveCursor(0);
+    QCOMPARE(fields_[CTAMView::kFieldInterval], QString("-1.000 mS"));
+    view_->RemoveTimeMark();
+    QVERIFY(fields_[CTAMView::kFieldTimeMarkTime].isEmpty());
+    QVERIFY(fields_[CTAMView::kFieldInterval].isEmpty());
+  }
+
+  void zoomedWindowFollowsTheCursor() {
+    ViewState s = view_->SaveViewState();
+    QCOMPARE(s.zoomLevelCount, 7u);  // 10000 … 78 samples for 116 columns' narrowest window
+    s.zoomLevel = 3;                 // 1250 samples
+    s.windowStart = 0;
+    view_->RestoreViewState(s);
+    QCOMPARE(view_->WindowLength(), 1250u);
+    QCOMPARE(view_->SaveViewState(), s);
+
+    view_->MoveCursor(1249);
+    QCOMPARE(view_->WindowStart(), 0u);
+    ExpectSameAsWholeDrawing("inside the zoomed window");
+    view_->MoveCursor(1250);  // the window's end belongs to the next window
+    QCOMPARE(view_->WindowStart(), 1250u - 625u);
+    view_->MoveCursor(kCount);
+    QCOMPARE(view_->WindowStart(), kCount - 1250);
+    QVERIFY(view_->IsVisible(kCount));
+  }
+
+  // A time mark outside the shown window must not leave a mark where it was last drawn.
+  void hiddenTimeMarkIsNotDrawnAgain() {
+    view_->PlaceTimeMark(500);
+    ViewState s = view_->SaveViewState();
+    s.zoomLevel = 3;
+    s.windowStart = 5000;
+    s.cursorPos = 5500;
+    view_->RestoreViewState(s);
+    QVERIFY(!view_->IsVisible(500));
+    view_->MoveCursor(5600);
+    ExpectSameAsWholeDrawing("hidden time mark");
+  }
+
+  void brokenSavedStateIsRepaired() {
+    ViewState s = view_->SaveViewState();
+    s.zoomLevel = 31;
+    s.cursorPos = 999999;
+    view_->RestoreViewState(s);
+    QCOMPARE(view_->WindowLength(), kCount);
+    QCOMPARE(view_->CursorPos(), kCount);
+    QVERIFY(view_->IsVisible(view_->CursorPos()));
+  }
+
+  void layoutStaysWhenTheWindowShrinks() {
+    view_->resize(700, 400);
+    QCoreApplication::processEvents();
+    QCOMPARE(view_->Image().size(), QSize(1022, 600));
+    QVERIFY(view_->horizontalScrollBar()->maximum() > 0);
+  }
+
+  void nothingDrawnWithoutWaveform() {
+    auto empty = std::make_unique<CTAMDoc>(clock_);
+    CTAMView view(*empty);
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.ResetView();
+    const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shot.pixel(200, 150), kGreyBackground);
+    QCOMPARE(shot.pixel(5, 5), kGreyBackground);
+  }
+};
+
+QTEST_MAIN(ViewWidgetTest)
+#include "view_widget_test.moc"
