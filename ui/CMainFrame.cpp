@@ -370,13 +370,18 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CMainFrame::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.isEmpty()) return;
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls()) paths << url.toLocalFile();
+  if (paths.isEmpty()) return;
   event->acceptProposedAction();
-  if (!ConfirmSave()) return;
+  OpenDroppedFiles(paths);
+}
+
+void CMainFrame::OpenDroppedFiles(const QStringList& paths) {
+  if (paths.isEmpty() || !ConfirmSave()) return;
   CloseOutputWindow();
   // Only the first file of a drop is used.
-  OpenIfWaveformFile(urls.first().toLocalFile());
+  OpenIfWaveformFile(paths.first());
 }
 
 void CMainFrame::OnEditUndo() {

@@ -48,6 +48,9 @@ class CMainFrame : public QMainWindow {
   // Opens a file named on the command line or dropped on the window when its name ends in
   // "zel" in any letter case; any other name is ignored without a message.
   void OpenIfWaveformFile(const QString& path);
+  // Files dropped on the window: after the prompt for unsaved changes, the first of them is
+  // opened under the same name rule.
+  void OpenDroppedFiles(const QStringList& paths);
   // Prints the view's image onto a printer that has been set up already.
   void PrintView(QPrinter& printer);
 
