@@ -21,9 +21,11 @@ class PixelCanvas {
     right = std::min(right, image_.width() - 1);
     bottom = std::min(bottom, image_.height() - 1);
     if (left > right || top > bottom) return;
-    for (int y = top; y <= bottom; ++y) {
-      auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-      std::fill(line + left, line + right + 1, colour);
+    // bits() once: scanLine() checks for a shared copy on every call.
+    uchar* line = image_.bits() + qsizetype{top} * image_.bytesPerLine();
+    for (int y = top; y <= bottom; ++y, line += image_.bytesPerLine()) {
+      auto* pixels = reinterpret_cast<QRgb*>(line);
+      std::fill(pixels + left, pixels + right + 1, colour);
     }
   }
   void Fill(const PixelRect& r, QRgb colour) { Fill(r.left, r.top, r.right, r.bottom, colour); }
