@@ -248,10 +248,14 @@ void CTAMView::Print(QPainter& painter, const QRect& page) {
 
 void CTAMView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
-  const QRect dirty = event->rect();
-  painter.fillRect(dirty, QColor(ViewRenderer::kBackground));
-  if (!doc_.HasWaveform() || !drawn_) return;
-  painter.drawImage(QPoint(-horizontalScrollBar()->value(), -verticalScrollBar()->value()), image_);
+  QRegion background(event->rect());
+  if (doc_.HasWaveform() && drawn_) {
+    const QPoint origin(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    painter.drawImage(origin, image_);
+    background -= QRect(origin, image_.size());
+  }
+  // Beyond the image (a window grown after the layout was fixed) the client stays grey.
+  for (const QRect& r : background) painter.fillRect(r, QColor(ViewRenderer::kBackground));
 }
 
 void CTAMView::showEvent(QShowEvent* event) {
