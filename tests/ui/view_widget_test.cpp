@@ -237,6 +237,21 @@ class ViewWidgetTest : public QObject {
     ExpectSameAsWholeDrawing("hidden time mark");
   }
 
+  // A file saved from a window of another size keeps its zoom table until the next reset.
+  void savedZoomTableIsKeptUntilReset() {
+    ViewState s = view_->SaveViewState();
+    BuildZoomTable(3000, kCount, s);
+    s.zoomLevel = s.zoomLevelCount;
+    s.windowStart = 100;
+    s.cursorPos = 120;
+    view_->RestoreViewState(s);
+    QCOMPARE(view_->SaveViewState().zoomTable, s.zoomTable);
+    QCOMPARE(view_->WindowLength(), s.zoomTable[s.zoomLevelCount]);
+    view_->ResetView();
+    QCOMPARE(view_->SaveViewState().zoomLevelCount, 7u);
+    QCOMPARE(view_->WindowLength(), kCount);
+  }
+
   void brokenSavedStateIsRepaired() {
     ViewState s = view_->SaveViewState();
     s.zoomLevel = 31;
