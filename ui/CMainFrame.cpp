@@ -130,6 +130,7 @@ void CMainFrame::BuildToolBar() {
 
 void CMainFrame::BuildStatusBar() {
   QStatusBar* bar = statusBar();
+  bar->setSizeGripEnabled(false);
   // The lock-key indicators are shown as the window system's status bar shows them; their
   // on/off state is not available to the program here, so they stay greyed.
   for (const char* indicator : {"ｶﾅ", "CAP", "NUM", "SCRL"}) {
@@ -212,7 +213,6 @@ void CMainFrame::CloseOutputWindow() {
   // button is released.
   if (QWidget* button = toolBar_->widgetForAction(commands_->Action(32771)))
     if (auto* tool = qobject_cast<QToolButton*>(button)) tool->setDown(false);
-  outputDialogOpen_ = false;
 }
 
 bool CMainFrame::ConfirmSave() {

@@ -104,7 +104,6 @@ class CMainFrame : public QMainWindow {
   EditingFlags flags_;
   QString instrumentTag_;
   bool outputCommandEnabled_ = false;
-  bool outputDialogOpen_ = false;
 };
 
 // The main window's start-up: creates the frame, shows it and opens a file named on the
