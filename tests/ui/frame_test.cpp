@@ -297,6 +297,37 @@ class FrameTest : public QObject {
     QVERIFY(!Enabled(32800));
   }
 
+  // A file of another layout kind brings only its timing, samples and output settings.
+  void otherLayoutKindLoadsTheBasicState() {
+    NewWaveform();
+    frame_->View().MoveCursor(777);
+    frame_->Commands().Run(32842);
+    const QString path = dir_.filePath("other.zel");
+    QVERIFY(frame_->SaveFile(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(1020));
+    file.write(QByteArray("\x01", 1));
+    file.close();
+    QVERIFY(frame_->LoadFile(path));
+    QCOMPARE(int(frame_->Flags().editAllowed), 1);
+    QCOMPARE(frame_->View().CursorPos(), 0u);
+    QCOMPARE(frame_->Document().SampleCount(), 10000u);
+  }
+
+  // "Yes" saves to the file path and lets the window close.
+  void closePromptSavesOnYes() {
+    NewWaveform();
+    const QString path = dir_.filePath("yes.zel");
+    QVERIFY(frame_->SaveFile(path));
+    frame_->SelectRange(1);
+    AnswerMessage(QMessageBox::Yes);
+    QVERIFY(frame_->close());
+    QVERIFY(!frame_->Document().RangeChanged());
+    QVERIFY(frame_->LoadFile(path));
+    QCOMPARE(int(frame_->Document().OutputRange()), 1);
+  }
+
   // A file that fails to load is reported and changes nothing.
   void failedLoadLeavesTheDocument() {
     NewWaveform();
