@@ -97,8 +97,8 @@ bool MarkOffLatest(const CommandState& s) {
 
 }  // namespace
 
-const std::vector<CommandSpec>& CommandSpecs() {
-  static const std::vector<CommandSpec> specs = {
+const std::vector<CommandRow>& CommandRows() {
+  static const std::vector<CommandRow> rows = {
       {57600, "新規作成(&N)\tCtrl+N", "新規にファイルを作成\n新規ファイル", "Ctrl+N", "new",
        &F::OnFileNew, Always, nullptr, false, true},
       {57601, "開く(&O)...\tCtrl+O", "既存のファイルを開く\n開く", "Ctrl+O", "open", &F::OnFileOpen,
@@ -184,40 +184,40 @@ const std::vector<CommandSpec>& CommandSpecs() {
       {1118, nullptr, nullptr, nullptr, nullptr, &F::OnCursorHalfForward, CursorBeforeEnd},
       {1221, nullptr, nullptr, nullptr, nullptr, &F::OnRangeChange, WE},
   };
-  return specs;
+  return rows;
 }
 
-const CommandSpec* FindCommand(int id) {
-  for (const CommandSpec& spec : CommandSpecs())
-    if (spec.id == id) return &spec;
+const CommandRow* FindCommand(int id) {
+  for (const CommandRow& row : CommandRows())
+    if (row.id == id) return &row;
   return nullptr;
 }
 
-bool CommandEnabled(const CommandSpec& spec, const CommandState& state, bool busy) {
-  return (spec.busyExempt || !busy) && spec.enabled(state);
+bool CommandEnabled(const CommandRow& row, const CommandState& state, bool busy) {
+  return (row.busyExempt || !busy) && row.enabled(state);
 }
 
 CommandTable::CommandTable(CMainFrame& frame) : QObject(&frame), frame_(frame) {
-  for (const CommandSpec& spec : CommandSpecs()) {
-    if (!spec.menuText && !spec.keys) continue;
-    QString text = QString::fromUtf8(spec.menuText ? spec.menuText : "");
+  for (const CommandRow& row : CommandRows()) {
+    if (!row.menuText && !row.keys) continue;
+    QString text = QString::fromUtf8(row.menuText ? row.menuText : "");
     auto* action = new QAction(text.section(QLatin1Char('\t'), 0, 0), &frame);
-    action->setObjectName(QString::number(spec.id));
-    if (spec.keys) {
+    action->setObjectName(QString::number(row.id));
+    if (row.keys) {
       QList<QKeySequence> keys;
-      for (const QString& key : QString::fromLatin1(spec.keys).split(QLatin1Char(';')))
+      for (const QString& key : QString::fromLatin1(row.keys).split(QLatin1Char(';')))
         keys << QKeySequence(key);
       action->setShortcuts(keys);
       action->setShortcutContext(Qt::WindowShortcut);
     }
-    if (spec.message) {
-      const QString message = QString::fromUtf8(spec.message);
+    if (row.message) {
+      const QString message = QString::fromUtf8(row.message);
       action->setStatusTip(message.section(QLatin1Char('\n'), 0, 0));
       action->setToolTip(message.section(QLatin1Char('\n'), 1));
     }
-    if (spec.icon) action->setIcon(ToolbarIcon(QString::fromLatin1(spec.icon)));
-    action->setCheckable(spec.checked != nullptr);
-    const int id = spec.id;
+    if (row.icon) action->setIcon(ToolbarIcon(QString::fromLatin1(row.icon)));
+    action->setCheckable(row.checked != nullptr);
+    const int id = row.id;
     connect(action, &QAction::triggered, this, [this, id] { Run(id); });
     actions_.emplace(id, action);
   }
@@ -243,12 +243,12 @@ void CommandTable::BindWidget(int id, QWidget* widget) {
 }
 
 void CommandTable::Run(int id) {
-  const CommandSpec* spec = FindCommand(id);
-  if (!spec || !spec->handler || busy_[id]) return;
+  const CommandRow* row = FindCommand(id);
+  if (!row || !row->handler || busy_[id]) return;
   busy_[id] = true;
-  if (spec->pressedWhileRunning) SetPressed(id, true);
-  (frame_.*(spec->handler))();
-  if (spec->pressedWhileRunning) SetPressed(id, false);
+  if (row->pressedWhileRunning) SetPressed(id, true);
+  (frame_.*(row->handler))();
+  if (row->pressedWhileRunning) SetPressed(id, false);
   busy_[id] = false;
 }
 
@@ -258,14 +258,14 @@ bool CommandTable::IsBusy(int id) const {
 }
 
 void CommandTable::Update(const CommandState& state) {
-  for (const CommandSpec& spec : CommandSpecs()) {
-    const bool enabled = CommandEnabled(spec, state, IsBusy(spec.id));
-    const auto [first, last] = actions_.equal_range(spec.id);
+  for (const CommandRow& row : CommandRows()) {
+    const bool enabled = CommandEnabled(row, state, IsBusy(row.id));
+    const auto [first, last] = actions_.equal_range(row.id);
     for (auto it = first; it != last; ++it) {
       it->second->setEnabled(enabled);
-      if (spec.checked) it->second->setChecked(spec.checked(state));
+      if (row.checked) it->second->setChecked(row.checked(state));
     }
-    const auto [wfirst, wlast] = widgets_.equal_range(spec.id);
+    const auto [wfirst, wlast] = widgets_.equal_range(row.id);
     for (auto it = wfirst; it != wlast; ++it) it->second->setEnabled(enabled);
   }
 }

@@ -36,7 +36,7 @@ using CommandHandler = void (CMainFrame::*)();
 // One command: its number, menu text, status-bar prompt and tooltip ("prompt\ntooltip"),
 // keys (";" between several), toolbar picture, handler and rules. A command without a
 // handler belongs to a later stage of the program and does nothing yet.
-struct CommandSpec {
+struct CommandRow {
   int id;
   const char* menuText;  // nullptr for information-bar controls and key-only commands
   const char* message;   // nullptr when the command has no prompt
@@ -49,10 +49,10 @@ struct CommandSpec {
   bool pressedWhileRunning = false;  // its toolbar button stays down while it runs
 };
 
-const std::vector<CommandSpec>& CommandSpecs();
-const CommandSpec* FindCommand(int id);
+const std::vector<CommandRow>& CommandRows();
+const CommandRow* FindCommand(int id);
 // The command's own rule, and its busy flag unless it is exempt.
-bool CommandEnabled(const CommandSpec& spec, const CommandState& state, bool busy);
+bool CommandEnabled(const CommandRow& row, const CommandState& state, bool busy);
 
 // The live side of the table: one QAction per command (plus aliases for items that appear
 // twice with other texts), widgets of the information bar bound to their numbers, the busy
