@@ -1,0 +1,192 @@
+#include "instrument/OutputSession.h"
+
+#include <new>
+
+#include "instrument/DeviceCommands.h"
+#include "instrument/DriverLink.h"
+#include "instrument/WaveformTransfer.h"
+
+namespace zel {
+
+std::string_view OutputStatusText(uint32_t kind) {
+  switch (kind) {
+    case StatusCommunicating:
+      return "QDM-359 通信中";
+    case StatusNotConnected:
+      return "QDM-359 未接続";
+    case StatusNotSet:
+      return "QDM-359 未設定";
+    case StatusReady:
+      return "QDM-359 レディ";
+    case StatusRunning:
+      return "QDM-359 動作中";
+    case StatusTransferring:
+      return "QDM-359 転送中";
+    case StatusClockError:
+      return "QDM-359 クロック異常";
+    case StatusFault:
+      return "QDM-359 異常";
+    default:
+      return {};
+  }
+}
+
+std::string_view OutputRangeText(uint8_t range) {
+  switch (range) {
+    case 0:
+      return "レンジ：-5V～+5V";
+    case 1:
+      return "レンジ：0V～+10V";
+    default:
+      return {};
+  }
+}
+
+std::string FirmwareText(uint8_t version) {
+  return version == 0 ? std::string() : "Ver." + std::to_string(version);
+}
+
+OutputSettings OutputSession::UnknownSettings() {
+  OutputSettings s;
+  s.startControl = 0xFF;
+  s.outputMode = 0xFF;
+  s.triggerPolarity = 0xFF;
+  s.repeatCount = 0xFFFF;
+  s.outputRange = 0xFF;
+  return s;
+}
+
+OutputSession::OutputSession(std::string serial)
+    : serial_(std::move(serial)), deviceSettings_(UnknownSettings()) {}
+
+OutputSession::~OutputSession() {
+  Close();
+}
+
+bool OutputSession::AllocateCodeBuffer() {
+  try {
+    codeBuffer_.resize(kMaxSampleCodes);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+uint32_t OutputSession::Open() {
+  if (open_) return LinkOk;
+  const uint32_t status = OpenInstrument(serial_.empty() ? nullptr : serial_.c_str(), &handle_);
+  open_ = status == LinkOk;
+  return status;
+}
+
+void OutputSession::Close() {
+  if (open_) CloseInstrument(handle_);
+  open_ = false;
+  portOutSynced_ = false;
+}
+
+uint32_t OutputSession::ReadDeviceSettings() {
+  if (!open_) return kFtDeviceNotOpened;
+  DriverLink link(handle_);
+  OutputSettings read = deviceSettings_;
+  const uint32_t status = DevReadOutputSettings(link, read);
+  settingsKnown_ = status == LinkOk;
+  deviceSettings_ = settingsKnown_ ? read : UnknownSettings();
+  return status;
+}
+
+PollReport OutputSession::Disconnected() {
+  PollReport report;
+  buttons_.transferEnabled = false;
+  buttons_.startEnabled = false;
+  buttons_.portOutEnabled = false;
+  if (settingsKnown_) {
+    settingsKnown_ = false;
+    report.deviceSettingsChanged = true;
+  }
+  deviceSettings_ = UnknownSettings();
+  return report;
+}
+
+PollReport OutputSession::Poll(bool hasWaveform) {
+  if (!open_ && Open() != LinkOk) return Disconnected();
+
+  DriverLink link(handle_);
+  DeviceStatus status;
+  OutputSettings read = deviceSettings_;
+  if (DevReadStatus(link, status) != LinkOk || DevReadOutputSettings(link, read) != LinkOk) {
+    Close();
+    return Disconnected();
+  }
+
+  PollReport report;
+  report.status = status;
+  report.firmwareVersion = status.firmwareVersion;
+  if (status.running) {
+    report.state = status.dataValid ? InstrumentState::Running : InstrumentState::Fault;
+    report.statusKind = status.dataValid ? StatusRunning : StatusFault;
+  } else {
+    report.state = status.dataValid ? InstrumentState::Ready : InstrumentState::NotSet;
+    report.statusKind = status.dataValid ? StatusReady : StatusNotSet;
+  }
+
+  // Under external trigger the instrument starts on its edge, so the button only offers a stop.
+  buttons_.startLabelIsStart = read.startControl == 0 && report.state == InstrumentState::Ready;
+  buttons_.startEnabled = report.state != InstrumentState::NotSet;
+  buttons_.transferEnabled = hasWaveform && report.state != InstrumentState::Running;
+  buttons_.portOutEnabled = true;
+
+  const bool changed = !(read == deviceSettings_);
+  deviceSettings_ = read;
+  // The instrument's settings are shown only while it holds a waveform.
+  if (report.state == InstrumentState::NotSet) {
+    if (settingsKnown_) {
+      settingsKnown_ = false;
+      report.deviceSettingsChanged = true;
+    }
+  } else if (!settingsKnown_ || changed) {
+    settingsKnown_ = true;
+    report.deviceSettingsChanged = true;
+  }
+
+  if (!portOutSynced_) {
+    report.portOutToShow = status.portOut;
+    portOutSynced_ = true;
+  }
+  return report;
+}
+
+uint32_t OutputSession::Transfer(uint32_t sampleCount, uint32_t samplingTime100,
+                                 const double* samples, const OutputSettings& settings) {
+  if (!open_) return kFtDeviceNotOpened;
+  if (codeBuffer_.empty()) return LinkNothingToDo;
+  DriverLink link(handle_);
+  return TransferWaveform(link, sampleCount, samplingTime100, samples, settings, codeBuffer_.data(),
+                          static_cast<uint32_t>(codeBuffer_.size()));
+}
+
+uint32_t OutputSession::Start() {
+  if (!open_) return kFtDeviceNotOpened;
+  DriverLink link(handle_);
+  return DevStart(link);
+}
+
+uint32_t OutputSession::Stop() {
+  if (!open_) return kFtDeviceNotOpened;
+  DriverLink link(handle_);
+  return DevStop(link);
+}
+
+uint32_t OutputSession::WritePortOut(bool on) {
+  if (!open_) return kFtDeviceNotOpened;
+  DriverLink link(handle_);
+  return DevWritePortOut(link, on);
+}
+
+void OutputSession::DisableCommands() {
+  buttons_.transferEnabled = false;
+  buttons_.startEnabled = false;
+  buttons_.portOutEnabled = false;
+}
+
+}  // namespace zel

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "instrument/Qdm359Protocol.h"
+#include "instrument/UsbLink.h"
+#include "model/OutputSettings.h"
+
+namespace zel {
+
+// The status kinds the output window shows in its status line.
+enum OutputStatus : uint32_t {
+  StatusNone = 0,
+  StatusCommunicating = 1,
+  StatusNotConnected = 2,
+  StatusNotSet = 3,
+  StatusReady = 4,
+  StatusRunning = 5,
+  StatusTransferring = 6,
+  StatusClockError = 7,
+  StatusFault = 8,
+};
+
+// "QDM-359 レディ" and its siblings (UTF-8); empty for StatusNone and unknown kinds.
+std::string_view OutputStatusText(uint32_t kind);
+// "レンジ：-5V～+5V" for range 0, "レンジ：0V～+10V" for range 1, empty otherwise.
+std::string_view OutputRangeText(uint8_t range);
+// "Ver.3" for a reported firmware version, empty for 0 (not reported).
+std::string FirmwareText(uint8_t version);
+
+// What the instrument is doing, as one poll sees it.
+enum class InstrumentState { NotConnected, NotSet, Ready, Running, Fault };
+
+// The four flags the output window applies to its transfer and start/stop buttons and its
+// P-OUT box.
+struct OutputButtons {
+  bool startLabelIsStart = true;  // "スタート" when set, "ストップ" when clear
+  bool transferEnabled = false;
+  bool startEnabled = false;
+  bool portOutEnabled = false;
+
+  bool operator==(const OutputButtons&) const = default;
+};
+
+// The outcome of one poll.
+struct PollReport {
+  InstrumentState state = InstrumentState::NotConnected;
+  uint32_t statusKind = StatusNotConnected;
+  uint8_t firmwareVersion = 0;  // 0 while not connected
+  DeviceStatus status;          // the status word's fields; all clear while not connected
+  // Set once after every (re)connection: the level the P-OUT box should take from the
+  // instrument. Later polls leave the box to the user.
+  std::optional<bool> portOutToShow;
+  // The instrument's settings as shown beside the radio buttons must be drawn again.
+  bool deviceSettingsChanged = false;
+};
+
+// The output window's conversation with one QDM-359, without the window: opening the chosen
+// instrument (by serial number, or the first attached "QDM-359" when none is given), polling
+// its state, transferring a waveform with its output settings, start, stop and P-OUT. It
+// keeps the connection, the settings last read from the instrument and the button state the
+// window shows, and reopens a lost instrument on the next poll. Every instrument operation
+// returns a link status code; nothing here shows a message. Needs the driver binding
+// (DeviceLibrary.h) loaded.
+class OutputSession {
+ public:
+  // The settings an instrument is shown with while they are unknown.
+  static OutputSettings UnknownSettings();
+
+  // `serial` empty: the first attached QDM-359.
+  explicit OutputSession(std::string serial = {});
+  ~OutputSession();
+  OutputSession(const OutputSession&) = delete;
+  OutputSession& operator=(const OutputSession&) = delete;
+
+  // Takes the buffer of kMaxSampleCodes codes a transfer encodes into; false when the heap
+  // refuses it. A transfer before this fails with LinkNothingToDo.
+  bool AllocateCodeBuffer();
+
+  // Opens and prepares the instrument unless it is open already.
+  uint32_t Open();
+  void Close();
+  bool IsOpen() const { return open_; }
+  const std::string& Serial() const { return serial_; }
+
+  // Reads the instrument's output settings once after opening; on failure they count as
+  // unknown.
+  uint32_t ReadDeviceSettings();
+  bool DeviceSettingsKnown() const { return settingsKnown_; }
+  // The settings the instrument holds (UnknownSettings() while not known).
+  const OutputSettings& DeviceSettings() const { return deviceSettings_; }
+
+  // One poll: reopens a closed instrument, reads its status and settings, classifies its
+  // state and recomputes the buttons. A failed read closes the instrument.
+  PollReport Poll(bool hasWaveform);
+
+  // Sends a waveform: `samplingTime100` in 100 ns units, the settings with their range.
+  uint32_t Transfer(uint32_t sampleCount, uint32_t samplingTime100, const double* samples,
+                    const OutputSettings& settings);
+  uint32_t Start();
+  uint32_t Stop();
+  uint32_t WritePortOut(bool on);
+
+  // A command is under way: transfer, start/stop and P-OUT are disabled until the next poll
+  // recomputes them; the start label is kept.
+  void DisableCommands();
+  const OutputButtons& Buttons() const { return buttons_; }
+
+ private:
+  // Not connected: everything disabled, the settings forgotten.
+  PollReport Disconnected();
+
+  std::string serial_;
+  DeviceHandle handle_ = nullptr;
+  bool open_ = false;
+  bool settingsKnown_ = false;
+  OutputSettings deviceSettings_;
+  bool portOutSynced_ = false;
+  OutputButtons buttons_;
+  std::vector<uint16_t> codeBuffer_;
+};
+
+}  // namespace zel

@@ -1,0 +1,213 @@
+// The output window's instrument conversation against the simulated bus, bound in-process.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "instrument/Calibration.h"
+#include "instrument/DeviceLibrary.h"
+#include "instrument/OutputSession.h"
+#include "instrument/SimulatedDriver.h"
+#include "instrument/SimulatorConfig.h"
+
+namespace zel {
+namespace {
+
+class OutputSessionTest : public ::testing::Test {
+ protected:
+  void Attach(std::vector<SimulatedDeviceSpec> devices) {
+    driver = std::make_unique<SimulatedDriver>(
+        devices, [this](const std::string& line) { trace.push_back(line); });
+    ASSERT_TRUE(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));
+  }
+  void SetUp() override { Attach({SimulatedDeviceSpec()}); }
+  void TearDown() override { FreeDeviceLibrary(); }
+
+  static SimulatedDeviceSpec Device(const std::string& serial) {
+    SimulatedDeviceSpec spec;
+    spec.serial = serial;
+    return spec;
+  }
+  bool Traced(const std::string& line) const {
+    for (const auto& l : trace)
+      if (l == line) return true;
+    return false;
+  }
+
+  std::unique_ptr<SimulatedDriver> driver;
+  std::vector<std::string> trace;
+  const double samples[4] = {-5.0, 0.0, 2.5, 12.0};
+};
+
+TEST_F(OutputSessionTest, PollFollowsTheInstrumentThroughItsStates) {
+  OutputSession session;
+  ASSERT_TRUE(session.AllocateCodeBuffer());
+  ASSERT_EQ(session.Open(), LinkOk);
+
+  OutputSettings remote;
+  OutputSettings external;
+  external.startControl = 1;
+  external.outputMode = 1;
+  external.repeatCount = 7;
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool hasWaveform;
+    InstrumentState state;
+    uint32_t kind;
+    OutputButtons buttons;  // label is start, transfer, start/stop, P-OUT
+  };
+  SimulatedQdm359* device = driver->Instrument("QD000001");
+  const Step steps[] = {
+      {"fresh instrument",
+       [] {},
+       true,
+       InstrumentState::NotSet,
+       StatusNotSet,
+       {false, true, false, true}},
+      {"no waveform in the document",
+       [] {},
+       false,
+       InstrumentState::NotSet,
+       StatusNotSet,
+       {false, false, false, true}},
+      {"after a transfer",
+       [&] { session.Transfer(4, 1, samples, remote); },
+       true,
+       InstrumentState::Ready,
+       StatusReady,
+       {true, true, true, true}},
+      {"started",
+       [&] { session.Start(); },
+       true,
+       InstrumentState::Running,
+       StatusRunning,
+       {false, false, true, true}},
+      {"data valid cleared while running",
+       [&] {
+         const Frame f = WriteFrame(REG_DATA_VALID, 0);
+         device->Receive(f.data(), f.size());
+         device->PurgeLink();
+       },
+       true,
+       InstrumentState::Fault,
+       StatusFault,
+       {false, true, true, true}},
+      {"external trigger, ready",
+       [&] { session.Transfer(4, 1, samples, external); },
+       true,
+       InstrumentState::Ready,
+       StatusReady,
+       {false, true, true, true}},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    const PollReport report = session.Poll(step.hasWaveform);
+    EXPECT_EQ(report.state, step.state) << step.what;
+    EXPECT_EQ(report.statusKind, step.kind) << step.what;
+    EXPECT_EQ(session.Buttons(), step.buttons) << step.what;
+  }
+  EXPECT_TRUE(session.DeviceSettingsKnown());
+  EXPECT_EQ(session.DeviceSettings(), external);
+}
+
+TEST_F(OutputSessionTest, SettingsShowOnlyWhileAWaveformIsHeldAndP_OUTSyncsOncePerConnection) {
+  OutputSession session;
+  ASSERT_TRUE(session.AllocateCodeBuffer());
+  ASSERT_EQ(session.Open(), LinkOk);
+  ASSERT_EQ(session.WritePortOut(true), LinkOk);
+
+  PollReport first = session.Poll(true);
+  EXPECT_EQ(first.portOutToShow, std::optional<bool>(true));
+  EXPECT_FALSE(first.deviceSettingsChanged) << "not set: nothing to show";
+  EXPECT_EQ(session.Poll(true).portOutToShow, std::nullopt) << "the box is the user's now";
+
+  ASSERT_EQ(session.Transfer(4, 1, samples, OutputSettings{}), LinkOk);
+  EXPECT_TRUE(session.Poll(true).deviceSettingsChanged);
+  EXPECT_FALSE(session.Poll(true).deviceSettingsChanged) << "unchanged settings";
+  EXPECT_EQ(session.DeviceSettings(), OutputSettings{});
+
+  driver->SetAttached("QD000001", false);
+  const PollReport lost = session.Poll(true);
+  EXPECT_EQ(lost.state, InstrumentState::NotConnected);
+  EXPECT_EQ(lost.statusKind, StatusNotConnected);
+  EXPECT_TRUE(lost.deviceSettingsChanged);
+  EXPECT_FALSE(session.IsOpen());
+  EXPECT_FALSE(session.DeviceSettingsKnown());
+  EXPECT_EQ(session.DeviceSettings(), OutputSession::UnknownSettings());
+  EXPECT_EQ(session.Buttons(), (OutputButtons{true, false, false, false})) << "label kept";
+
+  driver->SetAttached("QD000001", true);
+  const PollReport back = session.Poll(true);
+  EXPECT_EQ(back.state, InstrumentState::Ready);
+  EXPECT_EQ(back.portOutToShow, std::optional<bool>(true));
+  EXPECT_TRUE(back.deviceSettingsChanged);
+}
+
+TEST_F(OutputSessionTest, TransferEncodesWithTheCalibrationOfTheChosenRange) {
+  CalibrationLine line0, line1;
+  ASSERT_EQ(CalibrationLines(DefaultCalibrationRecord().ToBytes(), line0, line1), LinkOk);
+  OutputSession session;
+  ASSERT_TRUE(session.AllocateCodeBuffer());
+  ASSERT_EQ(session.Open(), LinkOk);
+  for (uint8_t range : {0, 1}) {
+    OutputSettings settings;
+    settings.outputRange = range;
+    ASSERT_EQ(session.Transfer(4, 3, samples, settings), LinkOk);
+    const CalibrationLine& line = range ? line1 : line0;
+    std::vector<uint16_t> expected(4);
+    EncodeSamples(samples, 4, line.gain, line.offset, expected.data());
+    const SimulatedQdm359* device = driver->Instrument("QD000001");
+    EXPECT_EQ(device->Codes(), expected) << int(range);
+    EXPECT_EQ(device->Register(REG_ZERO_CODE), ZeroCode(line.offset));
+    EXPECT_EQ(device->Register(REG_PERIOD_LOW), 2);
+    EXPECT_EQ(session.Poll(true).state, InstrumentState::Ready);
+  }
+}
+
+TEST_F(OutputSessionTest, OpensByOrderOrBySerialAndReportsWhatFails) {
+  TearDown();
+  SimulatedDeviceSpec foreign = Device("A5012345");
+  foreign.description = "FT232R USB UART";
+  SimulatedDeviceSpec broken = Device("QD000009");
+  broken.calibration.checksum ^= 1;
+  Attach({foreign, Device("QD000002"), broken});
+
+  OutputSession first;
+  ASSERT_EQ(first.Open(), LinkOk);
+  EXPECT_TRUE(first.IsOpen());
+  first.Close();
+  EXPECT_TRUE(Traced("QD000002 open")) << "the first QDM-359, not the foreign device";
+
+  OutputSession missing("QD000404");
+  EXPECT_NE(missing.Open(), LinkOk);
+  EXPECT_EQ(missing.Poll(true).state, InstrumentState::NotConnected);
+  EXPECT_NE(missing.Start(), LinkOk);
+
+  OutputSession refused("QD000009");
+  ASSERT_TRUE(refused.AllocateCodeBuffer());
+  ASSERT_EQ(refused.Open(), LinkOk);
+  EXPECT_EQ(refused.Transfer(4, 1, samples, OutputSettings{}), LinkBadUserArea);
+  EXPECT_EQ(refused.Poll(true).state, InstrumentState::NotSet) << "data valid stays cleared";
+
+  OutputSession noBuffer("QD000002");
+  ASSERT_EQ(noBuffer.Open(), LinkOk);
+  EXPECT_EQ(noBuffer.Transfer(4, 1, samples, OutputSettings{}), LinkNothingToDo);
+}
+
+TEST(OutputTexts, StatusRangeAndFirmware) {
+  EXPECT_EQ(OutputStatusText(StatusRunning), "QDM-359 動作中");
+  EXPECT_EQ(OutputStatusText(StatusClockError), "QDM-359 クロック異常");
+  EXPECT_EQ(OutputStatusText(StatusNone), "");
+  EXPECT_EQ(OutputStatusText(9), "");
+  EXPECT_EQ(OutputRangeText(1), "レンジ：0V～+10V");
+  EXPECT_EQ(OutputRangeText(2), "");
+  EXPECT_EQ(FirmwareText(3), "Ver.3");
+  EXPECT_EQ(FirmwareText(0), "");
+}
+
+}  // namespace
+}  // namespace zel
