@@ -52,4 +52,9 @@ void ShowTime(TimeField& field, int64_t value);
 void ShowReal(RealField& field, double value);
 void ShowCount(CountField& field, uint32_t value);
 
+// Truncation toward zero that stays defined for every double: NaN gives 0, values beyond
+// the int64 range saturate. Derived times (a phase or a start voltage turned into ns) go
+// through it, since a huge saturated time can make their products leave the range.
+int64_t TruncateToInt64(double value);
+
 }  // namespace zel

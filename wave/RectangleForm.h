@@ -91,8 +91,6 @@ class RectangleForm : public SegmentForm {
   RealField startVoltage_;
   CountField repeat_;
   int mode_ = kTimeMode;
-  // The t0 unit remembered by the last time-mode validation; voltage mode writes t0 in it.
-  TimeUnit startTimeUnit_ = kNoTimeUnit;
 };
 
 }  // namespace zel

@@ -145,9 +145,11 @@ class SegmentForm {
   // The noise dialog never enables "減算".
   virtual bool AllowsSubtract() const { return true; }
 
+  // Fill a time field from a remembered value and unit (an unknown unit counts as none).
+  void LoadPeriod(int64_t period, int32_t unit);
+  static void LoadTime(TimeField& field, int64_t value, int32_t unit);
   // A change of anything but the edit start: the segment turns stale.
   void MarkStale() { segmentCurrent_ = false; }
-  TimeField& PeriodField() { return period_; }
   const CreationSettings& Settings() const { return settings_; }
 
  private:

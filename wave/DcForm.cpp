@@ -1,0 +1,40 @@
+#include "wave/DcForm.h"
+
+#include "wave/Generators.h"
+
+namespace zel {
+
+DcForm::DcForm(const DialogInputs& inputs) : SegmentForm(inputs) {
+  value_.editId = dc_ids::kValue;
+  value_.markId = dc_ids::kValueMark;
+}
+
+std::vector<FormField*> DcForm::OwnFields() {
+  return {&value_};
+}
+
+void DcForm::LoadOwnFields(const CreationSettings& settings) {
+  LoadPeriod(settings.dc.period, settings.dc.periodUnit);
+  ShowReal(value_, settings.dc.value);
+}
+
+bool DcForm::ValidateOwnFields() {
+  MarkValidity(value_, ParseField(value_));
+  return value_.valid;
+}
+
+bool DcForm::ParseOwnFields() {
+  return ParseField(value_);
+}
+
+bool DcForm::Generate(double* work) {
+  return MakeDc(work, TotalTime(), SamplingTime(), EditStart().value, Period().value, value_.value);
+}
+
+void DcForm::StoreOwnSettings(CreationSettings& settings) const {
+  settings.dc.period = Period().value;
+  settings.dc.periodUnit = Period().unit;
+  settings.dc.value = value_.value;
+}
+
+}  // namespace zel

@@ -1,0 +1,38 @@
+#include "wave/RampForm.h"
+
+#include "wave/Generators.h"
+
+namespace zel {
+
+RampForm::RampForm(const DialogInputs& inputs) : SegmentForm(inputs) {}
+
+std::vector<FormField*> RampForm::OwnFields() {
+  return {&levels_.initial, &levels_.final};
+}
+
+void RampForm::LoadOwnFields(const CreationSettings& settings) {
+  LoadPeriod(settings.ramp.period, settings.ramp.periodUnit);
+  levels_.Load(settings.ramp.initialValue, settings.ramp.finalValue);
+}
+
+bool RampForm::ValidateOwnFields() {
+  return levels_.Validate();
+}
+
+bool RampForm::ParseOwnFields() {
+  return levels_.Parse();
+}
+
+bool RampForm::Generate(double* work) {
+  return MakeRamp(work, TotalTime(), SamplingTime(), EditStart().value, Period().value,
+                  levels_.initial.value, levels_.final.value);
+}
+
+void RampForm::StoreOwnSettings(CreationSettings& settings) const {
+  settings.ramp.period = Period().value;
+  settings.ramp.periodUnit = Period().unit;
+  settings.ramp.initialValue = levels_.initial.value;
+  settings.ramp.finalValue = levels_.final.value;
+}
+
+}  // namespace zel

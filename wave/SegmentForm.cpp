@@ -1,0 +1,240 @@
+#include "wave/SegmentForm.h"
+
+#include <new>
+
+#include "model/CTAMDoc.h"
+#include "wave/SegmentWindow.h"
+
+namespace zel {
+
+namespace {
+
+bool IsTimeUnitIndex(int index) {
+  return index >= kNoTimeUnit && index < kTimeUnitCount;
+}
+
+}  // namespace
+
+int ApplyButtonId(CombineOp op) {
+  switch (op) {
+    case CombineOp::Replace:
+      return frame_ids::kReplace;
+    case CombineOp::Add:
+      return frame_ids::kAdd;
+    case CombineOp::Subtract:
+      return frame_ids::kSubtract;
+    case CombineOp::Multiply:
+      return frame_ids::kMultiply;
+  }
+  return 0;
+}
+
+bool ValidateEditStart(TimeField& field, int64_t totalTime, uint32_t samplingTime) {
+  const bool valid = ParseField(field) && field.value >= 0 &&
+                     field.value <= totalTime - static_cast<int64_t>(samplingTime);
+  MarkValidity(field, valid);
+  return valid;
+}
+
+bool ValidatePeriod(TimeField& field, int64_t totalTime, uint32_t samplingTime) {
+  const bool valid = ParseField(field) && PeriodFits(totalTime, samplingTime, field.value);
+  MarkValidity(field, valid);
+  return valid;
+}
+
+std::optional<FormMessage> EditStartQuestion(const TimeField& editStart, uint32_t samplingTime) {
+  if (samplingTime == 0) return std::nullopt;
+  const int64_t aligned = editStart.value / samplingTime * samplingTime;
+  if (aligned == editStart.value) return std::nullopt;
+  std::string alignedText;
+  TimeToTextInUnit(aligned, editStart.unit, alignedText);
+  return FormMessage{
+      AlignmentMessage("編集開始", AdjustmentChange(editStart.text, editStart.unit, alignedText)),
+      true};
+}
+
+std::string TimeLabel(int64_t time, TimeUnit unit) {
+  std::string text;
+  std::string unitName;
+  TimeToTextInUnit(time, unit, text);
+  TimeUnitText(unit, unitName);
+  return text + " " + unitName;
+}
+
+SegmentForm::SegmentForm(const DialogInputs& inputs)
+    : samples_(inputs.samples),
+      totalTime_(inputs.totalTime),
+      samplingTime_(inputs.samplingTime),
+      totalTimeUnit_(TimeToText(inputs.totalTime).unit),
+      settings_(inputs.settings) {
+  editStart_.editId = frame_ids::kEditStart;
+  editStart_.unitId = frame_ids::kEditStartUnit;
+  editStart_.markId = frame_ids::kEditStartMark;
+  editStart_.unit = totalTimeUnit_;
+  editStart_.value = inputs.editStart;
+  period_.editId = frame_ids::kPeriod;
+  period_.unitId = frame_ids::kPeriodUnit;
+  period_.markId = frame_ids::kPeriodMark;
+}
+
+bool SegmentForm::Open() {
+  try {
+    work_.assign(MaxSamples, 0.0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  ShowTime(editStart_, editStart_.value);
+  LoadOwnFields(settings_);
+  segmentReady_ = false;
+  segmentCurrent_ = false;
+  ValidateAll();
+  return true;
+}
+
+void SegmentForm::LoadPeriod(int64_t period, int32_t unit) {
+  LoadTime(period_, period, unit);
+}
+
+void SegmentForm::LoadTime(TimeField& field, int64_t value, int32_t unit) {
+  // A unit outside the table (a damaged file) counts as none chosen.
+  field.unit = unit >= 0 && unit < kTimeUnitCount ? unit : kNoTimeUnit;
+  ShowTime(field, value);
+}
+
+bool SegmentForm::SetText(int editId, const std::string& text) {
+  FormField* field = MutableField(editId);
+  if (field == nullptr) return false;
+  if (field->text == text) return true;
+  field->text = text;
+  if (editId != frame_ids::kEditStart) MarkStale();
+  ValidateAll();
+  return true;
+}
+
+bool SegmentForm::SetSelection(int listId, int index) {
+  if (listId == frame_ids::kEditStartUnit || listId == frame_ids::kPeriodUnit) {
+    if (!IsTimeUnitIndex(index)) return false;
+    TimeField& field = listId == frame_ids::kEditStartUnit ? editStart_ : period_;
+    if (field.unit == index) return true;
+    field.unit = index;
+    if (listId == frame_ids::kPeriodUnit) MarkStale();
+    ValidateAll();
+    return true;
+  }
+  return SelectOwnList(listId, index);
+}
+
+bool SegmentForm::SelectOwnList(int listId, int index) {
+  for (FormField* field : OwnFields()) {
+    if (field->unitId != listId || listId == 0) continue;
+    if (!IsTimeUnitIndex(index)) return false;
+    if (field->unit == index) return true;
+    field->unit = index;
+    OwnUnitChanged(listId);
+    MarkStale();
+    ValidateAll();
+    return true;
+  }
+  return false;
+}
+
+std::vector<const FormField*> SegmentForm::Fields() const {
+  std::vector<const FormField*> fields = {&editStart_, &period_};
+  for (FormField* field : const_cast<SegmentForm*>(this)->OwnFields()) fields.push_back(field);
+  return fields;
+}
+
+const FormField* SegmentForm::FieldByEdit(int editId) const {
+  return const_cast<SegmentForm*>(this)->MutableField(editId);
+}
+
+FormField* SegmentForm::MutableField(int editId) {
+  if (editId == frame_ids::kEditStart) return &editStart_;
+  if (editId == frame_ids::kPeriod) return &period_;
+  for (FormField* field : OwnFields()) {
+    if (field->editId == editId) return field;
+  }
+  return nullptr;
+}
+
+void SegmentForm::ValidateAll() {
+  ValidateEditStart(editStart_, totalTime_, samplingTime_);
+  const bool periodValid = ValidatePeriod(period_, totalTime_, samplingTime_);
+  const bool ownValid = ValidateOwnFields();
+  createEnabled_ = periodValid && ownValid;
+  SetLabels();
+}
+
+bool SegmentForm::ApplyEnabled(CombineOp op) const {
+  if (ApplyButtonId(op) == 0) return false;
+  if (op == CombineOp::Subtract && !AllowsSubtract()) return false;
+  return segmentCurrent_ && editStart_.valid;
+}
+
+void SegmentForm::SetLabels() {
+  if (editStart_.valid && period_.valid) {
+    startLabel_ = TimeLabel(editStart_.value, totalTimeUnit_);
+    endLabel_ = TimeLabel(editStart_.value + period_.value, totalTimeUnit_);
+  } else {
+    startLabel_.clear();
+    endLabel_.clear();
+  }
+}
+
+SegmentForm::CreateResult SegmentForm::CreateSegment() {
+  CreateResult result;
+  // The button is disabled then; a caller without a window gets the same refusal as for a
+  // refused text instead of a segment from half-checked values.
+  bool ok = createEnabled_ && !work_.empty();
+  ok = ok && ParseField(period_) && ParseOwnFields();
+  if (ok) {
+    const int64_t aligned = period_.value / samplingTime_ * samplingTime_;
+    if (aligned != period_.value) {
+      const std::string oldText = period_.text;
+      period_.value = aligned;
+      ShowTime(period_, aligned);
+      result.messages.push_back(
+          {AlignmentMessage("期間", AdjustmentChange(oldText, period_.unit, period_.text)), false});
+    }
+    ok = FinalCheck() && Generate(work_.data());
+  }
+  if (ok) {
+    segmentSamples_ = SamplesIn(period_.value, samplingTime_);
+    segmentReady_ = true;
+    segmentCurrent_ = true;
+  } else {
+    result.messages.push_back({kParameterInvalidText, false});
+    segmentReady_ = false;
+    segmentCurrent_ = false;
+  }
+  SetLabels();
+  result.created = ok;
+  return result;
+}
+
+std::optional<FormMessage> SegmentForm::ApplyQuestion() const {
+  return EditStartQuestion(editStart_, samplingTime_);
+}
+
+bool SegmentForm::ApplyToWaveform(CombineOp op) {
+  if (!ApplyEnabled(op) || samples_ == nullptr) return false;
+  ApplySegment(samples_, totalTime_, samplingTime_, editStart_.value, period_.value, work_.data(),
+               op);
+  applied_ = true;
+  return true;
+}
+
+DialogResult SegmentForm::Result() const {
+  DialogResult result;
+  result.editStart = editStart_.value;
+  result.appliedLength = period_.value;
+  result.settings = settings_;
+  StoreOwnSettings(result.settings);
+  return result;
+}
+
+uint32_t SegmentForm::SegmentSamples() const {
+  return segmentReady_ ? segmentSamples_ : 0;
+}
+
+}  // namespace zel

@@ -1,0 +1,167 @@
+#include "wave/SineForm.h"
+
+#include "wave/Generators.h"
+
+namespace zel {
+
+using namespace sine_ids;
+
+SineForm::SineForm(const DialogInputs& inputs) : SegmentForm(inputs) {
+  cycle_.editId = kCycle;
+  cycle_.unitId = kCycleUnit;
+  cycle_.markId = kCycleMark;
+  delay_.editId = kDelay;
+  delay_.unitId = kDelayUnit;
+  delay_.markId = kDelayMark;
+  phase_.editId = kPhase;
+  phase_.markId = kPhaseMark;
+  amplitude_.editId = kAmplitude;
+  amplitude_.markId = kAmplitudeMark;
+  offset_.editId = kOffset;
+  offset_.markId = kOffsetMark;
+  repeat_.editId = kRepeat;
+  repeat_.markId = kRepeatMark;
+}
+
+std::vector<FormField*> SineForm::OwnFields() {
+  return {&cycle_, &delay_, &phase_, &amplitude_, &offset_, &repeat_};
+}
+
+void SineForm::LoadOwnFields(const CreationSettings& settings) {
+  const SineSettings& sine = settings.sine;
+  LoadPeriod(sine.period, sine.periodUnit);
+  LoadTime(cycle_, sine.cycle, sine.cycleUnit);
+  LoadTime(delay_, sine.delay, sine.delayUnit);
+  ShowReal(phase_, sine.startPhase);
+  ShowReal(amplitude_, sine.amplitude);
+  ShowReal(offset_, sine.offset);
+  ShowCount(repeat_, static_cast<uint32_t>(sine.repeatCount));
+  mode_ = sine.phaseMode == kPhaseMode ? kPhaseMode : kDelayMode;
+  EnableModeFields();
+}
+
+void SineForm::SetMode(int mode) {
+  if (mode != kDelayMode && mode != kPhaseMode) return;
+  const std::string delayText = delay_.text;
+  const std::string phaseText = phase_.text;
+  mode_ = mode;
+  EnableModeFields();
+  ValidateAll();
+  // The derived field may be rewritten (the phase shows three decimals), which would give
+  // the segment a different delay.
+  if (delay_.text != delayText || phase_.text != phaseText) {
+    MarkStale();
+  }
+}
+
+void SineForm::EnableModeFields() {
+  delay_.enabled = mode_ == kDelayMode;
+  phase_.enabled = mode_ == kPhaseMode;
+}
+
+void SineForm::OwnUnitChanged(int listId) {
+  if (listId == kCycleUnit && delay_.unit == kNoTimeUnit) delay_.unit = cycle_.unit;
+  if (listId == kDelayUnit && cycle_.unit == kNoTimeUnit) cycle_.unit = delay_.unit;
+}
+
+bool SineForm::ValidateOwnFields() {
+  const int64_t s = SamplingTime();
+  const bool cycleValid = ParseField(cycle_) && cycle_.value >= 4 * s;
+  MarkValidity(cycle_, cycleValid);
+
+  const bool amplitudeValid =
+      ParseField(amplitude_) && (amplitude_.value <= -0.000001 || amplitude_.value >= 0.000001);
+  MarkValidity(amplitude_, amplitudeValid);
+
+  bool startValid;
+  if (mode_ == kDelayMode) {
+    startValid = ValidateDelay();
+    ShowPhaseFromDelay(startValid);
+    MarkDerived(phase_);
+  } else {
+    startValid = ValidatePhase();
+    ShowDelayFromPhase(startValid);
+    MarkDerived(delay_);
+  }
+
+  const bool offsetValid = ParseField(offset_);
+  MarkValidity(offset_, offsetValid);
+  const bool repeatValid = ParseField(repeat_) && repeat_.value != 0;
+  MarkValidity(repeat_, repeatValid);
+  return cycleValid && amplitudeValid && startValid && offsetValid && repeatValid;
+}
+
+bool SineForm::ValidateDelay() {
+  const int64_t t1 = cycle_.value;
+  const bool valid = ParseField(delay_) &&
+                     ((-t1 < delay_.value && delay_.value < t1) || (delay_.value == 0 && t1 == 0));
+  MarkValidity(delay_, valid);
+  return valid;
+}
+
+bool SineForm::ValidatePhase() {
+  const bool valid = ParseField(phase_) && phase_.value > -360.0 && phase_.value < 360.0;
+  MarkValidity(phase_, valid);
+  return valid;
+}
+
+void SineForm::ShowPhaseFromDelay(bool delayValid) {
+  if (!delayValid) {
+    phase_.text.clear();
+    return;
+  }
+  const int64_t t1 = cycle_.value;
+  const int64_t t0 = delay_.value;
+  phase_.value = t1 == 0 || t0 == 0 ? 0.0 : -360.0 * static_cast<double>(t0) / t1;
+  ShowReal(phase_, phase_.value);
+}
+
+void SineForm::ShowDelayFromPhase(bool phaseValid) {
+  if (!phaseValid) {
+    delay_.text.clear();
+    return;
+  }
+  const double product = phase_.value * static_cast<double>(cycle_.value) / 360.0;
+  // Rounded half away from zero.
+  delay_.value =
+      phase_.value >= 0 ? TruncateToInt64(-product - 0.5) : TruncateToInt64(0.5 - product);
+  if (delay_.unit == kNoTimeUnit) {
+    const TimeText text = TimeToText(delay_.value);
+    delay_.unit = text.unit;
+    delay_.text = text.text;
+  } else {
+    ShowTime(delay_, delay_.value);
+  }
+}
+
+bool SineForm::ParseOwnFields() {
+  bool ok = ParseField(cycle_);
+  ok = ParseField(delay_) && ok;
+  ok = ParseField(amplitude_) && ok;
+  ok = ParseField(phase_) && ok;
+  ok = ParseField(offset_) && ok;
+  ok = ParseField(repeat_) && ok;
+  return ok;
+}
+
+bool SineForm::Generate(double* work) {
+  return MakeSine(work, TotalTime(), SamplingTime(), EditStart().value, Period().value,
+                  cycle_.value, delay_.value, amplitude_.value, offset_.value, repeat_.value);
+}
+
+void SineForm::StoreOwnSettings(CreationSettings& settings) const {
+  SineSettings& sine = settings.sine;
+  sine.period = Period().value;
+  sine.periodUnit = Period().unit;
+  sine.cycle = cycle_.value;
+  sine.delay = delay_.value;
+  sine.cycleUnit = cycle_.unit;
+  sine.delayUnit = delay_.unit;
+  sine.startPhase = phase_.value;
+  sine.amplitude = amplitude_.value;
+  sine.offset = offset_.value;
+  sine.repeatCount = static_cast<int32_t>(repeat_.value);
+  sine.phaseMode = mode_;
+}
+
+}  // namespace zel
