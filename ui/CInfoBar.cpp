@@ -4,6 +4,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include "ui/DialogUnits.h"
 
@@ -14,8 +16,12 @@ CInfoBar::CInfoBar(QWidget* parent) : QWidget(parent) {
   setFont(DialogUnits::DialogFont());
   const DialogUnits du(font());
 
+  // The classic style draws a group's caption on its frame line, where the bar's layout
+  // expects it; the default style would put it above the frame, over the first row.
+  static QStyle* const captionOnFrame = QStyleFactory::create(QStringLiteral("Windows"));
   auto group = [&](const char* title, int x, int width) {
     auto* box = new QGroupBox(QString::fromUtf8(title), this);
+    if (captionOnFrame) box->setStyle(captionOnFrame);
     box->setGeometry(du.Rect(x, 1, width, 38));
   };
   auto label = [&](const char* text, int x, int y) {
