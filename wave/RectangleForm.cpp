@@ -66,12 +66,12 @@ void RectangleForm::LoadOwnFields(const CreationSettings& settings) {
 
 void RectangleForm::SetMode(int mode) {
   if (mode != kTimeMode && mode != kVoltageMode) return;
-  const std::string startTimeText = startTime_.text;
+  const int64_t startTime = startTime_.value;
   mode_ = mode;
   EnableModeFields();
   ValidateAll();
   // Only the start time shapes the segment; the start voltage is derived or converted.
-  if (startTime_.text != startTimeText) MarkStale();
+  if (startTime_.value != startTime) MarkStale();
 }
 
 void RectangleForm::EnableModeFields() {

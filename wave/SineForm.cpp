@@ -42,16 +42,13 @@ void SineForm::LoadOwnFields(const CreationSettings& settings) {
 
 void SineForm::SetMode(int mode) {
   if (mode != kDelayMode && mode != kPhaseMode) return;
-  const std::string delayText = delay_.text;
-  const std::string phaseText = phase_.text;
+  const int64_t delay = delay_.value;
   mode_ = mode;
   EnableModeFields();
   ValidateAll();
-  // The derived field may be rewritten (the phase shows three decimals), which would give
-  // the segment a different delay.
-  if (delay_.text != delayText || phase_.text != phaseText) {
-    MarkStale();
-  }
+  // The derived delay may come out different (the phase shows only three decimals), and
+  // the segment would then no longer be what the fields say.
+  if (delay_.value != delay) MarkStale();
 }
 
 void SineForm::EnableModeFields() {
