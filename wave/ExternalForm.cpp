@@ -1,0 +1,398 @@
+#include "wave/ExternalForm.h"
+
+#include <new>
+
+#include "model/CTAMDoc.h"
+#include "model/NumericText.h"
+#include "wave/SegmentForm.h"
+#include "wave/SegmentWindow.h"
+
+namespace zel {
+namespace {
+
+// Values whose spread is below this are drawn as one flat line in the small preview.
+constexpr double kFlatSpread = 0.000001;
+
+bool IsInterpolation(int32_t index) {
+  return index == 0 || index == 1;
+}
+
+// Writes a time with the unit TimeToText picks for it; the unit list follows.
+void ShowTimeInOwnUnit(TimeField& field, int64_t value) {
+  const TimeText text = TimeToText(value);
+  field.value = value;
+  field.unit = text.unit;
+  field.text = text.text;
+}
+
+void ValidateReal(RealField& field) {
+  MarkValidity(field, ParseField(field));
+}
+
+}  // namespace
+
+ExternalForm::ExternalForm(const DialogInputs& inputs)
+    : samples_(inputs.samples),
+      totalTime_(inputs.totalTime),
+      samplingTime_(inputs.samplingTime),
+      totalTimeUnit_(TimeToText(inputs.totalTime).unit),
+      settings_(inputs.settings) {
+  editStart_.editId = frame_ids::kEditStart;
+  editStart_.unitId = frame_ids::kEditStartUnit;
+  editStart_.markId = frame_ids::kEditStartMark;
+  editStart_.unit = totalTimeUnit_;
+  editStart_.value = inputs.editStart;
+  dataSampling_.editId = external_ids::kDataSampling;
+  dataSampling_.unitId = external_ids::kDataSamplingUnit;
+  dataSampling_.markId = external_ids::kDataSamplingMark;
+  startTime_.editId = external_ids::kStartTime;
+  startTime_.unitId = external_ids::kStartTimeUnit;
+  startTime_.markId = external_ids::kStartTimeMark;
+  startNumber_.editId = external_ids::kStartNumber;
+  startNumber_.markId = external_ids::kStartNumberMark;
+  period_.editId = frame_ids::kPeriod;
+  period_.unitId = frame_ids::kPeriodUnit;
+  period_.markId = frame_ids::kPeriodMark;
+  amplitude_.editId = external_ids::kAmplitude;
+  amplitude_.markId = external_ids::kAmplitudeMark;
+  offset_.editId = external_ids::kOffset;
+  offset_.markId = external_ids::kOffsetMark;
+}
+
+bool ExternalForm::Open() {
+  try {
+    values_.assign(MaxSamples, 0.0);
+    normalised_.assign(MaxSamples, 0.0);
+    output_.assign(MaxSamples, 0.0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const ExternalSettings& s = settings_.external;
+  ShowTime(editStart_, editStart_.value);
+  const int32_t unit = s.dataSamplingUnit;
+  dataSampling_.unit = unit >= 0 && unit < kTimeUnitCount ? unit : kNoTimeUnit;
+  ShowTime(dataSampling_, s.dataSampling);
+  ShowReal(amplitude_, s.amplitudeFactor);
+  ShowReal(offset_, s.offset);
+  interpolation_ = IsInterpolation(s.interpolation) ? s.interpolation : -1;
+  ShowTimeInOwnUnit(startTime_, 0);
+  ShowTimeInOwnUnit(period_, 0);
+  startByNumber_ = false;
+  ClearLoad();
+  ApplyRadio();
+  ValidateSampling();
+  ValidateStart();
+  ValidateOthers();
+  SetLabels();
+  return true;
+}
+
+std::vector<const FormField*> ExternalForm::Fields() const {
+  return {&editStart_, &dataSampling_, &startTime_, &startNumber_, &period_, &amplitude_, &offset_};
+}
+
+const FormField* ExternalForm::FieldByEdit(int editId) const {
+  for (const FormField* field : Fields()) {
+    if (field->editId == editId) return field;
+  }
+  return nullptr;
+}
+
+TimeField* ExternalForm::MutableTimeField(int editId) {
+  for (TimeField* field : {&editStart_, &dataSampling_, &startTime_, &period_}) {
+    if (field->editId == editId) return field;
+  }
+  return nullptr;
+}
+
+bool ExternalForm::SetText(int editId, const std::string& text) {
+  FormField* field = MutableTimeField(editId);
+  if (editId == startNumber_.editId) field = &startNumber_;
+  if (editId == amplitude_.editId) field = &amplitude_;
+  if (editId == offset_.editId) field = &offset_;
+  if (field == nullptr || !field->enabled) return false;
+  if (field->text == text) return true;
+  field->text = text;
+
+  if (field == &editStart_) {
+    ValidateEditStart(editStart_, totalTime_, samplingTime_);
+    SetLabels();
+    return true;
+  }
+  conversionCurrent_ = false;
+  if (field == &dataSampling_) {
+    ValidateSampling();
+    UpdateExternalTotal();
+  } else if (field == &startTime_ || field == &startNumber_) {
+    StartChanged();
+  }
+  ValidateOthers();
+  SetLabels();
+  return true;
+}
+
+bool ExternalForm::SetSelection(int listId, int index) {
+  if (listId == external_ids::kInterpolation) {
+    if (index < -1 || index > 1) return false;
+    if (interpolation_ != index) {
+      interpolation_ = index;
+      conversionCurrent_ = false;
+    }
+    return true;
+  }
+  TimeField* field = nullptr;
+  for (TimeField* candidate : {&editStart_, &dataSampling_, &startTime_, &period_}) {
+    if (candidate->unitId == listId) field = candidate;
+  }
+  if (field == nullptr || !field->enabled || index < kNoTimeUnit || index >= kTimeUnitCount) {
+    return false;
+  }
+  if (field->unit == index) return true;
+  field->unit = index;
+  if (field == &editStart_) {
+    ValidateEditStart(editStart_, totalTime_, samplingTime_);
+    SetLabels();
+    return true;
+  }
+  conversionCurrent_ = false;
+  if (field == &dataSampling_) {
+    ValidateSampling();
+    UpdateExternalTotal();
+  } else if (field == &startTime_) {
+    StartChanged();
+  }
+  ValidateOthers();
+  SetLabels();
+  return true;
+}
+
+void ExternalForm::SetStartByNumber(bool byNumber) {
+  if (startByNumber_ == byNumber) return;
+  startByNumber_ = byNumber;
+  conversionCurrent_ = false;
+  ApplyRadio();
+  StartChanged();
+  ValidateOthers();
+  SetLabels();
+}
+
+void ExternalForm::ApplyRadio() {
+  // The field that is not the input is greyed and emptied; validation fills it again
+  // from the input.
+  FormField& input = startByNumber_ ? static_cast<FormField&>(startNumber_) : startTime_;
+  FormField& other = startByNumber_ ? static_cast<FormField&>(startTime_) : startNumber_;
+  input.enabled = true;
+  other.enabled = false;
+  other.text.clear();
+  MarkDerived(other);
+}
+
+ExternalForm::ActionResult ExternalForm::LoadFile(const std::string& path,
+                                                  int32_t expectedLayoutKind,
+                                                  const ReadProgress& progress) {
+  ActionResult result;
+  ClearLoad();
+  fileName_ = path;
+  const ExternalReadResult read =
+      values_.empty() ? ExternalReadResult{}
+                      : ReadExternalDataFile(path, values_, expectedLayoutKind, progress);
+  if (!read.message.empty()) result.messages.push_back({read.message, false});
+  if (read.loaded) {
+    loaded_ = true;
+    externalCount_ = read.count;
+    if (read.samplingTime > 0) {
+      ShowTimeInOwnUnit(dataSampling_, read.samplingTime);
+      ValidateSampling();
+    }
+    externalMax_ = externalCount_ > 0 ? values_[0] : 0.0;
+    externalMin_ = externalMax_;
+    for (uint32_t i = 1; i < externalCount_; ++i) {
+      if (values_[i] > externalMax_) externalMax_ = values_[i];
+      if (values_[i] < externalMin_) externalMin_ = values_[i];
+    }
+    const double spread = externalMax_ - externalMin_;
+    const bool flat = spread > -kFlatSpread && spread < kFlatSpread;
+    for (uint32_t i = 0; i < externalCount_; ++i) {
+      normalised_[i] = flat ? 0.0 : -6 + 17 * (values_[i] - externalMin_) / spread;
+    }
+  } else {
+    fileName_.clear();
+  }
+  UpdateExternalTotal();
+  // The count may change without E (in number mode the start's range depends on it).
+  StartChanged();
+  ValidateOthers();
+  SetLabels();
+  ShowLoad();
+  result.done = loaded_;
+  return result;
+}
+
+void ExternalForm::ClearLoad() {
+  converted_ = false;
+  conversionCurrent_ = false;
+  loaded_ = false;
+  externalCount_ = 0;
+  convertedCount_ = 0;
+  externalMax_ = 0.0;
+  externalMin_ = 0.0;
+  countText_.clear();
+  maxText_.clear();
+  minText_.clear();
+  zeroText_.clear();
+  endTimeText_.clear();
+}
+
+void ExternalForm::ShowLoad() {
+  if (!loaded_) return;
+  countText_ = CountToText(externalCount_);
+  maxText_ = RealToText(externalMax_);
+  minText_ = RealToText(externalMin_);
+  zeroText_.assign(1, '0');  // assigning the literal trips a false -Wrestrict in GCC 12
+  const TimeText end = TimeToText(externalTotal_);
+  std::string unitName;
+  TimeUnitText(end.unit, unitName);
+  endTimeText_ = end.text + " " + unitName;
+}
+
+void ExternalForm::ValidateSampling() {
+  const bool valid = ParseField(dataSampling_) && dataSampling_.value > 0;
+  if (!valid) dataSampling_.value = 0;
+  MarkValidity(dataSampling_, valid);
+}
+
+void ExternalForm::UpdateExternalTotal() {
+  const int64_t total =
+      dataSampling_.valid ? ExternalTotalTime(externalCount_, dataSampling_.value) : 0;
+  if (total == externalTotal_) return;
+  externalTotal_ = total;
+  ValidateStart();
+  ShowTimeInOwnUnit(period_, startValid_ ? total - conversionStart_ : total);
+  ShowLoad();
+}
+
+bool ExternalForm::ValidateStart() {
+  const int64_t e = dataSampling_.value;
+  bool valid = false;
+  if (startByNumber_) {
+    valid =
+        ParseField(startNumber_) && startNumber_.value >= 1 && startNumber_.value <= externalCount_;
+    conversionStart_ = 0;
+    if (valid && e > 0) {
+      conversionStart_ = static_cast<int64_t>(startNumber_.value - 1) * e;
+      ShowTimeInOwnUnit(startTime_, conversionStart_);
+    }
+    MarkValidity(startNumber_, valid);
+  } else {
+    valid = ParseField(startTime_) && startTime_.value >= 0 &&
+            startTime_.value <= externalTotal_ - static_cast<int64_t>(samplingTime_);
+    conversionStart_ = valid ? startTime_.value : 0;
+    if (valid && e > 0) {
+      startNumber_.value = static_cast<uint32_t>(conversionStart_ / e + 1);
+      startNumber_.text = CountToText(startNumber_.value);
+    }
+    MarkValidity(startTime_, valid);
+  }
+  startValid_ = valid;
+  return valid;
+}
+
+void ExternalForm::StartChanged() {
+  ValidateStart();
+  const bool periodValid = ValidatePeriod(period_, totalTime_, samplingTime_);
+  if (dataSampling_.valid && startValid_ && periodValid &&
+      period_.value > externalTotal_ - conversionStart_) {
+    ShowTimeInOwnUnit(period_, externalTotal_ - conversionStart_);
+  }
+  conversionCurrent_ = false;
+}
+
+void ExternalForm::ValidateOthers() {
+  ValidateEditStart(editStart_, totalTime_, samplingTime_);
+  ValidatePeriod(period_, totalTime_, samplingTime_);
+  ValidateReal(amplitude_);
+  ValidateReal(offset_);
+}
+
+void ExternalForm::SetLabels() {
+  if (editStart_.valid && period_.valid) {
+    startLabel_ = TimeLabel(editStart_.value, totalTimeUnit_);
+    endLabel_ = TimeLabel(editStart_.value + period_.value, totalTimeUnit_);
+  } else {
+    startLabel_.clear();
+    endLabel_.clear();
+  }
+}
+
+bool ExternalForm::ConvertEnabled() const {
+  return loaded_ && dataSampling_.valid && externalTotal_ >= static_cast<int64_t>(samplingTime_) &&
+         startValid_ && period_.valid && amplitude_.valid && offset_.valid &&
+         IsInterpolation(interpolation_);
+}
+
+ExternalForm::ActionResult ExternalForm::Convert() {
+  ActionResult result;
+  bool ok = ConvertEnabled() && !output_.empty();
+  if (ok) {
+    const int64_t aligned = period_.value / samplingTime_ * samplingTime_;
+    if (aligned != period_.value) {
+      const std::string oldText = period_.text;
+      period_.value = aligned;
+      ShowTime(period_, aligned);
+      result.messages.push_back(
+          {AlignmentMessage("期間", AdjustmentChange(oldText, period_.unit, period_.text)), false});
+    }
+    const ExternalData data{std::span<const double>(values_.data(), externalCount_),
+                            dataSampling_.value};
+    const ConversionRequest request{conversionStart_, period_.value, samplingTime_,
+                                    amplitude_.value, offset_.value, interpolation_};
+    ok = ConvertExternalData(data, request, output_);
+  }
+  if (ok) {
+    convertedCount_ = SamplesIn(period_.value, samplingTime_);
+  } else {
+    result.messages.push_back({kConversionErrorText, false});
+    convertedCount_ = 0;
+  }
+  converted_ = ok;
+  conversionCurrent_ = ok;
+  SetLabels();
+  result.done = ok;
+  return result;
+}
+
+uint32_t ExternalForm::ConvertedCount() const {
+  return converted_ ? convertedCount_ : 0;
+}
+
+bool ExternalForm::ApplyEnabled(CombineOp op) const {
+  return ApplyButtonId(op) != 0 && conversionCurrent_ && editStart_.valid;
+}
+
+std::optional<FormMessage> ExternalForm::ApplyQuestion() const {
+  return EditStartQuestion(editStart_, samplingTime_);
+}
+
+bool ExternalForm::ApplyToWaveform(CombineOp op) {
+  if (!ApplyEnabled(op) || samples_ == nullptr) return false;
+  ApplySegment(samples_, totalTime_, samplingTime_, editStart_.value, period_.value, output_.data(),
+               op);
+  applied_ = true;
+  return true;
+}
+
+DialogResult ExternalForm::Result() const {
+  DialogResult result;
+  result.editStart = editStart_.value;
+  result.appliedLength = period_.value;
+  result.settings = settings_;
+  ExternalSettings& s = result.settings.external;
+  s.dataSampling = dataSampling_.value;
+  s.dataSamplingUnit = dataSampling_.unit;
+  s.amplitudeFactor = amplitude_.value;
+  s.offset = offset_.value;
+  s.interpolation = interpolation_;
+  return result;
+}
+
+}  // namespace zel
