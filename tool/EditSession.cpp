@@ -1,0 +1,79 @@
+#include "tool/EditSession.h"
+
+#include "model/NumericText.h"
+#include "tool/ToolCommand.h"
+#include "tool/ToolDocument.h"
+
+namespace zel {
+
+std::vector<OptionSpec> EditOptions() {
+  return {
+      {"--start", "TIME", "edit start (default: the cursor position saved in the file)"},
+      {"--op", "OP", "replace (default), add, subtract or multiply: the apply button"},
+      {"--exact-start", "", "refuse an edit start that is not a multiple of the sampling time"},
+      {"--output", "OUT.zel", "write the result here and leave FILE.zel as it is"},
+  };
+}
+
+CombineOp OperationOf(const ParsedOptions& o) {
+  const std::string op = o.Value("--op").value_or("replace");
+  if (op == "replace") return CombineOp::Replace;
+  if (op == "add") return CombineOp::Add;
+  if (op == "subtract") return CombineOp::Subtract;
+  if (op == "multiply") return CombineOp::Multiply;
+  throw UsageError("--op is replace, add, subtract or multiply");
+}
+
+std::optional<TimeArgument> TimeOption(const ParsedOptions& o, const std::string& name) {
+  const std::optional<std::string> value = o.Value(name);
+  if (!value) return std::nullopt;
+  TimeArgument time;
+  std::string error;
+  if (!ParseTimeArgument(*value, time, error)) {
+    // A number the field refuses is the field's business; only the unit must be there.
+    std::string number;
+    int unit = 0;
+    if (!SplitTotalTimeArgument(*value, number, unit, error) || unit >= kTimeUnitCount)
+      throw UsageError(name + ": \"" + *value + "\" needs a unit (nS, uS, mS, S)");
+    time.text = number;
+    time.unit = unit;
+  }
+  return time;
+}
+
+void ShowMessages(const std::vector<FormMessage>& messages) {
+  for (const FormMessage& m : messages) Note(m.text);
+}
+
+bool AnswerApplyQuestion(const std::optional<FormMessage>& question, const ParsedOptions& o) {
+  if (!question) return true;
+  Note(question->text);
+  if (o.Has("--exact-start")) {
+    Refuse("not applied: the edit start is not a multiple of the sampling time (--exact-start)");
+    return false;
+  }
+  return true;
+}
+
+int RunEditCommand(const ParsedOptions& o, const ToolDialog& dialog) {
+  const std::string path = o.Positionals()[0];
+  const std::string out = o.Value("--output").value_or(path);
+  ToolDocument file;
+  const FileResult loaded = file.Load(path);
+  if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  if (file.Flags().editAllowed == 0)
+    return Refuse(path + ": editing is locked in this file (編集禁止)");
+
+  int exitCode = kExitFailure;
+  const std::optional<EditSpan> span =
+      RunEditDialog(file.Doc(), file.CursorPosition(),
+                    [&](const DialogInputs& inputs) { return dialog(inputs, exitCode); });
+  if (!span) return exitCode;
+  const FileResult saved = file.Save(out);
+  if (!saved.ok) return Refuse(out + ": " + saved.message);
+  Print("edit " + Int64ToText(file.Doc().EditCount()) + ": samples " + CountToText(span->start) +
+        " to " + CountToText(std::min(span->end, file.Doc().SampleCount())) + "\n");
+  return kExitOk;
+}
+
+}  // namespace zel

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tool/Options.h"
+#include "tool/TimeArgument.h"
+#include "wave/DialogRunner.h"
+#include "wave/FormMessage.h"
+#include "wave/SampleOps.h"
+
+namespace zel {
+
+// The options every editing command shares: where to write, the combine operation and what
+// to do when the edit start is not a multiple of the sampling time.
+std::vector<OptionSpec> EditOptions();
+
+// --op replace|add|subtract|multiply (replace when not given); a usage error otherwise.
+CombineOp OperationOf(const ParsedOptions& o);
+
+// A time option split into number text and unit; a usage error for a missing unit.
+std::optional<TimeArgument> TimeOption(const ParsedOptions& o, const std::string& name);
+
+// Prints the messages a dialog would show, on standard error.
+void ShowMessages(const std::vector<FormMessage>& messages);
+
+// The edit start question before an apply: the dialog asks OK/Cancel; the tool answers OK
+// (applies at the truncated start) and prints the question, unless --exact-start asks it to
+// cancel. False for Cancel, with the refusal printed.
+bool AnswerApplyQuestion(const std::optional<FormMessage>& question, const ParsedOptions& o);
+
+// A dialog run by a command: given what the dialog receives, it gives the result of an
+// apply, or nothing with `exitCode` set when it refused.
+using ToolDialog = std::function<std::optional<DialogResult>(const DialogInputs&, int& exitCode)>;
+
+// Runs an editing command on the file named first: loads it, refuses a file whose editing
+// is locked, runs the dialog at the view's cursor through the document's dialog runner (edit
+// backup, settings write-back, undo, edit counter, stamp) and saves to --output or the file.
+// On any refusal no file is written.
+int RunEditCommand(const ParsedOptions& o, const ToolDialog& dialog);
+
+}  // namespace zel

@@ -1,0 +1,126 @@
+// Commands that take a waveform out of its file: as numbers and as the view's picture.
+#include <charconv>
+#include <cmath>
+
+#include "file/AtomicFileWriter.h"
+#include "model/NumericText.h"
+#include "model/TimeQuantity.h"
+#include "tool/Json.h"
+#include "tool/ToolCommand.h"
+#include "tool/ToolDocument.h"
+#include "ui/ViewSnapshot.h"
+
+namespace zel {
+
+namespace {
+
+// Text written in pieces of about this size.
+constexpr std::size_t kChunkBytes = 1 << 20;
+
+int RunExport(const ParsedOptions& o) {
+  const std::string path = o.Positionals()[0];
+  const std::string out = o.Positionals()[1];
+  ToolDocument file;
+  const FileResult loaded = file.Load(path);
+  if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  const CTAMDoc& doc = file.Doc();
+  const bool withTime = o.Has("--with-time");
+
+  const bool toStdout = out == "-";
+  AtomicFileWriter writer(out);
+  if (!toStdout && !writer.Open()) return Refuse("cannot write " + out);
+  std::string chunk;
+  int64_t nonFinite = 0;
+  bool ok = true;
+  const auto flush = [&] {
+    if (toStdout) {
+      Print(chunk);
+    } else {
+      ok = ok && writer.Write(chunk.data(), chunk.size());
+    }
+    chunk.clear();
+  };
+  for (uint32_t i = 0; i < doc.SampleCount(); ++i) {
+    const double v = doc.Samples()[i];
+    if (!std::isfinite(v)) ++nonFinite;
+    if (withTime) {
+      std::string seconds;
+      TimeToTextInUnit(int64_t{i} * doc.SamplingTime(), kSeconds, seconds);
+      chunk += seconds + ",";
+    }
+    chunk += ShortestReal(v) + "\n";
+    if (chunk.size() >= kChunkBytes) flush();
+  }
+  flush();
+  if (!toStdout && !(ok && writer.Commit())) return Refuse("cannot write " + out);
+  if (nonFinite > 0)
+    Note(Int64ToText(nonFinite) + " samples are nan or inf; the import refuses them");
+  return kExitOk;
+}
+
+// "WxH" in plain digits.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  const auto number = [](std::string_view digits, int& value) {
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos)
+      return false;
+    const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return r.ec == std::errc() && r.ptr == digits.data() + digits.size();
+  };
+  const std::string_view all(text);
+  return number(all.substr(0, x), width) && number(all.substr(x + 1), height);
+}
+
+int RunRender(const ParsedOptions& o) {
+  const std::string path = o.Positionals()[0];
+  const std::string out = o.Positionals()[1];
+  int width = kFreshViewWidth;
+  int height = kFreshViewHeight;
+  if (auto size = o.Value("--size")) {
+    if (!ParseSize(*size, width, height)) throw UsageError("--size is WIDTHxHEIGHT, e.g. 1022x600");
+    if (width < 320 || height < 200 || width > 4000 || height > 4000)
+      return Refuse("the view is drawn from 320x200 up to 4000x4000 pixels");
+  }
+  ToolDocument file;
+  const FileResult loaded = file.Load(path);
+  if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  // A file of another layout kind opens with a reset view, at the size drawn.
+  const ViewState* state = file.OwnLayout() ? &file.View() : nullptr;
+  std::string error;
+  if (!RenderViewToPng(file.Doc(), state, width, height, out, error)) return Refuse(error);
+  return kExitOk;
+}
+
+}  // namespace
+
+std::vector<ToolCommand> ExportRenderCommands() {
+  return {
+      {"export",
+       "FILE.zel OUT.csv [--with-time]",
+       "write the samples as text, one value per line",
+       "Writes every sample in volts, one per line, as the shortest decimal that reads back\n"
+       "as the same double, so that 'zeltool import' reads the file back exactly. With\n"
+       "--with-time each line is 'time,value' with the time in seconds (exact decimals);\n"
+       "the import then reads the times as values too. OUT.csv '-' writes to standard\n"
+       "output. NaN and infinite samples are written as nan, inf and -inf (a note counts\n"
+       "them; the import refuses such files).",
+       {{"--with-time", "", "put the sample's time in seconds before each value"}},
+       2,
+       2,
+       RunExport},
+      {"render",
+       "FILE.zel OUT.png [--size WxH]",
+       "draw the waveform view as the window shows the file, into a PNG",
+       "Draws the waveform through the view's own drawing code, as the main window shows the\n"
+       "file right after opening it: the file's cursor, time mark, zoom and shown window,\n"
+       "the highlighted output range. Runs on Qt's offscreen platform (QT_QPA_PLATFORM is\n"
+       "set to offscreen when unset), so no display is needed.",
+       {{"--size", "WxH", "client area in pixels, default 1022x600 (320x200 ... 4000x4000)"}},
+       2,
+       2,
+       RunRender},
+  };
+}
+
+}  // namespace zel

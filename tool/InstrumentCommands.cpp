@@ -1,0 +1,294 @@
+// Commands that talk to the QDM-359 through the same link, protocol and output session as
+// the output window.
+#include <array>
+
+#include "instrument/DeviceLibrary.h"
+#include "instrument/OutputSession.h"
+#include "model/NumericText.h"
+#include "tool/Json.h"
+#include "tool/ToolCommand.h"
+#include "tool/ToolDocument.h"
+
+namespace zel {
+
+namespace {
+
+const OptionSpec kSerialOption = {"--serial", "S",
+                                  "the instrument with this USB serial number (default: the "
+                                  "first attached QDM-359)"};
+
+std::string LinkCode(uint32_t status) {
+  return " (link status " + CountToText(status) + ")";
+}
+
+bool LoadDriver() {
+  if (LoadDeviceLibrary()) return true;
+  Refuse(std::string("the driver library cannot be loaded (") + kDeviceLibraryName +
+         ", or the file named by " + kDeviceLibraryVariable + ")");
+  return false;
+}
+
+// Opens the chosen instrument and polls it once, as the output window does when it opens.
+bool Connect(OutputSession& session, bool hasWaveform, PollReport& report) {
+  if (!LoadDriver()) return false;
+  if (uint32_t status = session.Open(); status != LinkOk) {
+    Refuse(std::string(OutputStatusText(StatusNotConnected)) +
+           (session.Serial().empty() ? "" : " (serial " + session.Serial() + ")") +
+           LinkCode(status));
+    return false;
+  }
+  session.ReadDeviceSettings();
+  report = session.Poll(hasWaveform);
+  if (report.state == InstrumentState::NotConnected) {
+    Refuse(std::string(OutputStatusText(StatusNotConnected)));
+    return false;
+  }
+  return true;
+}
+
+std::string SerialOf(const ParsedOptions& o) {
+  return o.Value("--serial").value_or("");
+}
+
+void PrintStatusLine(OutputSession& session) {
+  Print(std::string(OutputStatusText(session.Poll(true).statusKind)) + "\n");
+}
+
+const char* StateName(InstrumentState state) {
+  switch (state) {
+    case InstrumentState::NotConnected:
+      return "not-connected";
+    case InstrumentState::NotSet:
+      return "not-set";
+    case InstrumentState::Ready:
+      return "ready";
+    case InstrumentState::Running:
+      return "running";
+    case InstrumentState::Fault:
+      return "fault";
+  }
+  return "";
+}
+
+int RunDevices(const ParsedOptions& o) {
+  if (!LoadDriver()) return kExitFailure;
+  // As many slots as the instrument selection offers.
+  constexpr std::size_t kSlots = 127;
+  std::array<std::array<char, kSerialSlotBytes>, kSlots> storage{};
+  std::array<char*, kSlots + 1> slots{};
+  for (std::size_t i = 0; i < kSlots; ++i) slots[i] = storage[i].data();
+  uint32_t count = 0;
+  if (uint32_t status = ListInstruments(slots.data(), &count); status != LinkOk)
+    return Refuse("the attached instruments cannot be listed" + LinkCode(status));
+  std::string text;
+  std::string json;
+  for (uint32_t i = 0; i < count; ++i) {
+    text += std::string(storage[i].data()) + "\n";
+    json += (i ? "," : "") + JsonString(storage[i].data());
+  }
+  Print(o.Has("--json") ? "{\"instruments\":[" + json + "]}\n" : text);
+  return kExitOk;
+}
+
+int RunStatus(const ParsedOptions& o) {
+  OutputSession session(SerialOf(o));
+  PollReport report;
+  if (!Connect(session, true, report)) return kExitFailure;
+  const bool known = session.DeviceSettingsKnown();
+  const OutputSettings& s = session.DeviceSettings();
+  if (o.Has("--json")) {
+    JsonObject settings;
+    settings.Add("startControl", JsonNumber(int64_t{s.startControl}))
+        .Add("outputMode", JsonNumber(int64_t{s.outputMode}))
+        .Add("triggerPolarity", JsonNumber(int64_t{s.triggerPolarity}))
+        .Add("repeatCount", JsonNumber(int64_t{s.repeatCount}))
+        .Add("outputRange", JsonNumber(int64_t{s.outputRange}));
+    JsonObject status;
+    status.Add("state", JsonString(StateName(report.state)))
+        .Add("statusText", JsonString(OutputStatusText(report.statusKind)))
+        .Add("running", JsonBool(report.status.running))
+        .Add("dataValid", JsonBool(report.status.dataValid))
+        .Add("firmwareVersion", JsonNumber(int64_t{report.firmwareVersion}))
+        .Add("portIn", JsonBool(report.status.portIn))
+        .Add("portOut", JsonBool(report.status.portOut))
+        .Add("settings", known ? settings.Text() : "null");
+    Print(status.Text() + "\n");
+    return kExitOk;
+  }
+  std::string text = "status:           " + std::string(OutputStatusText(report.statusKind)) + "\n";
+  text += "state:            " + std::string(StateName(report.state)) + "\n";
+  text += "firmware:         " +
+          (report.firmwareVersion ? FirmwareText(report.firmwareVersion) : "not reported") + "\n";
+  text += "P-IN:             " + std::string(report.status.portIn ? "on" : "off") + "\n";
+  text += "P-OUT:            " + std::string(report.status.portOut ? "on" : "off") + "\n";
+  if (known) {
+    text += "output mode:      " + std::string(s.outputMode ? "repeat" : "continuous") + "\n";
+    text += "repeat count:     " + CountToText(s.repeatCount) + "\n";
+    text +=
+        "start control:    " + std::string(s.startControl ? "external trigger" : "remote") + "\n";
+    text += "trigger polarity: " + std::string(s.triggerPolarity ? "falling edge" : "rising edge") +
+            "\n";
+    text += "output range:     " + std::string(s.outputRange ? "0 V ... +10 V" : "-5 V ... +5 V") +
+            "\n";
+  }
+  Print(text);
+  return kExitOk;
+}
+
+// Start as the output window's button offers it: only a ready instrument under remote control.
+int StartOutput(OutputSession& session, const PollReport& report) {
+  switch (report.state) {
+    case InstrumentState::Running:
+      Note("the output is running already");
+      return kExitOk;
+    case InstrumentState::NotSet:
+      return Refuse(std::string(OutputStatusText(StatusNotSet)) +
+                    ": the instrument holds no waveform (zeltool upload)");
+    case InstrumentState::Fault:
+      return Refuse(std::string(OutputStatusText(StatusFault)) + ": stop it first (zeltool stop)");
+    default:
+      break;
+  }
+  if (!session.Buttons().startLabelIsStart)
+    return Refuse("the instrument is under external trigger control and starts on its edge");
+  if (uint32_t status = session.Start(); status != LinkOk)
+    return Refuse("スタートできませんでした。" + LinkCode(status));
+  return kExitOk;
+}
+
+int RunStart(const ParsedOptions& o) {
+  OutputSession session(SerialOf(o));
+  PollReport report;
+  if (!Connect(session, true, report)) return kExitFailure;
+  const int result = StartOutput(session, report);
+  if (result == kExitOk) PrintStatusLine(session);
+  return result;
+}
+
+int RunStop(const ParsedOptions& o) {
+  OutputSession session(SerialOf(o));
+  PollReport report;
+  if (!Connect(session, true, report)) return kExitFailure;
+  if (uint32_t status = session.Stop(); status != LinkOk)
+    return Refuse("ストップできませんでした。" + LinkCode(status));
+  PrintStatusLine(session);
+  return kExitOk;
+}
+
+int RunPortOut(const ParsedOptions& o) {
+  const std::string level = o.Positionals()[0];
+  if (level != "on" && level != "off") throw UsageError("P-OUT is switched on or off");
+  OutputSession session(SerialOf(o));
+  PollReport report;
+  if (!Connect(session, true, report)) return kExitFailure;
+  if (uint32_t status = session.WritePortOut(level == "on"); status != LinkOk)
+    return Refuse("ポート出力できませんでした。" + LinkCode(status));
+  return kExitOk;
+}
+
+int RunUpload(const ParsedOptions& o) {
+  const std::string path = o.Positionals()[0];
+  ToolDocument file;
+  const FileResult loaded = file.Load(path);
+  if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  const CTAMDoc& doc = file.Doc();
+  const OutputSettings& settings = doc.OutputSettings();
+  // The repeat count is checked only when it is used, as the output window checks its entry.
+  if (settings.outputMode == 1 && (settings.repeatCount < 1 || settings.repeatCount > 256))
+    return Refuse("繰り返し回数が不正です。");
+
+  OutputSession session(SerialOf(o));
+  PollReport report;
+  if (!Connect(session, true, report)) return kExitFailure;
+  if (report.state == InstrumentState::Running)
+    return Refuse(std::string(OutputStatusText(StatusRunning)) +
+                  ": stop the output before a transfer (zeltool stop)");
+  if (!session.AllocateCodeBuffer()) return Refuse("波形出力のためのメモリが確保できませんでした");
+  if (uint32_t status =
+          session.Transfer(doc.SampleCount(), doc.SamplingTime100(), doc.Samples(), settings);
+      status != LinkOk) {
+    return Refuse("データ設定できませんでした。" + LinkCode(status));
+  }
+  if (o.Has("--start")) {
+    report = session.Poll(true);
+    if (report.state == InstrumentState::Ready && !session.Buttons().startLabelIsStart) {
+      Note("the instrument starts on its external trigger");
+    } else if (const int result = StartOutput(session, report); result != kExitOk) {
+      return result;
+    }
+  }
+  PrintStatusLine(session);
+  return kExitOk;
+}
+
+}  // namespace
+
+std::vector<ToolCommand> InstrumentCommands() {
+  const std::string library = std::string("The driver library is ") + kDeviceLibraryName +
+                              ", or the file named by " + kDeviceLibraryVariable +
+                              "\n(the simulated QDM-359, for instance).";
+  return {
+      {"devices",
+       "[--json]",
+       "list the serial numbers of the attached QDM-359s",
+       "Lists the USB serial numbers of the attached QDM-359s, one per line, in the driver's\n"
+       "order (up to 127, as the instrument selection does). " +
+           library,
+       {{"--json", "", "print {\"instruments\": [serial, ...]}"}},
+       0,
+       0,
+       RunDevices},
+      {"upload",
+       "FILE.zel [--serial S] [--start]",
+       "transfer a waveform with its output settings and range",
+       "Transfers the file's samples to the instrument with the file's output settings and\n"
+       "output range, exactly as the output window's \"データ転送\" does (clear data valid,\n"
+       "settings, calibration of the range, lengths, zero code, samples, data valid). A\n"
+       "running instrument is refused, as the window disables the transfer. With --start the\n"
+       "output is started afterwards when the instrument is under remote control. Prints the\n"
+       "status line. " +
+           library,
+       {kSerialOption, {"--start", "", "start the output after the transfer"}},
+       1,
+       1,
+       RunUpload},
+      {"start",
+       "[--serial S]",
+       "start the output of a ready instrument",
+       "Starts the output, as \"スタート\" does: only an instrument that holds a waveform and\n"
+       "is under remote control is started (one under external trigger starts on its edge).\n"
+       "A running instrument is left running. Prints the status line.",
+       {kSerialOption},
+       0,
+       0,
+       RunStart},
+      {"stop",
+       "[--serial S]",
+       "stop the output",
+       "Stops the output, as \"ストップ\" does, and prints the status line.",
+       {kSerialOption},
+       0,
+       0,
+       RunStop},
+      {"status",
+       "[--serial S] [--json]",
+       "show the instrument's state and settings",
+       "Polls the instrument once, as the output window does ten times a second: the status\n"
+       "line, P-IN, P-OUT, the firmware version and, while it holds a waveform, the output\n"
+       "settings it holds. An instrument that cannot be reached is a failure (exit 1).",
+       {kSerialOption, {"--json", "", "print one JSON object"}},
+       0,
+       0,
+       RunStatus},
+      {"pout",
+       "on|off [--serial S]",
+       "switch the digital output line P-OUT",
+       "Switches the P-OUT line of the instrument on or off.",
+       {kSerialOption},
+       1,
+       1,
+       RunPortOut},
+  };
+}
+
+}  // namespace zel

@@ -1,0 +1,89 @@
+#include "tool/SegmentFormDriver.h"
+
+#include "tool/EditSession.h"
+#include "tool/ToolCommand.h"
+
+namespace zel {
+
+namespace {
+
+const FieldOption kPeriodOption = {{"--period", "TIME", "period: the length of the segment"},
+                                   frame_ids::kPeriod,
+                                   frame_ids::kPeriodUnit};
+const FieldOption kStartOption = {
+    {"--start", "", ""}, frame_ids::kEditStart, frame_ids::kEditStartUnit};
+
+}  // namespace
+
+std::vector<OptionSpec> SegmentFormDriver::Options(const std::vector<FieldOption>& fields) {
+  std::vector<OptionSpec> specs = {kPeriodOption.spec};
+  for (const FieldOption& f : fields) specs.push_back(f.spec);
+  for (const OptionSpec& s : EditOptions()) specs.push_back(s);
+  return specs;
+}
+
+void SegmentFormDriver::EnterFields(SegmentForm& form) {
+  std::vector<FieldOption> all = {kStartOption, kPeriodOption};
+  all.insert(all.end(), fields_.begin(), fields_.end());
+  for (const FieldOption& f : all) {
+    if (!options_.Has(f.spec.name)) continue;
+    if (f.unitListId != 0) {
+      const TimeArgument time = *TimeOption(options_, f.spec.name);
+      form.SetSelection(f.unitListId, time.unit);
+      form.SetText(f.editId, time.text);
+    } else {
+      form.SetText(f.editId, *options_.Value(f.spec.name));
+    }
+  }
+}
+
+std::string SegmentFormDriver::MarkedFields(const SegmentForm& form) const {
+  std::vector<FieldOption> all = {kStartOption, kPeriodOption};
+  all.insert(all.end(), fields_.begin(), fields_.end());
+  std::string names;
+  for (const FormField* field : form.Fields()) {
+    if (!field->markShown) continue;
+    // Two options may type into one field (the noise amplitude in rms or p-p).
+    std::string name;
+    for (const FieldOption& f : all)
+      if (f.editId == field->editId) name += (name.empty() ? "" : "/") + f.spec.name;
+    if (name.empty()) name = "field " + std::to_string(field->editId);
+    names += (names.empty() ? "" : ", ") + name;
+  }
+  return names;
+}
+
+std::optional<DialogResult> SegmentFormDriver::Run(
+    SegmentForm& form, int& exitCode, const std::function<void(SegmentForm&)>& prepare) {
+  exitCode = kExitFailure;
+  const CombineOp op = OperationOf(options_);
+  if (!form.Open()) {
+    Refuse(form.MemoryMessage());
+    return std::nullopt;
+  }
+  if (prepare) prepare(form);
+  EnterFields(form);
+
+  if (!form.CreateEnabled()) {
+    const std::string marked = MarkedFields(form);
+    Refuse(marked.empty() ? std::string(kParameterInvalidText)
+                          : "cannot create: invalid or missing " + marked);
+    return std::nullopt;
+  }
+  const SegmentForm::CreateResult created = form.CreateSegment();
+  ShowMessages(created.messages);
+  if (!created.created) return std::nullopt;
+  if (!form.ApplyEnabled(op)) {
+    Refuse("cannot apply: invalid edit start --start (0 ... total time - sampling time)");
+    return std::nullopt;
+  }
+  if (!AnswerApplyQuestion(form.ApplyQuestion(), options_)) return std::nullopt;
+  if (!form.ApplyToWaveform(op)) {
+    Refuse(kParameterInvalidText);
+    return std::nullopt;
+  }
+  exitCode = kExitOk;
+  return form.Result();
+}
+
+}  // namespace zel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tool/Options.h"
+
+namespace zel {
+
+// Exit codes of every command.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;  // refused or failed; files untouched
+inline constexpr int kExitUsage = 2;    // the command line itself is wrong
+
+// One row of the tool's command table: its name, its help and its handler. The handler gets
+// the strictly parsed arguments and returns an exit code.
+struct ToolCommand {
+  std::string name;
+  std::string synopsis;     // the arguments after the name, e.g. "FILE.zel [--json]"
+  std::string summary;      // one line for the command list
+  std::string description;  // what it does, for its --help
+  std::vector<OptionSpec> options;
+  std::size_t minPositionals = 0;
+  std::size_t maxPositionals = 0;
+  std::function<int(const ParsedOptions&)> run;
+};
+
+// A handler found the command line wrong in a way the parser cannot see (conflicting or
+// malformed option values); the tool prints the message with the command's usage.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Prints "zeltool: " and the message on standard error; gives kExitFailure.
+int Refuse(const std::string& message);
+// Prints a note on standard error ("zeltool: " and the message); the command goes on.
+void Note(const std::string& message);
+// Writes text to standard output as it is.
+void Print(const std::string& text);
+
+// The command groups, one file each.
+std::vector<ToolCommand> NewInfoCommands();
+std::vector<ToolCommand> ExportRenderCommands();
+std::vector<ToolCommand> GeneratorCommands();
+std::vector<ToolCommand> EditCommands();
+std::vector<ToolCommand> InstrumentCommands();
+
+}  // namespace zel

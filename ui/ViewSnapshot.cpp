@@ -1,0 +1,65 @@
+#include "ui/ViewSnapshot.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QSaveFile>
+#include <cstdio>
+#include <cstdlib>
+
+#include "ui/CTAMView.h"
+
+namespace zel {
+
+namespace {
+
+// A view of the given client size, shown (offscreen) so that it fixes its layout.
+void ShowView(CTAMView& view, int width, int height) {
+  view.resize(width, height);
+  view.show();
+}
+
+}  // namespace
+
+void EnsureViewApplication() {
+  if (QCoreApplication::instance() != nullptr) return;
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // Qt's warnings about the desktop it runs without (no runtime folder, no display) would
+  // only clutter the tool's standard error; critical messages still come through.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
+  });
+  static int argc = 1;
+  static char name[] = "zeltool";
+  static char* argv[] = {name, nullptr};
+  // Kept until the process ends: tearing Qt down during static destruction is not safe.
+  new QApplication(argc, argv);
+}
+
+ViewState FreshViewState(CTAMDoc& doc, int width, int height) {
+  EnsureViewApplication();
+  CTAMView view(doc);
+  ShowView(view, width, height);
+  view.ResetView();
+  return view.SaveViewState();
+}
+
+bool RenderViewToPng(CTAMDoc& doc, const ViewState* state, int width, int height,
+                     const std::string& path, std::string& error) {
+  EnsureViewApplication();
+  CTAMView view(doc);
+  ShowView(view, width, height);
+  if (state != nullptr) {
+    view.RestoreViewState(*state);
+  } else {
+    view.ResetView();
+  }
+  QSaveFile file(QFile::decodeName(path.c_str()));
+  if (!file.open(QIODevice::WriteOnly) || !view.Image().save(&file, "PNG") || !file.commit()) {
+    error = "cannot write " + path + ": " + file.errorString().toStdString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "model/ViewState.h"
+
+namespace zel {
+
+class CTAMDoc;
+
+// The waveform view used without a window on screen, for the command-line tool: the state
+// of a freshly reset view and the view's own image written to a PNG file. The header stays
+// free of Qt so that its callers need not see it.
+
+// The client area a new waveform file's view state is made for.
+inline constexpr int kFreshViewWidth = 1022;
+inline constexpr int kFreshViewHeight = 600;
+
+// Starts the Qt application the view needs, once per process. Chooses the offscreen
+// platform when QT_QPA_PLATFORM is unset, so no display is needed.
+void EnsureViewApplication();
+
+// The state a view of a width × height client area has right after ResetView on `doc`:
+// whole waveform shown, cursor at 0, empty history, zoom table for the sample count.
+ViewState FreshViewState(CTAMDoc& doc, int width = kFreshViewWidth, int height = kFreshViewHeight);
+
+// Draws `doc` as the view shows it after the main window opened it: `state` restored (as
+// for a file of the program's own layout), or a reset view when `state` is null. Writes the
+// image as PNG; the old file is replaced only once the new one is complete. False with a
+// message when the file cannot be written.
+bool RenderViewToPng(CTAMDoc& doc, const ViewState* state, int width, int height,
+                     const std::string& path, std::string& error);
+
+}  // namespace zel
