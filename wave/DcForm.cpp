@@ -37,4 +37,15 @@ void DcForm::StoreOwnSettings(CreationSettings& settings) const {
   settings.dc.value = value_.value;
 }
 
+bool DcForm::BuildFigure(ParameterFigure& figure) const {
+  constexpr int64_t kTime = ParameterFigure::kExampleTime;
+  constexpr uint32_t kSampling = ParameterFigure::kExampleSampling;
+  figure.curve.assign(kTime / kSampling, 0.0);
+  figure.curveRect = {150, 300, 1000, 500};
+  MakeDc(figure.curve.data(), kTime, kSampling, 0, kTime, 11.0);
+  figure.AddLine(150, 500, 1000, 500);
+  figure.AddLabel(140, 300, "v0", ParameterFigure::kRightBottom);
+  return true;
+}
+
 }  // namespace zel

@@ -18,6 +18,7 @@ class DcForm : public SegmentForm {
   const char* MemoryMessage() const override {
     return "直流波形作成のためのメモリが確保できませんでした";
   }
+  bool BuildFigure(ParameterFigure& figure) const override;
 
   const RealField& Value() const { return value_; }
 

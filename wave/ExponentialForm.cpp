@@ -52,4 +52,20 @@ void ExponentialForm::StoreOwnSettings(CreationSettings& settings) const {
   exponential.finalValue = levels_.final.value;
 }
 
+bool ExponentialForm::BuildFigure(ParameterFigure& figure) const {
+  constexpr int64_t kTime = ParameterFigure::kExampleTime;
+  constexpr uint32_t kSampling = ParameterFigure::kExampleSampling;
+  figure.curve.assign(kTime / kSampling, 0.0);
+  figure.curveRect = {150, 200, 1000, 650};
+  MakeExponential(figure.curve.data(), kTime, kSampling, 0, kTime, 1'700'000, -6.0, 11.0);
+  figure.AddLine(150, 790, 320, 790, ParameterFigure::kArrowsH);
+  figure.AddLine(150, 200, 1000, 200);
+  figure.AddLine(270, 366, 370, 366);
+  figure.AddLine(320, 406, 320, 830);
+  figure.AddLabel(140, 650, "v0", ParameterFigure::kRightBottom);
+  figure.AddLabel(140, 200, "v1", ParameterFigure::kRightBottom);
+  figure.AddLabel(235, 730, "τ", ParameterFigure::kCentreBottom);
+  return true;
+}
+
 }  // namespace zel

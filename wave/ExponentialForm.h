@@ -20,6 +20,7 @@ class ExponentialForm : public SegmentForm {
   const char* MemoryMessage() const override {
     return "指数関数波形作成のためのメモリが確保できませんでした";
   }
+  bool BuildFigure(ParameterFigure& figure) const override;
 
   const RealField& Initial() const { return levels_.initial; }
   const RealField& Final() const { return levels_.final; }

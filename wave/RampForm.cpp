@@ -35,4 +35,16 @@ void RampForm::StoreOwnSettings(CreationSettings& settings) const {
   settings.ramp.finalValue = levels_.final.value;
 }
 
+bool RampForm::BuildFigure(ParameterFigure& figure) const {
+  constexpr int64_t kTime = ParameterFigure::kExampleTime;
+  constexpr uint32_t kSampling = ParameterFigure::kExampleSampling;
+  figure.curve.assign(kTime / kSampling, 0.0);
+  figure.curveRect = {150, 250, 1000, 750};
+  MakeRamp(figure.curve.data(), kTime, kSampling, 0, kTime, -6.0, 11.0);
+  figure.AddLine(150, 250, 980, 250);
+  figure.AddLabel(140, 750, "v0", ParameterFigure::kRightBottom);
+  figure.AddLabel(140, 250, "v1", ParameterFigure::kRightBottom);
+  return true;
+}
+
 }  // namespace zel

@@ -15,6 +15,7 @@ class RampForm : public SegmentForm {
   const char* MemoryMessage() const override {
     return "ランプ波形作成のためのメモリが確保できませんでした";
   }
+  bool BuildFigure(ParameterFigure& figure) const override;
 
   const RealField& Initial() const { return levels_.initial; }
   const RealField& Final() const { return levels_.final; }

@@ -218,4 +218,36 @@ void RectangleForm::StoreOwnSettings(CreationSettings& settings) const {
   rect.startMode = mode_;
 }
 
+bool RectangleForm::BuildFigure(ParameterFigure& figure) const {
+  constexpr int64_t kTime = ParameterFigure::kExampleTime;
+  constexpr uint32_t kSampling = ParameterFigure::kExampleSampling;
+  figure.curve.assign(kTime / kSampling, 0.0);
+  figure.curveRect = {150, 300, 1000, 720};
+  MakeRectangle(figure.curve.data(), kTime, kSampling, 0, kTime, 0, 2'500'000, 1'500'000, 2'000'000,
+                1'500'000, 0.0, 11.0, -6.0, 2);
+  for (const auto& [x1, x2] : {std::pair{150, 400}, {400, 550}, {550, 750}, {750, 900}}) {
+    figure.AddLine(x1, 200, x2, 200, ParameterFigure::kArrowsH);
+  }
+  figure.AddLine(150, 452, 250, 452, ParameterFigure::kArrowsH);
+  figure.AddLine(150, 300, 360, 300);
+  figure.AddLine(150, 552, 1000, 552);
+  figure.AddLine(150, 720, 710, 720);
+  figure.AddLine(400, 170, 400, 280);
+  figure.AddLine(550, 170, 550, 280);
+  figure.AddLine(750, 170, 750, 700);
+  figure.AddLine(900, 170, 900, 700);
+  figure.AddLine(250, 340, 250, 820, ParameterFigure::kPlain, ParameterFigure::kBlack);
+  figure.AddLine(250, 780, 300, 780, ParameterFigure::kArrowSecondH, ParameterFigure::kBlack);
+  figure.AddLabel(140, 552, "v0", ParameterFigure::kRightBottom);
+  figure.AddLabel(140, 300, "v1", ParameterFigure::kRightBottom);
+  figure.AddLabel(140, 720, "v2", ParameterFigure::kRightBottom);
+  figure.AddLabel(275, 140, "t1", ParameterFigure::kCentreBottom);
+  figure.AddLabel(475, 140, "t2", ParameterFigure::kCentreBottom);
+  figure.AddLabel(650, 140, "t3", ParameterFigure::kCentreBottom);
+  figure.AddLabel(825, 140, "t4", ParameterFigure::kCentreBottom);
+  figure.AddLabel(205, 392, "t0", ParameterFigure::kCentreBottom);
+  figure.AddLabel(230, 880, "Start", ParameterFigure::kLeftBottom);
+  return true;
+}
+
 }  // namespace zel

@@ -47,6 +47,7 @@ class RectangleForm : public SegmentForm {
   const char* MemoryMessage() const override {
     return "矩形波作成のためのメモリが確保できませんでした";
   }
+  bool BuildFigure(ParameterFigure& figure) const override;
 
   // A click on either radio button.
   void SetMode(int mode);

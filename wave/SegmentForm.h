@@ -8,6 +8,7 @@
 #include "wave/DialogRunner.h"
 #include "wave/FormField.h"
 #include "wave/FormMessage.h"
+#include "wave/ParameterFigure.h"
 #include "wave/SampleOps.h"
 
 namespace zel {
@@ -119,6 +120,9 @@ class SegmentForm {
   bool Applied() const { return applied_; }
   // What the runner takes after an apply: edit start, period and remembered settings.
   DialogResult Result() const;
+
+  // The parameter figure of the dialog; false for a dialog without one (noise).
+  virtual bool BuildFigure(ParameterFigure& /*figure*/) const { return false; }
 
   // The generated segment: SegmentSamples() samples from index 0 (MaxSamples held).
   const double* Segment() const { return work_.empty() ? nullptr : work_.data(); }

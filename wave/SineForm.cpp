@@ -161,4 +161,23 @@ void SineForm::StoreOwnSettings(CreationSettings& settings) const {
   sine.phaseMode = mode_;
 }
 
+bool SineForm::BuildFigure(ParameterFigure& figure) const {
+  constexpr int64_t kTime = ParameterFigure::kExampleTime;
+  constexpr uint32_t kSampling = ParameterFigure::kExampleSampling;
+  figure.curve.assign(kTime / kSampling, 0.0);
+  figure.curveRect = {150, 300, 1000, 850};
+  MakeSine(figure.curve.data(), kTime, kSampling, 0, kTime, 7'500'000, 1'000'000, 8.5, 2.5, 2);
+  figure.AddLine(150, 200, 250, 200, ParameterFigure::kArrowsH);
+  figure.AddLine(250, 200, 1000, 200, ParameterFigure::kArrowsH);
+  figure.AddLine(120, 300, 120, 575, ParameterFigure::kArrowsV);
+  figure.AddLine(100, 300, 417, 300);
+  figure.AddLine(90, 575, 1000, 575);
+  figure.AddLine(250, 170, 250, 555);
+  figure.AddLabel(85, 575, "v0", ParameterFigure::kRightBottom);
+  figure.AddLabel(115, 437, "v1", ParameterFigure::kRightBottom);
+  figure.AddLabel(205, 140, "t0", ParameterFigure::kCentreBottom);
+  figure.AddLabel(625, 140, "t1", ParameterFigure::kCentreBottom);
+  return true;
+}
+
 }  // namespace zel

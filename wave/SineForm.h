@@ -38,6 +38,7 @@ class SineForm : public SegmentForm {
   const char* MemoryMessage() const override {
     return "正弦波作成のためのメモリが確保できませんでした";
   }
+  bool BuildFigure(ParameterFigure& figure) const override;
 
   // A click on either radio button.
   void SetMode(int mode);
