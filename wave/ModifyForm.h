@@ -99,7 +99,8 @@ class ModifyForm {
   const FormField* FieldByEdit(int editId) const;
 
   // A typed text or a unit list selection by control id; only a real change counts. A
-  // change of the copy range drops the copy. False for an id the form does not have.
+  // change of the copy range drops the copy. False for an id the form does not have, and
+  // for the copy range while it is locked ("再コピー" shown).
   bool SetText(int editId, const std::string& text);
   bool SetSelection(int listId, int index);
   // A radio button click; None clears the selection.

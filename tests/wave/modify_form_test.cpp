@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/CTAMDoc.h"
+#include "wave/DialogRunner.h"
 #include "wave/ModifyForm.h"
 #include "wave/SegmentForm.h"
 
@@ -290,6 +291,38 @@ TEST_F(ModifyFormTest, ApplyElsewhereAsksForAnAlignedStartAndStopsAtTheEnd) {
 
   form_->SetText(frame_ids::kEditStart, "99.5");  // beyond T - s
   EXPECT_FALSE(form_->ApplyEnabled(CombineOp::Replace));
+}
+
+TEST(ModifyFormRunner, OneAppliedModificationIsOneUndoableEdit) {
+  const FixedClock clock(1'700'000'000);
+  auto doc = std::make_unique<CTAMDoc>(clock);
+  ASSERT_TRUE(doc->NewWaveform(1000, 100));
+  std::fill_n(doc->Samples(), 100, 2.0);
+  const int32_t edits = doc->EditCount();
+  const auto span = RunEditDialog(*doc, 40, [](const DialogInputs& inputs) {
+    ModifyForm form(inputs);
+    std::optional<DialogResult> result;
+    if (!form.Open()) return result;
+    form.SetSelection(frame_ids::kPeriodUnit, kMicroSeconds);
+    form.SetText(frame_ids::kPeriod, "10");
+    form.PressCopy();
+    form.SetText(modify_ids::kGain, "-1");
+    form.SelectOperation(ModifyOperation::Amplify);
+    form.Execute();
+    if (form.ApplyToWaveform(CombineOp::Replace)) result = form.Result();
+    return result;
+  });
+  ASSERT_TRUE(span.has_value());
+  EXPECT_EQ(span->start, 40u);
+  EXPECT_EQ(span->end, 50u);
+  EXPECT_EQ(doc->EditCount(), edits + 1);
+  EXPECT_EQ(doc->Samples()[45], -2.0);
+  EXPECT_EQ(doc->Samples()[50], 2.0);
+  EXPECT_EQ(doc->CreationSettings().modify.copyPeriod, 10000);
+  EXPECT_EQ(doc->CreationSettings().modify.gain, -1.0);
+  EXPECT_EQ(doc->CreationSettings().modify.operation, -1);  // none after the execution
+  ASSERT_TRUE(doc->Undo());
+  EXPECT_EQ(doc->Samples()[45], 2.0);
 }
 
 }  // namespace
