@@ -5,8 +5,7 @@
 namespace zel {
 
 DcForm::DcForm(const DialogInputs& inputs) : SegmentForm(inputs) {
-  value_.editId = dc_ids::kValue;
-  value_.markId = dc_ids::kValueMark;
+  WireField(value_, dc_ids::kValue, 0, dc_ids::kValueMark);
 }
 
 std::vector<FormField*> DcForm::OwnFields() {

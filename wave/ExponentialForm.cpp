@@ -7,9 +7,7 @@ namespace zel {
 using namespace exponential_ids;
 
 ExponentialForm::ExponentialForm(const DialogInputs& inputs) : SegmentForm(inputs) {
-  timeConstant_.editId = kTimeConstant;
-  timeConstant_.unitId = kTimeConstantUnit;
-  timeConstant_.markId = kTimeConstantMark;
+  WireField(timeConstant_, kTimeConstant, kTimeConstantUnit, kTimeConstantMark);
 }
 
 std::vector<FormField*> ExponentialForm::OwnFields() {

@@ -6,6 +6,12 @@
 
 namespace zel {
 
+void WireField(FormField& field, int editId, int unitId, int markId) {
+  field.editId = editId;
+  field.unitId = unitId;
+  field.markId = markId;
+}
+
 bool ParseField(TimeField& field) {
   if (TextToTime(field.text, field.unit, field.value)) return true;
   field.value = 0;

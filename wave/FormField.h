@@ -35,6 +35,9 @@ struct CountField : FormField {
   uint32_t value = 1;
 };
 
+// Gives the field its controls (0 for a control it does not have).
+void WireField(FormField& field, int editId, int unitId, int markId);
+
 // Parsers of the field rules: a refused text sets the value to 0 (a count to 1) and gives
 // false. They leave `valid` and the mark alone; the caller adds its range check.
 bool ParseField(TimeField& field);

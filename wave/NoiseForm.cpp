@@ -16,8 +16,7 @@ constexpr double kSmallestSigma = 0.000001;
 
 NoiseForm::NoiseForm(const DialogInputs& inputs, const Clock& clock)
     : SegmentForm(inputs), clock_(clock) {
-  amplitude_.editId = kAmplitude;
-  amplitude_.markId = kAmplitudeMark;
+  WireField(amplitude_, kAmplitude, 0, kAmplitudeMark);
 }
 
 std::vector<FormField*> NoiseForm::OwnFields() {

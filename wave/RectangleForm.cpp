@@ -19,24 +19,18 @@ int64_t SaturatingSum(std::initializer_list<int64_t> terms) {
   return sum;
 }
 
-void Wire(FormField& field, int editId, int unitId, int markId) {
-  field.editId = editId;
-  field.unitId = unitId;
-  field.markId = markId;
-}
-
 }  // namespace
 
 RectangleForm::RectangleForm(const DialogInputs& inputs) : SegmentForm(inputs) {
-  Wire(rise_, kRise, kRiseUnit, kRiseMark);
-  Wire(high_, kHigh, kHighUnit, kHighMark);
-  Wire(fall_, kFall, kFallUnit, kFallMark);
-  Wire(low_, kLow, kLowUnit, kLowMark);
-  Wire(highLevel_, kHighLevel, 0, kHighLevelMark);
-  Wire(lowLevel_, kLowLevel, 0, kLowLevelMark);
-  Wire(startTime_, kStartTime, kStartTimeUnit, kStartTimeMark);
-  Wire(startVoltage_, kStartVoltage, 0, kStartVoltageMark);
-  Wire(repeat_, kRepeat, 0, kRepeatMark);
+  WireField(rise_, kRise, kRiseUnit, kRiseMark);
+  WireField(high_, kHigh, kHighUnit, kHighMark);
+  WireField(fall_, kFall, kFallUnit, kFallMark);
+  WireField(low_, kLow, kLowUnit, kLowMark);
+  WireField(highLevel_, kHighLevel, 0, kHighLevelMark);
+  WireField(lowLevel_, kLowLevel, 0, kLowLevelMark);
+  WireField(startTime_, kStartTime, kStartTimeUnit, kStartTimeMark);
+  WireField(startVoltage_, kStartVoltage, 0, kStartVoltageMark);
+  WireField(repeat_, kRepeat, 0, kRepeatMark);
 }
 
 std::vector<FormField*> RectangleForm::OwnFields() {

@@ -67,14 +67,11 @@ SegmentForm::SegmentForm(const DialogInputs& inputs)
       samplingTime_(inputs.samplingTime),
       totalTimeUnit_(TimeToText(inputs.totalTime).unit),
       settings_(inputs.settings) {
-  editStart_.editId = frame_ids::kEditStart;
-  editStart_.unitId = frame_ids::kEditStartUnit;
-  editStart_.markId = frame_ids::kEditStartMark;
+  WireField(editStart_, frame_ids::kEditStart, frame_ids::kEditStartUnit,
+            frame_ids::kEditStartMark);
   editStart_.unit = totalTimeUnit_;
   editStart_.value = inputs.editStart;
-  period_.editId = frame_ids::kPeriod;
-  period_.unitId = frame_ids::kPeriodUnit;
-  period_.markId = frame_ids::kPeriodMark;
+  WireField(period_, frame_ids::kPeriod, frame_ids::kPeriodUnit, frame_ids::kPeriodMark);
 }
 
 bool SegmentForm::Open() {

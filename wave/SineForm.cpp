@@ -7,20 +7,12 @@ namespace zel {
 using namespace sine_ids;
 
 SineForm::SineForm(const DialogInputs& inputs) : SegmentForm(inputs) {
-  cycle_.editId = kCycle;
-  cycle_.unitId = kCycleUnit;
-  cycle_.markId = kCycleMark;
-  delay_.editId = kDelay;
-  delay_.unitId = kDelayUnit;
-  delay_.markId = kDelayMark;
-  phase_.editId = kPhase;
-  phase_.markId = kPhaseMark;
-  amplitude_.editId = kAmplitude;
-  amplitude_.markId = kAmplitudeMark;
-  offset_.editId = kOffset;
-  offset_.markId = kOffsetMark;
-  repeat_.editId = kRepeat;
-  repeat_.markId = kRepeatMark;
+  WireField(cycle_, kCycle, kCycleUnit, kCycleMark);
+  WireField(delay_, kDelay, kDelayUnit, kDelayMark);
+  WireField(phase_, kPhase, 0, kPhaseMark);
+  WireField(amplitude_, kAmplitude, 0, kAmplitudeMark);
+  WireField(offset_, kOffset, 0, kOffsetMark);
+  WireField(repeat_, kRepeat, 0, kRepeatMark);
 }
 
 std::vector<FormField*> SineForm::OwnFields() {

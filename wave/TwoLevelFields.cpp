@@ -3,10 +3,8 @@
 namespace zel {
 
 TwoLevelFields::TwoLevelFields() {
-  initial.editId = level_ids::kInitial;
-  initial.markId = level_ids::kInitialMark;
-  final.editId = level_ids::kFinal;
-  final.markId = level_ids::kFinalMark;
+  WireField(initial, level_ids::kInitial, 0, level_ids::kInitialMark);
+  WireField(final, level_ids::kFinal, 0, level_ids::kFinalMark);
 }
 
 void TwoLevelFields::Load(double initialValue, double finalValue) {
