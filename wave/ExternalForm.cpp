@@ -113,21 +113,7 @@ bool ExternalForm::SetText(int editId, const std::string& text) {
   if (field == nullptr || !field->enabled) return false;
   if (field->text == text) return true;
   field->text = text;
-
-  if (field == &editStart_) {
-    ValidateEditStart(editStart_, totalTime_, samplingTime_);
-    SetLabels();
-    return true;
-  }
-  conversionCurrent_ = false;
-  if (field == &dataSampling_) {
-    ValidateSampling();
-    UpdateExternalTotal();
-  } else if (field == &startTime_ || field == &startNumber_) {
-    StartChanged();
-  }
-  ValidateOthers();
-  SetLabels();
+  FieldChanged(*field);
   return true;
 }
 
@@ -149,21 +135,25 @@ bool ExternalForm::SetSelection(int listId, int index) {
   }
   if (field->unit == index) return true;
   field->unit = index;
-  if (field == &editStart_) {
+  FieldChanged(*field);
+  return true;
+}
+
+void ExternalForm::FieldChanged(const FormField& field) {
+  if (&field == &editStart_) {
     ValidateEditStart(editStart_, totalTime_, samplingTime_);
     SetLabels();
-    return true;
+    return;
   }
   conversionCurrent_ = false;
-  if (field == &dataSampling_) {
+  if (&field == &dataSampling_) {
     ValidateSampling();
     UpdateExternalTotal();
-  } else if (field == &startTime_) {
+  } else if (&field == &startTime_ || &field == &startNumber_) {
     StartChanged();
   }
   ValidateOthers();
   SetLabels();
-  return true;
 }
 
 void ExternalForm::SetStartByNumber(bool byNumber) {

@@ -143,6 +143,9 @@ class ExternalForm {
 
  private:
   TimeField* MutableTimeField(int editId);
+  // A real change of a field's text or unit: the edit start only moves the labels; any
+  // other field makes the conversion stale.
+  void FieldChanged(const FormField& field);
   void ClearLoad();
   void ShowLoad();
   void ValidateSampling();

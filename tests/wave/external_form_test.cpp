@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 
 #include "file/WaveformFile.h"
 #include "model/CTAMDoc.h"
+#include "tests/wave/ScratchFolder.h"
 #include "wave/ExternalForm.h"
 #include "wave/SegmentForm.h"
 
@@ -17,17 +17,8 @@ namespace {
 
 class ExternalFormTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zel-extf-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
   std::string Write(const std::string& name, const std::string& bytes) {
-    const auto path = folder_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    return folder_.Write(name, bytes);
   }
 
   // A zero waveform of count samples at s ns, the cursor at sample 0.
@@ -39,7 +30,7 @@ class ExternalFormTest : public ::testing::Test {
     return *form_;
   }
 
-  std::filesystem::path folder_;
+  testing_support::ScratchFolder folder_;
   std::vector<double> samples_;
   std::unique_ptr<ExternalForm> form_;
 };

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -11,6 +9,7 @@
 
 #include "file/WaveformFile.h"
 #include "model/CTAMDoc.h"
+#include "tests/wave/ScratchFolder.h"
 #include "wave/ExternalDataFile.h"
 #include "wave/ExternalTextParser.h"
 
@@ -100,19 +99,11 @@ TEST(ExternalTextParser, StopsWhenFullAndLeavesTheRestUnread) {
 
 class ExternalFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zel-ext-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
   std::string Write(const std::string& name, const std::string& bytes) {
-    const auto path = folder_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    return folder_.Write(name, bytes);
   }
 
-  std::filesystem::path folder_;
+  testing_support::ScratchFolder folder_;
   std::vector<double> values_ = std::vector<double>(MaxSamples);
 };
 
@@ -149,7 +140,7 @@ TEST_F(ExternalFileTest, MaximumCountAndTheUnreadRest) {
 
 TEST_F(ExternalFileTest, RefusalsAndProgress) {
   EXPECT_EQ(ReadExternalTextFile(folder_ / "missing.csv", values_).message, kFileMessageOpenError);
-  EXPECT_EQ(ReadExternalTextFile(folder_, values_).message, kFileMessageOpenError);
+  EXPECT_EQ(ReadExternalTextFile(folder_.path(), values_).message, kFileMessageOpenError);
   const ExternalReadResult bad = ReadExternalTextFile(Write("bad.txt", "1\n2\nx\n"), values_);
   EXPECT_FALSE(bad.loaded);
   EXPECT_EQ(bad.message, kExternalMessageInvalidData);
