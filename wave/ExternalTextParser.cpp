@@ -5,6 +5,11 @@
 namespace zel {
 namespace {
 
+// No number needs more characters than this (a subnormal written out in full has under
+// 800); a longer run of number characters is refused instead of being collected without
+// bound from a huge damaged file.
+constexpr std::size_t kMaxTokenChars = 4096;
+
 enum class ByteKind { Separator, NumberPart, Other };
 
 ByteKind Classify(char c) {
@@ -82,6 +87,10 @@ std::size_t ExternalTextParser::Feed(std::span<const char> bytes) {
         if (!token_.empty()) EndToken();
         break;
       case ByteKind::NumberPart:
+        if (token_.size() >= kMaxTokenChars) {
+          state_ = State::Invalid;
+          break;
+        }
         token_ += c;
         break;
       case ByteKind::Other:

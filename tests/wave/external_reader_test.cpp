@@ -71,6 +71,11 @@ TEST(ExternalTextParser, SeparatorsLayoutAndRefusals) {
       {"last token invalid", "1,2,3-", ExternalTextParser::State::Invalid, {}},
       {"shift-jis text", "1,\x93\xfa\x96\x7b", ExternalTextParser::State::Invalid, {}},
       {"NUL byte", std::string("1\0002", 3), ExternalTextParser::State::Invalid, {}},
+      {"long but fine",
+       "0." + std::string(4000, '0') + "1",
+       ExternalTextParser::State::Reading,
+       {0.0}},
+      {"endless digits", std::string(5000, '7'), ExternalTextParser::State::Invalid, {}},
   };
   for (const auto& c : cases) {
     std::vector<double> buffer(16, -1.0);
