@@ -37,26 +37,18 @@ ExternalForm::ExternalForm(const DialogInputs& inputs)
       samplingTime_(inputs.samplingTime),
       totalTimeUnit_(TimeToText(inputs.totalTime).unit),
       settings_(inputs.settings) {
-  editStart_.editId = frame_ids::kEditStart;
-  editStart_.unitId = frame_ids::kEditStartUnit;
-  editStart_.markId = frame_ids::kEditStartMark;
+  WireField(editStart_, frame_ids::kEditStart, frame_ids::kEditStartUnit,
+            frame_ids::kEditStartMark);
   editStart_.unit = totalTimeUnit_;
   editStart_.value = inputs.editStart;
-  dataSampling_.editId = external_ids::kDataSampling;
-  dataSampling_.unitId = external_ids::kDataSamplingUnit;
-  dataSampling_.markId = external_ids::kDataSamplingMark;
-  startTime_.editId = external_ids::kStartTime;
-  startTime_.unitId = external_ids::kStartTimeUnit;
-  startTime_.markId = external_ids::kStartTimeMark;
-  startNumber_.editId = external_ids::kStartNumber;
-  startNumber_.markId = external_ids::kStartNumberMark;
-  period_.editId = frame_ids::kPeriod;
-  period_.unitId = frame_ids::kPeriodUnit;
-  period_.markId = frame_ids::kPeriodMark;
-  amplitude_.editId = external_ids::kAmplitude;
-  amplitude_.markId = external_ids::kAmplitudeMark;
-  offset_.editId = external_ids::kOffset;
-  offset_.markId = external_ids::kOffsetMark;
+  WireField(dataSampling_, external_ids::kDataSampling, external_ids::kDataSamplingUnit,
+            external_ids::kDataSamplingMark);
+  WireField(startTime_, external_ids::kStartTime, external_ids::kStartTimeUnit,
+            external_ids::kStartTimeMark);
+  WireField(startNumber_, external_ids::kStartNumber, 0, external_ids::kStartNumberMark);
+  WireField(period_, frame_ids::kPeriod, frame_ids::kPeriodUnit, frame_ids::kPeriodMark);
+  WireField(amplitude_, external_ids::kAmplitude, 0, external_ids::kAmplitudeMark);
+  WireField(offset_, external_ids::kOffset, 0, external_ids::kOffsetMark);
 }
 
 bool ExternalForm::Open() {

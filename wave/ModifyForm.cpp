@@ -59,27 +59,19 @@ ModifyForm::ModifyForm(const DialogInputs& inputs)
       samplingTime_(inputs.samplingTime),
       totalTimeUnit_(TimeToText(inputs.totalTime).unit),
       settings_(inputs.settings) {
-  editStart_.editId = frame_ids::kEditStart;
-  editStart_.unitId = frame_ids::kEditStartUnit;
-  editStart_.markId = frame_ids::kEditStartMark;
+  WireField(editStart_, frame_ids::kEditStart, frame_ids::kEditStartUnit,
+            frame_ids::kEditStartMark);
   editStart_.unit = totalTimeUnit_;
   editStart_.value = inputs.editStart;
-  copyStart_.editId = modify_ids::kCopyStart;
-  copyStart_.unitId = modify_ids::kCopyStartUnit;
-  copyStart_.markId = modify_ids::kCopyStartMark;
+  WireField(copyStart_, modify_ids::kCopyStart, modify_ids::kCopyStartUnit,
+            modify_ids::kCopyStartMark);
   copyStart_.unit = totalTimeUnit_;
   copyStart_.value = inputs.editStart;
-  copyPeriod_.editId = frame_ids::kPeriod;
-  copyPeriod_.unitId = frame_ids::kPeriodUnit;
-  copyPeriod_.markId = frame_ids::kPeriodMark;
-  gain_.editId = modify_ids::kGain;
-  gain_.markId = modify_ids::kGainMark;
-  shift_.editId = modify_ids::kShift;
-  shift_.markId = modify_ids::kShiftMark;
-  upperLimit_.editId = modify_ids::kUpperLimit;
-  upperLimit_.markId = modify_ids::kUpperLimitMark;
-  lowerLimit_.editId = modify_ids::kLowerLimit;
-  lowerLimit_.markId = modify_ids::kLowerLimitMark;
+  WireField(copyPeriod_, frame_ids::kPeriod, frame_ids::kPeriodUnit, frame_ids::kPeriodMark);
+  WireField(gain_, modify_ids::kGain, 0, modify_ids::kGainMark);
+  WireField(shift_, modify_ids::kShift, 0, modify_ids::kShiftMark);
+  WireField(upperLimit_, modify_ids::kUpperLimit, 0, modify_ids::kUpperLimitMark);
+  WireField(lowerLimit_, modify_ids::kLowerLimit, 0, modify_ids::kLowerLimitMark);
 }
 
 bool ModifyForm::Open() {
