@@ -1,6 +1,8 @@
 // The commands of the modification and external-data dialogs.
+#include "app/AppInfo.h"
 #include "tool/EditSession.h"
 #include "tool/ToolCommand.h"
+#include "wave/ExternalForm.h"
 #include "wave/ModifyForm.h"
 #include "wave/SegmentForm.h"
 
@@ -43,7 +45,8 @@ std::vector<OptionSpec> ModifyOptions() {
   return specs;
 }
 
-void TypeTime(ModifyForm& form, const ParsedOptions& o, const char* name, int edit, int unit) {
+template <typename Form>
+void TypeTime(Form& form, const ParsedOptions& o, const char* name, int edit, int unit) {
   if (const std::optional<TimeArgument> time = TimeOption(o, name)) {
     form.SetSelection(unit, time->unit);
     form.SetText(edit, time->text);
@@ -64,8 +67,8 @@ std::optional<DialogResult> ModifyDialog(const ParsedOptions& o, const DialogInp
   TypeTime(form, o, "--copy-period", frame_ids::kPeriod, frame_ids::kPeriodUnit);
   if (!form.CopyEnabled()) {
     Refuse("cannot copy: invalid or missing " +
-           std::string(form.CopyStart().markShown ? "--copy-start " : "") +
-           (form.CopyPeriod().markShown ? "--copy-period" : ""));
+           MarkedOptions(form.Fields(), {{modify_ids::kCopyStart, "--copy-start"},
+                                         {frame_ids::kPeriod, "--copy-period"}}));
     return std::nullopt;
   }
   const ModifyForm::CopyResult copied = form.PressCopy();
@@ -106,6 +109,96 @@ int RunModify(const ParsedOptions& o) {
   });
 }
 
+std::vector<OptionSpec> ImportOptions() {
+  std::vector<OptionSpec> specs = {
+      {"--data-sampling", "TIME",
+       "time between two values of the data (a .zel file brings its own; default: the "
+       "remembered one)"},
+      {"--from", "TIME", "conversion start on the data's time axis (default 0)"},
+      {"--from-value", "N", "conversion start as the number of the value, counted from 1"},
+      {"--period", "TIME", "length converted (default: from the start to the end of the data)"},
+      {"--factor", "A", "amplitude factor (振幅係数; default: the remembered one)"},
+      {"--offset", "V", "offset added after the factor (default: the remembered one)"},
+      {"--interpolation", "MODE", "none (補間なし) or linear (直線補間)"}};
+  for (const OptionSpec& s : EditOptions()) specs.push_back(s);
+  return specs;
+}
+
+std::optional<DialogResult> ImportDialog(const ParsedOptions& o, const DialogInputs& inputs,
+                                         int& exitCode) {
+  exitCode = kExitFailure;
+  const CombineOp op = OperationOf(o);
+  if (o.Has("--from") && o.Has("--from-value"))
+    throw UsageError("--from and --from-value exclude each other");
+  int interpolation = -1;
+  if (auto mode = o.Value("--interpolation")) {
+    if (*mode != "none" && *mode != "linear") throw UsageError("--interpolation is none or linear");
+    interpolation = *mode == "linear" ? 1 : 0;
+  }
+  ExternalForm form(inputs);
+  if (!form.Open()) {
+    Refuse(form.MemoryMessage());
+    return std::nullopt;
+  }
+  const ExternalForm::ActionResult loaded = form.LoadFile(o.Positionals()[1], FileLayoutKind());
+  ShowMessages(loaded.messages);
+  if (!form.Loaded()) {
+    if (loaded.messages.empty()) Refuse("no data read from " + o.Positionals()[1]);
+    return std::nullopt;
+  }
+
+  // The period follows the data, e and the start, so it is typed after them.
+  TypeTime(form, o, "--data-sampling", external_ids::kDataSampling,
+           external_ids::kDataSamplingUnit);
+  if (o.Has("--from-value")) {
+    form.SetStartByNumber(true);
+    form.SetText(external_ids::kStartNumber, *o.Value("--from-value"));
+  } else if (o.Has("--from")) {
+    form.SetStartByNumber(false);
+    TypeTime(form, o, "--from", external_ids::kStartTime, external_ids::kStartTimeUnit);
+  }
+  TypeTime(form, o, "--period", frame_ids::kPeriod, frame_ids::kPeriodUnit);
+  if (auto factor = o.Value("--factor")) form.SetText(external_ids::kAmplitude, *factor);
+  if (auto offset = o.Value("--offset")) form.SetText(external_ids::kOffset, *offset);
+  if (interpolation >= 0) form.SetSelection(external_ids::kInterpolation, interpolation);
+  TypeTime(form, o, "--start", frame_ids::kEditStart, frame_ids::kEditStartUnit);
+
+  if (!form.ConvertEnabled()) {
+    std::string marked =
+        MarkedOptions(form.Fields(), {{external_ids::kDataSampling, "--data-sampling"},
+                                      {external_ids::kStartTime, "--from"},
+                                      {external_ids::kStartNumber, "--from-value"},
+                                      {frame_ids::kPeriod, "--period"},
+                                      {external_ids::kAmplitude, "--factor"},
+                                      {external_ids::kOffset, "--offset"}});
+    if (form.InterpolationMarkShown())
+      marked += (marked.empty() ? "" : ", ") + std::string("--interpolation");
+    Refuse(marked.empty() ? "cannot convert: the data lasts less than one sampling time"
+                          : "cannot convert: invalid or missing " + marked);
+    return std::nullopt;
+  }
+  const ExternalForm::ActionResult converted = form.Convert();
+  ShowMessages(converted.messages);
+  if (!converted.done) return std::nullopt;
+  if (!form.ApplyEnabled(op)) {
+    Refuse("cannot apply: invalid edit start --start (0 ... total time - sampling time)");
+    return std::nullopt;
+  }
+  if (!AnswerApplyQuestion(form.ApplyQuestion(), o)) return std::nullopt;
+  if (!form.ApplyToWaveform(op)) {
+    Refuse(kConversionErrorText);
+    return std::nullopt;
+  }
+  exitCode = kExitOk;
+  return form.Result();
+}
+
+int RunImport(const ParsedOptions& o) {
+  return RunEditCommand(o, [&](const DialogInputs& inputs, int& exitCode) {
+    return ImportDialog(o, inputs, exitCode);
+  });
+}
+
 }  // namespace
 
 std::vector<ToolCommand> EditCommands() {
@@ -120,6 +213,19 @@ std::vector<ToolCommand> EditCommands() {
        "--op. Without an operation the stretch is written back as it was copied (a copy to\n"
        "another place with --start). The edit counts as one edit, as in the window.",
        ModifyOptions(), 1, 1, RunModify},
+      {"import",
+       "FILE.zel DATA [--data-sampling TIME] [--from TIME | --from-value N] [--period TIME] "
+       "[--factor A] [--offset V] [--interpolation none|linear] [--start TIME] [--op OP]",
+       "convert external data (CSV/text or .zel) into the waveform, as 外部データの変換",
+       "Reads DATA as a waveform file when its name ends in \"zel\" (any letter case), else\n"
+       "as CSV or text: numbers separated by tabs, line ends, blanks, commas or semicolons,\n"
+       "all in one sequence (a header or any other text is refused). The values, taken\n"
+       "--data-sampling apart, are resampled onto the waveform's sampling time from the\n"
+       "conversion start over --period (aligned to the sampling time with the dialog's\n"
+       "message), holding each value (none) or interpolating linearly, scaled as\n"
+       "value x factor + offset, and combined into the waveform at the edit start with --op.\n"
+       "The edit counts as one edit, as in the window.",
+       ImportOptions(), 2, 2, RunImport},
   };
 }
 

@@ -41,6 +41,20 @@ std::optional<TimeArgument> TimeOption(const ParsedOptions& o, const std::string
   return time;
 }
 
+std::string MarkedOptions(const std::vector<const FormField*>& fields,
+                          const std::vector<std::pair<int, std::string>>& optionOfField) {
+  std::string names;
+  for (const FormField* field : fields) {
+    if (!field->markShown) continue;
+    std::string name;
+    for (const auto& [editId, option] : optionOfField)
+      if (editId == field->editId) name += (name.empty() ? "" : "/") + option;
+    if (name.empty()) name = "field " + std::to_string(field->editId);
+    names += (names.empty() ? "" : ", ") + name;
+  }
+  return names;
+}
+
 void ShowMessages(const std::vector<FormMessage>& messages) {
   for (const FormMessage& m : messages) Note(m.text);
 }

@@ -3,11 +3,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tool/Options.h"
 #include "tool/TimeArgument.h"
 #include "wave/DialogRunner.h"
+#include "wave/FormField.h"
 #include "wave/FormMessage.h"
 #include "wave/SampleOps.h"
 
@@ -22,6 +24,11 @@ CombineOp OperationOf(const ParsedOptions& o);
 
 // A time option split into number text and unit; a usage error for a missing unit.
 std::optional<TimeArgument> TimeOption(const ParsedOptions& o, const std::string& name);
+
+// The options of the fields whose "×" mark shows, given which option types into which
+// field (edit id); two options may type into one field ("--rms/--pp").
+std::string MarkedOptions(const std::vector<const FormField*>& fields,
+                          const std::vector<std::pair<int, std::string>>& optionOfField);
 
 // Prints the messages a dialog would show, on standard error.
 void ShowMessages(const std::vector<FormMessage>& messages);

@@ -38,19 +38,10 @@ void SegmentFormDriver::EnterFields(SegmentForm& form) {
 }
 
 std::string SegmentFormDriver::MarkedFields(const SegmentForm& form) const {
-  std::vector<FieldOption> all = {kStartOption, kPeriodOption};
-  all.insert(all.end(), fields_.begin(), fields_.end());
-  std::string names;
-  for (const FormField* field : form.Fields()) {
-    if (!field->markShown) continue;
-    // Two options may type into one field (the noise amplitude in rms or p-p).
-    std::string name;
-    for (const FieldOption& f : all)
-      if (f.editId == field->editId) name += (name.empty() ? "" : "/") + f.spec.name;
-    if (name.empty()) name = "field " + std::to_string(field->editId);
-    names += (names.empty() ? "" : ", ") + name;
-  }
-  return names;
+  std::vector<std::pair<int, std::string>> names = {{frame_ids::kEditStart, "--start"},
+                                                    {frame_ids::kPeriod, "--period"}};
+  for (const FieldOption& f : fields_) names.emplace_back(f.editId, f.spec.name);
+  return MarkedOptions(form.Fields(), names);
 }
 
 std::optional<DialogResult> SegmentFormDriver::Run(
