@@ -1,0 +1,112 @@
+// zeltool against the simulated QDM-359 library: listing, a transfer with the file's output
+// settings and range followed by a start, P-OUT and the refusals.
+#include <sstream>
+
+#include "instrument/Calibration.h"
+#include "instrument/SimulatorConfig.h"
+#include "tests/tool/ToolRun.h"
+
+namespace zel {
+namespace {
+
+class ZeltoolInstrument : public ToolTest {
+ protected:
+  void SetUp() override {
+    ToolTest::SetUp();
+    std::ofstream(Path("sim.conf")) << "[device]\nserial = QD000001\n[device]\n"
+                                       "description = FT232R USB UART\nserial = A5012345\n"
+                                       "[device]\nserial = QD000002\nfirmware = 3\n";
+  }
+  ToolOutcome Instrument(const std::vector<std::string>& args,
+                         const std::string& library = QDM359SIM_LIBRARY) const {
+    return Run(args, {{"ZEL_FTD2XX_LIBRARY", library},
+                      {"QDM359_SIM_CONFIG", Path("sim.conf")},
+                      {"QDM359_SIM_TRACE", Path("trace.txt")}});
+  }
+  // The trace lines of one instrument, without its serial number.
+  std::vector<std::string> Trace(const std::string& serial) const {
+    std::istringstream in(Read(Path("trace.txt")));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(serial + " ", 0) == 0) lines.push_back(line.substr(serial.size() + 1));
+    return lines;
+  }
+};
+
+TEST_F(ZeltoolInstrument, UploadsWithTheFilesSettingsAndStarts) {
+  EXPECT_EQ(Instrument({"devices"}).out, "QD000001\nQD000002\n");
+  EXPECT_EQ(Instrument({"devices", "--json"}).out,
+            "{\"instruments\":[\"QD000001\",\"QD000002\"]}\n");
+
+  Ok({"new", "u.zel", "--sampling", "1.5uS", "--count", "40"});
+  Ok({"ramp", "u.zel", "--period", "60uS", "--v0", "-1", "--v1", "11"});
+  // Repeat three times in the 0 ... +10 V range, as the window would have saved it.
+  WaveformFileContents contents;
+  const std::vector<double> samples = Load("u.zel", contents);
+  DocumentFileData data{contents.header, contents.outputSettings, contents.creationSettings};
+  data.outputSettings.outputMode = 1;
+  data.outputSettings.repeatCount = 3;
+  data.outputSettings.outputRange = 1;
+  ASSERT_TRUE(WriteWaveformFile(Path("u.zel"), data, samples, contents.viewState,
+                                contents.editingFlags, contents.applicationTag, 0)
+                  .ok);
+
+  const ToolOutcome upload = Instrument({"upload", "u.zel", "--serial", "QD000002", "--start"});
+  ASSERT_EQ(upload.exitCode, 0) << upload.err;
+  EXPECT_EQ(upload.out, "QDM-359 動作中\n");
+
+  CalibrationLine line0, line1;
+  ASSERT_EQ(CalibrationLines(DefaultCalibrationRecord().ToBytes(), line0, line1), 0u);
+  std::vector<uint16_t> codes(40);
+  EncodeSamples(samples.data(), 40, line1.gain, line1.offset, codes.data());
+  std::string codeLines;
+  for (int i = 0; i < 40; ++i) {
+    codeLines += (i % 16 == 0 ? (i ? "\n" : "") + std::string("codes ") + std::to_string(i) + ":"
+                              : std::string()) +
+                 " " + std::to_string(codes[i]);
+  }
+  const std::vector<std::string> trace = Trace("QD000002");
+  std::string all;
+  for (const std::string& line : trace) all += line + "\n";
+  EXPECT_NE(all.find("block 80\nregisters R0=0010 R1="), std::string::npos) << all;
+  EXPECT_NE(all.find(" R2=0027 R3=0000 R4=000E R5=0000 R6=0002 R7=8004 "), std::string::npos)
+      << "40 samples, 15 steps of 100 ns, 3 repeats, repeat mode and range 1";
+  EXPECT_NE(all.find(codeLines + "\n"), std::string::npos) << codeLines;
+  EXPECT_LT(all.find("block 80"), all.find("in D2 00 00 01 00 2D")) << "started after the block";
+  EXPECT_TRUE(Trace("QD000001").empty()) << "only the chosen instrument is opened";
+
+  const ToolOutcome pout = Instrument({"pout", "on"});
+  EXPECT_EQ(pout.exitCode, 0) << pout.err;
+  EXPECT_NE(Read(Path("trace.txt")).find("QD000001 in D2 00 0A 01 00 2D"), std::string::npos);
+
+  const ToolOutcome status = Instrument({"status", "--serial", "QD000002", "--json"});
+  EXPECT_EQ(status.out,
+            "{\"state\":\"not-set\",\"statusText\":\"QDM-359 未設定\",\"running\":false,"
+            "\"dataValid\":false,\"firmwareVersion\":3,\"portIn\":false,\"portOut\":false,"
+            "\"settings\":null}\n")
+      << "every run loads the simulator afresh";
+}
+
+TEST_F(ZeltoolInstrument, Refusals) {
+  Ok({"new", "u.zel", "--sampling", "1uS", "--count", "40"});
+  const struct {
+    std::vector<std::string> args;
+    std::string library;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {{"upload", "u.zel", "--serial", "QD000404"}, QDM359SIM_LIBRARY, 1, "QDM-359 未接続"},
+      {{"start"}, QDM359SIM_LIBRARY, 1, "QDM-359 未設定"},
+      {{"status"}, "/nonexistent/libftd2xx.so", 1, "driver library cannot be loaded"},
+      {{"pout", "maybe"}, QDM359SIM_LIBRARY, 2, "on or off"},
+      {{"devices", "extra"}, QDM359SIM_LIBRARY, 2, "unexpected argument"},
+  };
+  for (const auto& c : cases) {
+    const ToolOutcome o = Instrument(c.args, c.library);
+    EXPECT_EQ(o.exitCode, c.exitCode) << c.args[0] << ": " << o.err;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+  }
+}
+
+}  // namespace
+}  // namespace zel
