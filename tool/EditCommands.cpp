@@ -119,7 +119,8 @@ std::vector<OptionSpec> ImportOptions() {
       {"--period", "TIME", "length converted (default: from the start to the end of the data)"},
       {"--factor", "A", "amplitude factor (振幅係数; default: the remembered one)"},
       {"--offset", "V", "offset added after the factor (default: the remembered one)"},
-      {"--interpolation", "MODE", "none (補間なし) or linear (直線補間)"}};
+      {"--interpolation", "MODE",
+       "none (補間なし) or linear (直線補間; default: the remembered one)"}};
   for (const OptionSpec& s : EditOptions()) specs.push_back(s);
   return specs;
 }
