@@ -56,7 +56,7 @@ void TypeTime(Form& form, const ParsedOptions& o, const char* name, int edit, in
 std::optional<DialogResult> ModifyDialog(const ParsedOptions& o, const DialogInputs& inputs,
                                          int& exitCode) {
   exitCode = kExitFailure;
-  const CombineOp op = OperationOf(o);
+  OperationOf(o);  // a wrong --op is a usage error before any work
   ModifyForm form(inputs);
   if (!form.Open()) {
     Refuse(form.MemoryMessage());
@@ -90,17 +90,7 @@ std::optional<DialogResult> ModifyDialog(const ParsedOptions& o, const DialogInp
     }
   }
 
-  if (!form.ApplyEnabled(op)) {
-    Refuse("cannot apply: invalid edit start --start (0 ... total time - sampling time)");
-    return std::nullopt;
-  }
-  if (!AnswerApplyQuestion(form.ApplyQuestion(), o)) return std::nullopt;
-  if (!form.ApplyToWaveform(op)) {
-    Refuse(kParameterInvalidText);
-    return std::nullopt;
-  }
-  exitCode = kExitOk;
-  return form.Result();
+  return ApplyForm(form, o, exitCode);
 }
 
 int RunModify(const ParsedOptions& o) {
@@ -128,7 +118,7 @@ std::vector<OptionSpec> ImportOptions() {
 std::optional<DialogResult> ImportDialog(const ParsedOptions& o, const DialogInputs& inputs,
                                          int& exitCode) {
   exitCode = kExitFailure;
-  const CombineOp op = OperationOf(o);
+  OperationOf(o);  // a wrong --op is a usage error before any work
   if (o.Has("--from") && o.Has("--from-value"))
     throw UsageError("--from and --from-value exclude each other");
   int interpolation = -1;
@@ -181,17 +171,7 @@ std::optional<DialogResult> ImportDialog(const ParsedOptions& o, const DialogInp
   const ExternalForm::ActionResult converted = form.Convert();
   ShowMessages(converted.messages);
   if (!converted.done) return std::nullopt;
-  if (!form.ApplyEnabled(op)) {
-    Refuse("cannot apply: invalid edit start --start (0 ... total time - sampling time)");
-    return std::nullopt;
-  }
-  if (!AnswerApplyQuestion(form.ApplyQuestion(), o)) return std::nullopt;
-  if (!form.ApplyToWaveform(op)) {
-    Refuse(kConversionErrorText);
-    return std::nullopt;
-  }
-  exitCode = kExitOk;
-  return form.Result();
+  return ApplyForm(form, o, exitCode);
 }
 
 int RunImport(const ParsedOptions& o) {

@@ -59,6 +59,10 @@ void ShowMessages(const std::vector<FormMessage>& messages) {
   for (const FormMessage& m : messages) Note(m.text);
 }
 
+int RefuseEditStart() {
+  return Refuse("cannot apply: invalid edit start --start (0 ... total time - sampling time)");
+}
+
 bool AnswerApplyQuestion(const std::optional<FormMessage>& question, const ParsedOptions& o) {
   if (!question) return true;
   Note(question->text);

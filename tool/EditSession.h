@@ -8,6 +8,7 @@
 
 #include "tool/Options.h"
 #include "tool/TimeArgument.h"
+#include "tool/ToolCommand.h"
 #include "wave/DialogRunner.h"
 #include "wave/FormField.h"
 #include "wave/FormMessage.h"
@@ -37,6 +38,28 @@ void ShowMessages(const std::vector<FormMessage>& messages);
 // (applies at the truncated start) and prints the question, unless --exact-start asks it to
 // cancel. False for Cancel, with the refusal printed.
 bool AnswerApplyQuestion(const std::optional<FormMessage>& question, const ParsedOptions& o);
+
+// "cannot apply: invalid edit start --start …"; gives the failure exit code.
+int RefuseEditStart();
+
+// Presses the apply button of --op on a form whose work buffer is ready (a creation,
+// modification or conversion form): refuses an invalid edit start, answers the edit start
+// question, combines, and gives the form's result with `exitCode` set to success.
+template <typename Form>
+std::optional<DialogResult> ApplyForm(Form& form, const ParsedOptions& o, int& exitCode) {
+  const CombineOp op = OperationOf(o);
+  if (!form.ApplyEnabled(op)) {
+    RefuseEditStart();
+    return std::nullopt;
+  }
+  if (!AnswerApplyQuestion(form.ApplyQuestion(), o)) return std::nullopt;
+  if (!form.ApplyToWaveform(op)) {
+    RefuseEditStart();
+    return std::nullopt;
+  }
+  exitCode = kExitOk;
+  return form.Result();
+}
 
 // A dialog run by a command: given what the dialog receives, it gives the result of an
 // apply, or nothing with `exitCode` set when it refused.

@@ -97,12 +97,6 @@ int RunStatus(const ParsedOptions& o) {
   const bool known = session.DeviceSettingsKnown();
   const OutputSettings& s = session.DeviceSettings();
   if (o.Has("--json")) {
-    JsonObject settings;
-    settings.Add("startControl", JsonNumber(int64_t{s.startControl}))
-        .Add("outputMode", JsonNumber(int64_t{s.outputMode}))
-        .Add("triggerPolarity", JsonNumber(int64_t{s.triggerPolarity}))
-        .Add("repeatCount", JsonNumber(int64_t{s.repeatCount}))
-        .Add("outputRange", JsonNumber(int64_t{s.outputRange}));
     JsonObject status;
     status.Add("state", JsonString(StateName(report.state)))
         .Add("statusText", JsonString(OutputStatusText(report.statusKind)))
@@ -111,7 +105,7 @@ int RunStatus(const ParsedOptions& o) {
         .Add("firmwareVersion", JsonNumber(int64_t{report.firmwareVersion}))
         .Add("portIn", JsonBool(report.status.portIn))
         .Add("portOut", JsonBool(report.status.portOut))
-        .Add("settings", known ? settings.Text() : "null");
+        .Add("settings", known ? OutputSettingsJson(s) : "null");
     Print(status.Text() + "\n");
     return kExitOk;
   }

@@ -107,4 +107,14 @@ JsonObject& JsonObject::Add(std::string_view key, const std::string& formattedVa
   return *this;
 }
 
+std::string OutputSettingsJson(const OutputSettings& s) {
+  JsonObject json;
+  json.Add("startControl", JsonNumber(int64_t{s.startControl}))
+      .Add("outputMode", JsonNumber(int64_t{s.outputMode}))
+      .Add("triggerPolarity", JsonNumber(int64_t{s.triggerPolarity}))
+      .Add("repeatCount", JsonNumber(int64_t{s.repeatCount}))
+      .Add("outputRange", JsonNumber(int64_t{s.outputRange}));
+  return json.Text();
+}
+
 }  // namespace zel

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/OutputSettings.h"
+
 namespace zel {
 
 // Text pieces for the tool's JSON output, independent of the locale.
@@ -28,6 +30,9 @@ class JsonObject {
  private:
   std::string body_;
 };
+
+// {"startControl":…,"outputMode":…,"triggerPolarity":…,"repeatCount":…,"outputRange":…}
+std::string OutputSettingsJson(const OutputSettings& settings);
 
 // The shortest round-trip text of a double ("0.1", "-2.5e-07", "nan", "inf").
 std::string ShortestReal(double value);

@@ -122,19 +122,13 @@ int RunInfo(const ParsedOptions& o) {
   const OutputSettings& out = doc.OutputSettings();
 
   if (o.Has("--json")) {
-    JsonObject settings;
-    settings.Add("startControl", JsonNumber(int64_t{out.startControl}))
-        .Add("outputMode", JsonNumber(int64_t{out.outputMode}))
-        .Add("triggerPolarity", JsonNumber(int64_t{out.triggerPolarity}))
-        .Add("repeatCount", JsonNumber(int64_t{out.repeatCount}))
-        .Add("outputRange", JsonNumber(int64_t{out.outputRange}));
     JsonObject info;
     info.Add("file", JsonString(path))
         .Add("totalTimeNs", JsonNumber(doc.TotalTime()))
         .Add("samplingTimeNs", JsonNumber(int64_t{doc.SamplingTime()}))
         .Add("sampleCount", JsonNumber(int64_t{doc.SampleCount()}))
         .Add("editCount", JsonNumber(int64_t{doc.EditCount()}))
-        .Add("outputSettings", settings.Text())
+        .Add("outputSettings", OutputSettingsJson(out))
         .Add("minimumVoltage", any ? JsonNumber(lowest) : "null")
         .Add("maximumVoltage", any ? JsonNumber(highest) : "null")
         .Add("notANumberSamples", JsonNumber(notANumber))

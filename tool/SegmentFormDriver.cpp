@@ -47,7 +47,7 @@ std::string SegmentFormDriver::MarkedFields(const SegmentForm& form) const {
 std::optional<DialogResult> SegmentFormDriver::Run(
     SegmentForm& form, int& exitCode, const std::function<void(SegmentForm&)>& prepare) {
   exitCode = kExitFailure;
-  const CombineOp op = OperationOf(options_);
+  OperationOf(options_);  // a wrong --op is a usage error before any work
   if (!form.Open()) {
     Refuse(form.MemoryMessage());
     return std::nullopt;
@@ -64,17 +64,7 @@ std::optional<DialogResult> SegmentFormDriver::Run(
   const SegmentForm::CreateResult created = form.CreateSegment();
   ShowMessages(created.messages);
   if (!created.created) return std::nullopt;
-  if (!form.ApplyEnabled(op)) {
-    Refuse("cannot apply: invalid edit start --start (0 ... total time - sampling time)");
-    return std::nullopt;
-  }
-  if (!AnswerApplyQuestion(form.ApplyQuestion(), options_)) return std::nullopt;
-  if (!form.ApplyToWaveform(op)) {
-    Refuse(kParameterInvalidText);
-    return std::nullopt;
-  }
-  exitCode = kExitOk;
-  return form.Result();
+  return ApplyForm(form, options_, exitCode);
 }
 
 }  // namespace zel

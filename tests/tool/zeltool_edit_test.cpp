@@ -1,5 +1,6 @@
 // A waveform built step by step with zeltool, checked against samples, counters, stamps and
 // remembered settings computed here, and the refusals that must leave the file untouched.
+#include <charconv>
 #include <cmath>
 #include <numeric>
 #include <regex>
@@ -28,12 +29,19 @@ int32_t StampOf(uint32_t seconds) {
   return next();
 }
 
+double Number(const std::string& text) {
+  double value = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+  EXPECT_TRUE(r.ec == std::errc() && r.ptr == text.data() + text.size()) << text;
+  return value;
+}
+
 std::vector<double> ParseLines(const std::string& text) {
   std::vector<double> values;
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t end = text.find('\n', at);
-    values.push_back(std::stod(text.substr(at, end - at)));
+    values.push_back(Number(text.substr(at, end - at)));
     at = end + 1;
   }
   return values;
@@ -44,7 +52,7 @@ double JsonMember(const std::string& json, const std::string& key) {
   std::smatch m;
   EXPECT_TRUE(std::regex_search(json, m, std::regex("\"" + key + "\":([-0-9.e+]+|true|false)")))
       << key << " in " << json;
-  return m[1] == "true" ? 1 : m[1] == "false" ? 0 : std::stod(m[1]);
+  return m[1] == "true" ? 1 : m[1] == "false" ? 0 : Number(m[1]);
 }
 
 class ZeltoolEdit : public ToolTest {
