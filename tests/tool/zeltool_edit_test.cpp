@@ -216,5 +216,44 @@ TEST_F(ZeltoolEdit, RefusalsLeaveTheFileUntouched) {
   EXPECT_FALSE(std::filesystem::exists(Path("x.zel")));
 }
 
+// A file of another layout kind opens as the window opens it (timing, samples and output
+// settings only; a fresh view) and is saved in ZEL's own; a locked file is not edited.
+TEST_F(ZeltoolEdit, FilesOfAnotherKindAndLockedFiles) {
+  Ok({"new", "w.zel", "--sampling", "1uS", "--count", "10000"});
+  Edit({"dc", "--period", "1mS", "--v0", "2"});
+  WaveformFileContents contents;
+  const std::vector<double> samples = Load("w.zel", contents);
+  DocumentFileData data{contents.header, contents.outputSettings, contents.creationSettings};
+  data.outputSettings.outputRange = 1;
+  ViewState moved = contents.viewState;
+  moved.cursorPos = 5000;
+  ASSERT_TRUE(
+      WriteWaveformFile(Path("other.zel"), data, samples, moved, contents.editingFlags, "other", 7)
+          .ok);
+  EXPECT_EQ(JsonMember(Ok({"info", "other.zel", "--json"}), "ownLayout"), 0);
+  Ok({"ramp", "other.zel", "--period", "2uS", "--v0", "1", "--v1", "3", "--op", "add"});
+  WaveformFileContents other;
+  const std::vector<double> edited = Load("other.zel", other);
+  EXPECT_EQ(other.layoutKind, 0);
+  EXPECT_EQ(other.header.editCount, 1) << "the count starts again";
+  EXPECT_EQ(other.outputSettings.outputRange, 1);
+  EXPECT_EQ(other.creationSettings.dc, DcSettings{}) << "settings of another kind are not read";
+  EXPECT_EQ(other.viewState, contents.viewState) << "a freshly reset view, cursor at 0";
+  EXPECT_EQ(edited[0], 3.0);
+  EXPECT_EQ(edited[1], 4.0);
+  EXPECT_EQ(edited[2], 2.0);
+
+  EditingFlags locked;
+  locked.editAllowed = 0;
+  ASSERT_TRUE(WriteWaveformFile(Path("locked.zel"), data, samples, moved, locked, "", 0).ok);
+  const std::string before = Read(Path("locked.zel"));
+  const ToolOutcome o = Run({"dc", "locked.zel", "--output", "out.zel"});
+  EXPECT_EQ(o.exitCode, 1);
+  EXPECT_NE(o.err.find("編集禁止"), std::string::npos) << o.err;
+  EXPECT_FALSE(std::filesystem::exists(Path("out.zel")));
+  EXPECT_EQ(Read(Path("locked.zel")), before);
+  EXPECT_EQ(JsonMember(Ok({"info", "locked.zel", "--json"}), "editLocked"), 1);
+}
+
 }  // namespace
 }  // namespace zel
