@@ -142,13 +142,6 @@ TotalTimeCandidates BuildTimeInputRows(int64_t wanted, int64_t s1, std::optional
   return c;
 }
 
-std::string TimeWithUnitText(int64_t time) {
-  const TimeText t = TimeToText(time);
-  std::string unitName;
-  TimeUnitText(t.unit, unitName);
-  return t.text + " " + unitName;
-}
-
 std::string ErrorText(double percent) {
   char buffer[64];
   const auto end =
@@ -233,6 +226,13 @@ TotalTimeCandidates SamplingInputCandidates(int64_t samplingTime, int64_t sample
   c.rows[2] = {true, n * (f + kStep), f + kStep, n, ErrorPercent(n * (f + kStep), z)};
   c.selectedRow = 1;
   return c;
+}
+
+std::string TimeWithUnitText(int64_t time) {
+  const TimeText t = TimeToText(time);
+  std::string unitName;
+  TimeUnitText(t.unit, unitName);
+  return t.text + " " + unitName;
 }
 
 TotalTimeRowTexts RowTexts(const TotalTimeRow& row) {

@@ -82,4 +82,7 @@ TotalTimeCandidates SamplingInputCandidates(int64_t samplingTime, int64_t sample
 // Display texts of a row; all empty for a row that is not present.
 TotalTimeRowTexts RowTexts(const TotalTimeRow& row);
 
+// A time as `TimeToText` writes it, one blank and its unit ("25 mS", "-100 uS").
+std::string TimeWithUnitText(int64_t time);
+
 }  // namespace zel
