@@ -7,6 +7,7 @@
 
 #include "model/CTAMDoc.h"
 #include "model/TimeQuantity.h"
+#include "ui/ViewHistory.h"
 #include "ui/ViewRenderer.h"
 #include "ui/ViewTexts.h"
 
@@ -72,6 +73,10 @@ void CTAMView::RestoreViewState(const ViewState& state) {
   if (!IsVisible(state_.cursorPos))
     state_.windowStart = RecentredWindowStart(state_.cursorPos, WindowLength(), doc_.SampleCount());
   FullRefresh();
+}
+
+void CTAMView::Recentre() {
+  state_.windowStart = RecentredWindowStart(state_.cursorPos, WindowLength(), doc_.SampleCount());
 }
 
 uint32_t CTAMView::WindowLength() const {
@@ -207,7 +212,7 @@ void CTAMView::MoveCursor(uint32_t position) {
     MoveCursorDrawing(state_.cursorColumn, Window().ColumnOfPosition(position));
     viewport()->update();
   } else {
-    state_.windowStart = RecentredWindowStart(position, WindowLength(), doc_.SampleCount());
+    Recentre();
     Redraw();
   }
   state_.stepping = 0;
@@ -238,6 +243,32 @@ void CTAMView::RemoveTimeMark() {
     viewport()->update();
   }
   ClearTimeMarkFields();
+}
+
+void CTAMView::RecordEdit(uint32_t start, uint32_t end) {
+  if (!doc_.HasWaveform()) return;
+  const uint32_t count = doc_.SampleCount();
+  end = std::min(end, count);
+  start = std::min(start, end);
+  ViewHistory(state_, lastEditPushedStart_).RecordEdit(start, end);
+  previousCursorPos_ = state_.cursorPos;
+  state_.cursorPos = end;
+  if (!IsVisible(end)) {
+    state_.windowStart = start;
+    while (!IsVisible(end) && state_.zoomLevel > 0) --state_.zoomLevel;
+    if (state_.zoomLevel == 0) state_.windowStart = 0;
+    state_.windowStart = std::min(state_.windowStart, count - std::min(WindowLength(), count));
+  }
+  Redraw();
+}
+
+void CTAMView::UndoEdit() {
+  if (!doc_.HasWaveform()) return;
+  const uint32_t start = ViewHistory(state_, lastEditPushedStart_).UndoEdit();
+  previousCursorPos_ = state_.cursorPos;
+  state_.cursorPos = std::min(start, doc_.SampleCount());
+  if (!IsVisible(state_.cursorPos)) Recentre();
+  Redraw();
 }
 
 void CTAMView::Print(QPainter& painter, const QRect& page) {

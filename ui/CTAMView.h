@@ -64,6 +64,13 @@ class CTAMView : public QAbstractScrollArea {
   void PlaceTimeMark(uint32_t position);
   void RemoveTimeMark();
 
+  // After a dialog changed the samples start … end: the edit goes into the position
+  // history, the cursor to its end, and the window widens until the end is shown.
+  void RecordEdit(uint32_t start, uint32_t end);
+  // After an undo that restored only samples: the last edit leaves the history and the
+  // cursor goes to its start.
+  void UndoEdit();
+
   uint32_t CursorPos() const { return state_.cursorPos; }
   uint32_t PreviousCursorPos() const { return previousCursorPos_; }
   uint32_t WindowStart() const { return state_.windowStart; }
@@ -95,6 +102,8 @@ class CTAMView : public QAbstractScrollArea {
  private:
   void FixClientSize(const QSize& size);
   void UpdateScrollBars();
+  // Puts the cursor in the middle of the window, keeping the window inside the waveform.
+  void Recentre();
   ViewWindow Window() const;
   ViewScene Scene() const;
   double VoltageAt(uint32_t position) const;
