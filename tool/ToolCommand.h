@@ -47,6 +47,7 @@ std::vector<ToolCommand> NewInfoCommands();
 std::vector<ToolCommand> ExportRenderCommands();
 std::vector<ToolCommand> GeneratorCommands();
 std::vector<ToolCommand> EditCommands();
+std::vector<ToolCommand> OutputSettingsCommands();
 std::vector<ToolCommand> InstrumentCommands();
 
 }  // namespace zel

@@ -12,7 +12,7 @@ namespace {
 std::vector<ToolCommand> AllCommands() {
   std::vector<ToolCommand> all;
   for (auto group : {NewInfoCommands, GeneratorCommands, EditCommands, ExportRenderCommands,
-                     InstrumentCommands}) {
+                     OutputSettingsCommands, InstrumentCommands}) {
     for (ToolCommand& c : group()) all.push_back(std::move(c));
   }
   return all;

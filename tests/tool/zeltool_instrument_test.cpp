@@ -40,16 +40,11 @@ TEST_F(ZeltoolInstrument, UploadsWithTheFilesSettingsAndStarts) {
 
   Ok({"new", "u.zel", "--sampling", "1.5uS", "--count", "40"});
   Ok({"ramp", "u.zel", "--period", "60uS", "--v0", "-1", "--v1", "11"});
-  // Repeat three times in the 0 ... +10 V range, as the window would have saved it.
+  // Repeat three times in the 0 ... +10 V range.
+  Ok({"output", "u.zel", "--mode", "repeat", "--repeat", "3", "--range", "0..10"});
   WaveformFileContents contents;
   const std::vector<double> samples = Load("u.zel", contents);
-  DocumentFileData data{contents.header, contents.outputSettings, contents.creationSettings};
-  data.outputSettings.outputMode = 1;
-  data.outputSettings.repeatCount = 3;
-  data.outputSettings.outputRange = 1;
-  ASSERT_TRUE(WriteWaveformFile(Path("u.zel"), data, samples, contents.viewState,
-                                contents.editingFlags, contents.applicationTag, 0)
-                  .ok);
+  EXPECT_EQ(contents.header.editCount, 1) << "settings are no edit";
 
   const ToolOutcome upload = Instrument({"upload", "u.zel", "--serial", "QD000002", "--start"});
   ASSERT_EQ(upload.exitCode, 0) << upload.err;
@@ -85,6 +80,33 @@ TEST_F(ZeltoolInstrument, UploadsWithTheFilesSettingsAndStarts) {
             "\"dataValid\":false,\"firmwareVersion\":3,\"portIn\":false,\"portOut\":false,"
             "\"settings\":null}\n")
       << "every run loads the simulator afresh";
+}
+
+TEST_F(ZeltoolInstrument, OutputSettingsRefusalsLeaveTheFileAsItWas) {
+  Ok({"new", "o.zel", "--total", "1mS"});
+  Ok({"output", "o.zel", "--control", "trigger", "--trigger", "falling"});
+  const std::string before = Read(Path("o.zel"));
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+  } cases[] = {
+      {{"output", "o.zel", "--repeat", "0"}, 1},
+      {{"output", "o.zel", "--repeat", "257"}, 1},
+      {{"output", "o.zel", "--repeat", "1.0"}, 1},
+      {{"output", "o.zel", "--range", "10"}, 2},
+      {{"output", "o.zel", "--mode", "once"}, 2},
+      {{"output", "missing.zel", "--mode", "repeat"}, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Run(c.args).exitCode, c.exitCode) << c.args[2] << " " << c.args[3];
+    EXPECT_EQ(Read(Path("o.zel")), before) << c.args[2] << " " << c.args[3];
+  }
+  WaveformFileContents contents;
+  Load("o.zel", contents);
+  EXPECT_EQ(contents.outputSettings.startControl, 1);
+  EXPECT_EQ(contents.outputSettings.triggerPolarity, 1);
+  EXPECT_EQ(contents.outputSettings.outputMode, 0);
+  EXPECT_EQ(contents.outputSettings.repeatCount, 1);
 }
 
 TEST_F(ZeltoolInstrument, Refusals) {
