@@ -26,6 +26,9 @@
 
 #include "app/AppInfo.h"
 #include "file/WaveformFile.h"
+#include "instrument/DeviceLibrary.h"
+#include "instrument/dialogs/COutputDlg.h"
+#include "instrument/dialogs/InstrumentBinding.h"
 #include "model/CTAMDoc.h"
 #include "model/dialogs/CWaveTimeDlg.h"
 #include "ui/CAboutDlg.h"
@@ -78,10 +81,17 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), doc_(std::make_un
   // The enable rules are applied once the events of a user action have been handled (the
   // window system's idle moment) and before any menu opens.
   qApp->installEventFilter(this);
+  deviceLibraryLoaded_ = LoadDeviceLibrary();
   UpdateCommands();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+  // The dialog reads the document, so it goes before the document does.
+  if (outputDialog_) {
+    doc_->SetOutputDialogLink(nullptr);
+    delete outputDialog_;
+  }
+}
 
 void CMainFrame::BuildMenus() {
   auto add = [this](QMenu* menu, std::initializer_list<int> ids) {
@@ -208,14 +218,66 @@ void CMainFrame::ShowMessage(const QString& text, bool warning) {
   box.exec();
 }
 
-void CMainFrame::CloseOutputWindow() {
-  // The output dialog arrives with the instrument binding; until then only the toolbar
-  // button is released.
+void CMainFrame::SetOutputButtonDown(bool down) {
   if (QWidget* button = toolBar_->widgetForAction(commands_->Action(32771)))
-    if (auto* tool = qobject_cast<QToolButton*>(button)) tool->setDown(false);
+    if (auto* tool = qobject_cast<QToolButton*>(button)) tool->setDown(down);
+}
+
+void CMainFrame::OnOutput() {
+  if (outputDialog_) {
+    outputDialog_->BringToFront();
+    return;
+  }
+  auto* dialog = new COutputDlg(*doc_, instrumentSerial_, instrumentName_, BareTitle(), this);
+  if (!dialog->Initialize()) {
+    delete dialog;
+    return;
+  }
+  connect(dialog, &COutputDlg::closeRequested, this, [this] {
+    TakeBackOutputSettings();
+    CloseOutputWindow();
+    UpdateCommands();
+  });
+  outputDialog_ = dialog;
+  doc_->SetOutputDialogLink(dialog);
+  dialog->show();
+  // The button stays down for as long as the dialog is open.
+  SetOutputButtonDown(true);
+}
+
+void CMainFrame::TakeBackOutputSettings() {
+  if (!outputDialog_) return;
+  outputDialog_->ValidateSettings();
+  doc_->SetOutputSettings(outputDialog_->Settings());
+}
+
+void CMainFrame::CloseOutputWindow() {
+  if (outputDialog_) {
+    doc_->SetOutputDialogLink(nullptr);
+    outputDialog_->CloseConnection();
+    outputDialog_->hide();
+    // Later, because the dialog itself may be asking to be closed.
+    outputDialog_->deleteLater();
+    outputDialog_ = nullptr;
+  }
+  SetOutputButtonDown(false);
+}
+
+void CMainFrame::SelectInstrument(int maxNumber) {
+  InstrumentBinding binding;
+  zel::SelectInstrument(maxNumber, deviceLibraryLoaded_, this, binding);
+  instrumentSerial_ = binding.serial;
+  instrumentName_ = binding.name;
+  instrumentTag_ = binding.tag;
+  outputCommandEnabled_ = binding.outputCommandEnabled;
+  // Before any waveform the document title is the tag alone.
+  if (!instrumentTag_.isEmpty()) setWindowTitle(QStringLiteral("ZEL - ") + instrumentTag_);
+  UpdateCommands();
 }
 
 bool CMainFrame::ConfirmSave() {
+  // Changes made in an open output dialog count as changes of the document.
+  TakeBackOutputSettings();
   if (!doc_->HasWaveform()) return true;
   const std::string text =
       ConfirmSaveText(BareTitle().toStdString(), !filePath_.isEmpty(), doc_->IsModified(),
@@ -277,6 +339,7 @@ bool CMainFrame::SaveFile(const QString& path) {
     return false;
   }
   SetFilePath(path);
+  if (outputDialog_) outputDialog_->SetDocumentTitle(BareTitle());
   doc_->MarkSaved();
   UpdateCommands();
   return true;
@@ -336,6 +399,7 @@ void CMainFrame::OnFileOpen() {
 }
 
 void CMainFrame::OnFileSave() {
+  TakeBackOutputSettings();
   if (filePath_.isEmpty())
     SaveAs();
   else
@@ -343,6 +407,7 @@ void CMainFrame::OnFileSave() {
 }
 
 void CMainFrame::OnFileSaveAs() {
+  TakeBackOutputSettings();
   SaveAs();
 }
 
@@ -362,6 +427,10 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   CloseOutputWindow();
+  if (deviceLibraryLoaded_) {
+    FreeDeviceLibrary();
+    deviceLibraryLoaded_ = false;
+  }
   event->accept();
 }
 
@@ -438,8 +507,6 @@ void CMainFrame::OnRangeChange() {
 }
 
 bool StartMainWindow(int instanceSetting, const QStringList& commandLine) {
-  // Binding an instrument to this copy of the program comes with the output command.
-  Q_UNUSED(instanceSetting);
   auto* frame = new CMainFrame;
   frame->setAttribute(Qt::WA_DeleteOnClose);
   // Without a window manager a maximised request is not honoured; start at the screen's
@@ -447,6 +514,7 @@ bool StartMainWindow(int instanceSetting, const QStringList& commandLine) {
   if (const QScreen* screen = frame->screen()) frame->setGeometry(screen->availableGeometry());
   frame->showMaximized();
   frame->setWindowTitle(QStringLiteral("ZEL"));
+  frame->SelectInstrument(instanceSetting);
   if (!commandLine.isEmpty()) frame->OpenIfWaveformFile(commandLine.first());
   return true;
 }

@@ -15,6 +15,7 @@ class QToolBar;
 namespace zel {
 
 class CInfoBar;
+class COutputDlg;
 class CTAMDoc;
 class CTAMView;
 
@@ -54,6 +55,17 @@ class CMainFrame : public QMainWindow {
   // Prints the view's image onto a printer that has been set up already.
   void PrintView(QPrinter& printer);
 
+  // Binds this copy of the program to an instrument (once, after the window is shown).
+  void SelectInstrument(int maxNumber);
+  bool DeviceLibraryLoaded() const { return deviceLibraryLoaded_; }
+  const QString& InstrumentSerial() const { return instrumentSerial_; }
+  // The open output dialog, or nullptr.
+  COutputDlg* OutputDialog() const { return outputDialog_; }
+  // Copies the open output dialog's settings into the document.
+  void TakeBackOutputSettings();
+  // Closes the output dialog with its instrument and releases the toolbar button.
+  void CloseOutputWindow();
+
   // One pass over every command's enable rule.
   void UpdateCommands();
   CommandState CurrentCommandState() const;
@@ -73,6 +85,7 @@ class CMainFrame : public QMainWindow {
   void OnCursorHalfBack();
   void OnCursorHalfForward();
   void OnRangeChange();
+  void OnOutput();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -89,7 +102,7 @@ class CMainFrame : public QMainWindow {
   void UpdateCaption();
   QString BareTitle() const;
   bool SaveAs();
-  void CloseOutputWindow();
+  void SetOutputButtonDown(bool down);
   void CursorStep(int buttonId, uint32_t position);
   void ShowMessage(const QString& text, bool warning = false);
 
@@ -103,7 +116,11 @@ class CMainFrame : public QMainWindow {
   QString filePath_;
   EditingFlags flags_;
   QString instrumentTag_;
+  QString instrumentSerial_;
+  QString instrumentName_;
+  bool deviceLibraryLoaded_ = false;
   bool outputCommandEnabled_ = false;
+  COutputDlg* outputDialog_ = nullptr;
 };
 
 // The main window's start-up: creates the frame, shows it and opens a file named on the

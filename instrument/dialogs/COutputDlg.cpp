@@ -1,0 +1,371 @@
+#include "instrument/dialogs/COutputDlg.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "model/NumericText.h"
+#include "ui/DialogUnits.h"
+
+namespace zel {
+namespace {
+
+const QString kStartText = QStringLiteral("スタート");
+const QString kStopText = QStringLiteral("ストップ");
+
+// The six radio labels; the instrument's own choice gets " *" behind its label.
+const char* const kModeTexts[2] = {"連続", "繰り返し"};
+const char* const kControlTexts[2] = {"リモート（ＰＣ）", "外部トリガー"};
+const char* const kPolarityTexts[2] = {"立上りエッジ", "立下りエッジ"};
+
+template <typename W>
+W* Numbered(W* widget, int id) {
+  widget->setObjectName(QString::number(id));
+  return widget;
+}
+
+QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Waits for the instrument with the wait cursor and restores it however the command ends.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+}  // namespace
+
+COutputDlg::COutputDlg(const CTAMDoc& document, const QString& serial, const QString& name,
+                       const QString& title, QWidget* owner)
+    : QDialog(owner),
+      document_(document),
+      hasWaveform_(document.HasWaveform()),
+      sampleCount_(document.SampleCount()),
+      samplingTime100_(document.SamplingTime100()),
+      settings_(document.OutputSettings()),
+      serial_(serial),
+      name_(name),
+      title_(title),
+      session_(serial.toStdString()) {
+  setObjectName(QStringLiteral("139"));
+  setModal(false);
+  setWindowTitle(QStringLiteral("波形出力"));
+  pollTimer_ = new QTimer(this);
+  pollTimer_->setSingleShot(true);
+  connect(pollTimer_, &QTimer::timeout, this, &COutputDlg::Poll);
+  BuildControls();
+}
+
+COutputDlg::~COutputDlg() {
+  CloseConnection();
+}
+
+void COutputDlg::BuildControls() {
+  setFont(DialogUnits::DialogFont());
+  const DialogUnits du(font());
+  auto place = [&](QWidget* w, int x, int y, int width, int height) {
+    w->setGeometry(du.Rect(x, y, width, height));
+  };
+  setFixedSize(du.X(236), du.Y(150));
+
+  auto* modeGroup = new QGroupBox(QStringLiteral("出力モード"), this);
+  place(modeGroup, 7, 5, 150, 46);
+  continuous_ = Numbered(new QRadioButton(modeGroup), 1054);
+  place(continuous_, 8, 13, 70, 10);
+  repeat_ = Numbered(new QRadioButton(modeGroup), 1055);
+  place(repeat_, 8, 29, 46, 10);
+  repeatEdit_ = Numbered(new QLineEdit(modeGroup), 1024);
+  repeatEdit_->setAlignment(Qt::AlignRight);
+  place(repeatEdit_, 56, 27, 32, 13);
+  timesLabel_ = Numbered(new QLabel(QStringLiteral("回"), modeGroup), 1083);
+  place(timesLabel_, 91, 29, 12, 10);
+  deviceRepeat_ = Numbered(new QLineEdit(modeGroup), 1148);
+  deviceRepeat_->setReadOnly(true);
+  deviceRepeat_->setFocusPolicy(Qt::NoFocus);
+  deviceRepeat_->setAlignment(Qt::AlignRight);
+  place(deviceRepeat_, 108, 27, 34, 13);
+  auto* modes = new QButtonGroup(this);
+  modes->addButton(continuous_, 0);
+  modes->addButton(repeat_, 1);
+
+  auto* controlGroup = new QGroupBox(QStringLiteral("開始・停止制御"), this);
+  place(controlGroup, 7, 55, 150, 74);
+  remote_ = Numbered(new QRadioButton(controlGroup), 1045);
+  place(remote_, 8, 13, 90, 10);
+  external_ = Numbered(new QRadioButton(controlGroup), 1046);
+  place(external_, 8, 27, 90, 10);
+  polarityGroup_ = Numbered(new QGroupBox(QStringLiteral("トリガー極性"), controlGroup), 1076);
+  place(polarityGroup_, 16, 40, 128, 28);
+  rising_ = Numbered(new QRadioButton(polarityGroup_), 1069);
+  place(rising_, 6, 13, 58, 10);
+  falling_ = Numbered(new QRadioButton(polarityGroup_), 1070);
+  place(falling_, 66, 13, 58, 10);
+  auto* controls = new QButtonGroup(this);
+  controls->addButton(remote_, 0);
+  controls->addButton(external_, 1);
+  auto* polarities = new QButtonGroup(this);
+  polarities->addButton(rising_, 0);
+  polarities->addButton(falling_, 1);
+
+  transfer_ = Numbered(new QPushButton(QStringLiteral("データ転送"), this), 1030);
+  place(transfer_, 166, 9, 62, 16);
+  startStop_ = Numbered(new QPushButton(kStartText, this), 1037);
+  place(startStop_, 166, 31, 62, 16);
+  for (QPushButton* button : {transfer_, startStop_}) {
+    button->setAutoDefault(false);
+    button->setEnabled(false);
+  }
+  portOut_ = Numbered(new QCheckBox(QStringLiteral("P-OUT"), this), 1227);
+  place(portOut_, 168, 60, 50, 10);
+  portOut_->setEnabled(false);
+  portIn_ = Numbered(new QCheckBox(QStringLiteral("P-IN"), this), 1228);
+  place(portIn_, 168, 74, 50, 10);
+  portIn_->setEnabled(false);
+  deviceRange_ = Numbered(new QLabel(this), 1169);
+  place(deviceRange_, 166, 94, 66, 10);
+
+  statusLabel_ = Numbered(new QLabel(this), 1167);
+  place(statusLabel_, 9, 135, 120, 10);
+  versionLabel_ = Numbered(new QLabel(this), 1188);
+  place(versionLabel_, 166, 135, 62, 10);
+
+  connect(modes, &QButtonGroup::idClicked, this, [this] {
+    TakeRadios();
+    ApplyModeEnabling();
+  });
+  connect(controls, &QButtonGroup::idClicked, this, [this] {
+    TakeRadios();
+    ApplyTriggerEnabling();
+  });
+  connect(polarities, &QButtonGroup::idClicked, this, [this] { TakeRadios(); });
+  connect(transfer_, &QPushButton::clicked, this, &COutputDlg::OnTransfer);
+  connect(startStop_, &QPushButton::clicked, this, &COutputDlg::OnStartStop);
+  connect(portOut_, &QCheckBox::clicked, this, &COutputDlg::OnPortOut);
+}
+
+bool COutputDlg::Initialize() {
+  if (!session_.AllocateCodeBuffer()) {
+    ShowMessage(QStringLiteral("波形出力のためのメモリが確保できませんでした"));
+    return false;
+  }
+  baseCaption_ = windowTitle();
+  UpdateCaption();
+  if (!hasWaveform_) settings_ = OutputSettings{};
+  session_.Open();
+  ShowSettings();
+  session_.ReadDeviceSettings();
+  RefreshDeviceSettings();
+  Poll();
+  return true;
+}
+
+void COutputDlg::UpdateCaption() {
+  QString caption = baseCaption_ + QStringLiteral(" - ");
+  if (!serial_.isEmpty()) {
+    caption += QLatin1Char('[') + (name_.isEmpty() ? serial_ : name_) + QStringLiteral("] ");
+    setWindowTitle(caption);
+  }
+  if (hasWaveform_) {
+    caption += title_ + QStringLiteral(" ( ") + Utf8(OutputRangeText(settings_.outputRange)) +
+               QStringLiteral(" )");
+    setWindowTitle(caption);
+  }
+}
+
+void COutputDlg::ShowSettings() {
+  (settings_.outputMode == 1 ? repeat_ : continuous_)->setChecked(true);
+  (settings_.startControl == 1 ? external_ : remote_)->setChecked(true);
+  (settings_.triggerPolarity == 1 ? falling_ : rising_)->setChecked(true);
+  repeatEdit_->setText(QString::number(settings_.repeatCount));
+  ApplyModeEnabling();
+  ApplyTriggerEnabling();
+}
+
+void COutputDlg::ApplyModeEnabling() {
+  const bool repeat = settings_.outputMode == 1;
+  repeatEdit_->setEnabled(repeat);
+  timesLabel_->setEnabled(repeat);
+  deviceRepeat_->setEnabled(repeat);
+}
+
+void COutputDlg::ApplyTriggerEnabling() {
+  const bool external = settings_.startControl == 1;
+  polarityGroup_->setEnabled(external);
+  rising_->setEnabled(external);
+  falling_->setEnabled(external);
+}
+
+void COutputDlg::TakeRadios() {
+  settings_.outputMode = repeat_->isChecked() ? 1 : 0;
+  settings_.startControl = external_->isChecked() ? 1 : 0;
+  settings_.triggerPolarity = falling_->isChecked() ? 1 : 0;
+}
+
+bool COutputDlg::ValidateSettings() {
+  TakeRadios();
+  if (settings_.outputMode != 1) return true;
+  uint32_t count = 0;
+  if (!TextToCount(repeatEdit_->text().toStdString(), count) || count < 1 || count > 256)
+    return false;
+  settings_.repeatCount = static_cast<uint16_t>(count);
+  return true;
+}
+
+void COutputDlg::SetDocumentTitle(const QString& title) {
+  title_ = title;
+  UpdateCaption();
+}
+
+void COutputDlg::SetRange(uint8_t range) {
+  settings_.outputRange = range;
+  UpdateCaption();
+}
+
+void COutputDlg::BringToFront() {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+}
+
+void COutputDlg::CloseConnection() {
+  pollTimer_->stop();
+  session_.Close();
+}
+
+void COutputDlg::reject() {
+  pollTimer_->stop();
+  if (receivers(SIGNAL(closeRequested())) > 0)
+    emit closeRequested();
+  else
+    hide();
+}
+
+void COutputDlg::keyPressEvent(QKeyEvent* event) {
+  // Enter neither transfers nor closes this window.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+  QDialog::keyPressEvent(event);
+}
+
+void COutputDlg::ShowStatus(uint32_t kind, uint8_t version) {
+  const QString versionText = Utf8(FirmwareText(version));
+  if (kind == lastStatusKind_ && versionText == lastVersionText_) return;
+  lastStatusKind_ = kind;
+  lastVersionText_ = versionText;
+  statusLabel_->setText(Utf8(OutputStatusText(kind)));
+  versionLabel_->setText(versionText);
+}
+
+void COutputDlg::ApplyButtons(const OutputButtons& buttons) {
+  if (buttons.startLabelIsStart != shownButtons_.startLabelIsStart)
+    startStop_->setText(buttons.startLabelIsStart ? kStartText : kStopText);
+  if (buttons.transferEnabled != shownButtons_.transferEnabled)
+    transfer_->setEnabled(buttons.transferEnabled);
+  if (buttons.startEnabled != shownButtons_.startEnabled)
+    startStop_->setEnabled(buttons.startEnabled);
+  if (buttons.portOutEnabled != shownButtons_.portOutEnabled)
+    portOut_->setEnabled(buttons.portOutEnabled);
+  shownButtons_ = buttons;
+}
+
+void COutputDlg::RefreshDeviceSettings() {
+  const bool known = session_.DeviceSettingsKnown();
+  const OutputSettings& held = session_.DeviceSettings();
+  auto label = [known](const char* text, bool held) {
+    QString label = QString::fromUtf8(text);
+    if (known && held) label += QStringLiteral(" *");
+    return label;
+  };
+  continuous_->setText(label(kModeTexts[0], held.outputMode == 0));
+  repeat_->setText(label(kModeTexts[1], held.outputMode == 1));
+  remote_->setText(label(kControlTexts[0], held.startControl == 0));
+  external_->setText(label(kControlTexts[1], held.startControl == 1));
+  rising_->setText(label(kPolarityTexts[0], held.triggerPolarity == 0));
+  falling_->setText(label(kPolarityTexts[1], held.triggerPolarity == 1));
+  deviceRepeat_->setText(known ? QString::number(held.repeatCount) : QString());
+  deviceRange_->setText(known ? Utf8(OutputRangeText(held.outputRange)) : QString());
+}
+
+void COutputDlg::Poll() {
+  pollTimer_->stop();
+  const PollReport report = session_.Poll(hasWaveform_);
+  ApplyButtons(session_.Buttons());
+  if (report.deviceSettingsChanged) RefreshDeviceSettings();
+  if (report.state == InstrumentState::NotConnected) {
+    ShowStatus(StatusNotConnected, 0);
+  } else {
+    portIn_->setChecked(report.status.portIn);
+    firmwareVersion_ = report.firmwareVersion;
+    ShowStatus(report.statusKind, firmwareVersion_);
+    ApplyTriggerEnabling();
+    if (report.portOutToShow) portOut_->setChecked(*report.portOutToShow);
+  }
+  SchedulePoll();
+}
+
+void COutputDlg::SchedulePoll() {
+  // The interval runs from the end of one poll, so a slow instrument never piles polls up.
+  pollTimer_->start(kPollIntervalMs);
+}
+
+void COutputDlg::ShowMessage(const QString& text) {
+  if (messageSink_) {
+    messageSink_(text);
+    return;
+  }
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ZEL"), text, QMessageBox::Ok, this);
+  box.exec();
+}
+
+void COutputDlg::OnTransfer() {
+  if (!hasWaveform_) return;
+  if (!ValidateSettings()) {
+    ShowMessage(QStringLiteral("繰り返し回数が不正です。"));
+    return;
+  }
+  session_.DisableCommands();
+  ApplyButtons(session_.Buttons());
+  uint32_t status = LinkOk;
+  {
+    WaitCursor wait;
+    ShowStatus(StatusTransferring, firmwareVersion_);
+    status = session_.Transfer(sampleCount_, samplingTime100_, document_.Samples(), settings_);
+  }
+  if (status != LinkOk) ShowMessage(QStringLiteral("データ設定できませんでした。"));
+}
+
+void COutputDlg::OnStartStop() {
+  const bool start = startStop_->text() == kStartText;
+  session_.DisableCommands();
+  ApplyButtons(session_.Buttons());
+  uint32_t status = LinkOk;
+  {
+    WaitCursor wait;
+    ShowStatus(StatusCommunicating, firmwareVersion_);
+    status = start ? session_.Start() : session_.Stop();
+  }
+  if (status != LinkOk)
+    ShowMessage(start ? QStringLiteral("スタートできませんでした。\n\n")
+                      : QStringLiteral("ストップできませんでした。\n\n"));
+}
+
+void COutputDlg::OnPortOut() {
+  session_.DisableCommands();
+  ApplyButtons(session_.Buttons());
+  ShowStatus(StatusCommunicating, firmwareVersion_);
+  if (session_.WritePortOut(portOut_->isChecked()) != LinkOk)
+    ShowMessage(QStringLiteral("ポート出力できませんでした。\n\n"));
+}
+
+}  // namespace zel

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "instrument/OutputSession.h"
+#include "model/CTAMDoc.h"
+#include "model/OutputSettings.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace zel {
+
+// "波形出力": the modeless window through which the waveform goes to the QDM-359 and is
+// started and stopped. It polls the instrument ten times a second through an OutputSession
+// and shows its state; the radio buttons hold what the next transfer sends, while " *" marks
+// what the instrument holds now. The document reaches it through OutputDialogLink while it is
+// open (range changes, bring to front); closing asks the owner, through closeRequested, to
+// take the settings back and destroy it.
+class COutputDlg : public QDialog, public OutputDialogLink {
+  Q_OBJECT
+
+ public:
+  static constexpr int kPollIntervalMs = 100;
+
+  // Takes the document's waveform size, sampling time and output settings as they are now;
+  // the samples themselves are read at transfer time. `serial` empty: the first attached
+  // instrument. `title` is the document title without the instrument tag.
+  COutputDlg(const CTAMDoc& document, const QString& serial, const QString& name,
+             const QString& title, QWidget* owner = nullptr);
+  ~COutputDlg() override;
+
+  // Takes the code buffer, opens the instrument, shows the settings, polls once and starts
+  // the poll timer. False (after the memory message) when the code buffer cannot be had: the
+  // caller then forgets the dialog.
+  bool Initialize();
+
+  // One poll of the instrument, as the timer runs it.
+  void Poll();
+
+  // Takes the controls' values; false when repeat is chosen and the count is not 1 … 256
+  // (the count is then left as it was).
+  bool ValidateSettings();
+  // The settings as last taken from the controls, with the document's range.
+  const OutputSettings& Settings() const { return settings_; }
+
+  void SetDocumentTitle(const QString& title);
+  void SetRange(uint8_t range) override;
+  void BringToFront() override;
+
+  // Stops the poll and closes the instrument; the owner does this before destroying it.
+  void CloseConnection();
+
+  // Where the command failure messages go; a modal message box unless replaced.
+  void SetMessageSink(std::function<void(const QString&)> sink) { messageSink_ = std::move(sink); }
+
+  OutputSession& Session() { return session_; }
+  uint32_t LastStatusKind() const { return lastStatusKind_; }
+
+ signals:
+  // Escape or the close box: the owner takes the settings back and closes the dialog.
+  void closeRequested();
+
+ public slots:
+  void reject() override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void BuildControls();
+  void UpdateCaption();
+  void ShowSettings();
+  void ApplyModeEnabling();
+  void ApplyTriggerEnabling();
+  void TakeRadios();
+  void ShowStatus(uint32_t kind, uint8_t version);
+  void ApplyButtons(const OutputButtons& buttons);
+  void RefreshDeviceSettings();
+  void SchedulePoll();
+  void ShowMessage(const QString& text);
+
+  void OnTransfer();
+  void OnStartStop();
+  void OnPortOut();
+
+  const CTAMDoc& document_;
+  const bool hasWaveform_;
+  const uint32_t sampleCount_;
+  const uint32_t samplingTime100_;
+  OutputSettings settings_;
+  QString serial_;
+  QString name_;
+  QString title_;
+  QString baseCaption_;
+
+  OutputSession session_;
+  bool buttonsShown_ = false;
+  OutputButtons shownButtons_;
+  uint32_t lastStatusKind_ = StatusNone;
+  QString lastVersionText_;
+  uint8_t firmwareVersion_ = 0;
+  std::function<void(const QString&)> messageSink_;
+
+  QTimer* pollTimer_;
+  QRadioButton* continuous_;
+  QRadioButton* repeat_;
+  QLineEdit* repeatEdit_;
+  QLabel* timesLabel_;
+  QLineEdit* deviceRepeat_;
+  QRadioButton* remote_;
+  QRadioButton* external_;
+  QGroupBox* polarityGroup_;
+  QRadioButton* rising_;
+  QRadioButton* falling_;
+  QPushButton* transfer_;
+  QPushButton* startStop_;
+  QLabel* statusLabel_;
+  QLabel* versionLabel_;
+  QLabel* deviceRange_;
+  QCheckBox* portOut_;
+  QCheckBox* portIn_;
+};
+
+}  // namespace zel

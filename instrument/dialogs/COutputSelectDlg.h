@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+#include <vector>
+
+#include "instrument/InstrumentList.h"
+
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace zel {
+
+// "QDM-359指定": lists the remembered instruments and the attached ones (attached in red),
+// lets the user give the selected one a display name and choose it with OK, or choose none
+// with "指定なし". The list, with every name edited, is kept for the caller either way.
+class COutputSelectDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kSerialColumnWidth = 70;
+
+  // `remembered` in order; the attached instruments are added while the dialog opens.
+  explicit COutputSelectDlg(std::vector<InstrumentEntry> remembered, QWidget* parent = nullptr);
+
+  const std::vector<InstrumentEntry>& Entries() const { return entries_; }
+  int Selected() const { return selected_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Select(int index);
+  void NameEdited(const QString& text);
+  void FitNameColumn();
+
+  std::vector<InstrumentEntry> entries_;
+  int selected_ = -1;
+  QTreeWidget* list_;
+  QLineEdit* nameEdit_;
+  QPushButton* ok_;
+};
+
+}  // namespace zel
