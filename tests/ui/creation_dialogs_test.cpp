@@ -1,0 +1,454 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "model/CTAMDoc.h"
+#include "wave/DcForm.h"
+#include "wave/NoiseForm.h"
+#include "wave/RectangleForm.h"
+#include "wave/SineForm.h"
+#include "wave/dialogs/CDcDlg.h"
+#include "wave/dialogs/CNoiseDlg.h"
+#include "wave/dialogs/CRectangleDlg.h"
+#include "wave/dialogs/CSinDlg.h"
+#include "wave/dialogs/CreationDialogs.h"
+#include "wave/dialogs/PreviewWidget.h"
+
+using namespace zel;
+
+namespace {
+
+const FixedClock kClock(1'700'000'000);
+
+using Runner = std::optional<EditSpan> (*)(CTAMDoc&, uint32_t, QWidget*);
+
+// One typed text (edit id) or list choice (list id, index) in a dialog.
+struct Entry {
+  int id;
+  QString text;
+  int index = -1;
+};
+
+template <typename W>
+W* Control(QWidget* dialog, int id) {
+  W* widget = dialog->findChild<W*>(QString::number(id));
+  if (widget == nullptr) qFatal("control %d missing", id);
+  return widget;
+}
+
+void Enter(QWidget* dialog, const std::vector<Entry>& entries) {
+  for (const Entry& e : entries) {
+    if (e.index >= 0) {
+      Control<QComboBox>(dialog, e.id)->setCurrentIndex(e.index);
+    } else {
+      QLineEdit* edit = Control<QLineEdit>(dialog, e.id);
+      edit->clear();
+      QTest::keyClicks(edit, e.text);
+    }
+  }
+}
+
+void Click(QWidget* dialog, int id) {
+  QPushButton* button = Control<QPushButton>(dialog, id);
+  if (!button->isEnabled()) qWarning("button %d is disabled", id);
+  button->click();
+}
+
+// Answers every message box that opens while it lives: records its text and presses OK,
+// or Cancel when the next queued answer says so.
+class MessageAnswerer : public QObject {
+ public:
+  MessageAnswerer() {
+    connect(&timer_, &QTimer::timeout, this, &MessageAnswerer::Answer);
+    timer_.start(5);
+  }
+  QStringList texts;
+  std::deque<bool> answers;  // true OK, false Cancel; OK once empty
+
+ private:
+  void Answer() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    texts << box->text();
+    const bool ok = answers.empty() || answers.front();
+    if (!answers.empty()) answers.pop_front();
+    box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
+  }
+  QTimer timer_;
+};
+
+// Drives the modal dialog that the runner opens: types, Create, then the apply button.
+void DriveNextDialog(const std::vector<Entry>& entries, int applyId) {
+  QTimer::singleShot(0, [entries, applyId] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    Enter(dialog, entries);
+    Click(dialog, 1125);
+    Click(dialog, applyId);
+  });
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(std::vector<Entry>)
+Q_DECLARE_METATYPE(std::vector<double>)
+Q_DECLARE_METATYPE(Runner)
+
+// A document of 10000 samples of 1 µs (T = 10 mS), every sample 1 V.
+class CreationDialogsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<CTAMDoc> NewDocument() {
+    auto doc = std::make_unique<CTAMDoc>(kClock);
+    if (!doc->NewWaveform(1000, 10000)) qFatal("no waveform");
+    std::fill_n(doc->Samples(), 10000, 1.0);
+    doc->MarkSaved();
+    return doc;
+  }
+  static DialogInputs Inputs(CTAMDoc& doc, int64_t editStart = 0) {
+    DialogInputs inputs;
+    inputs.samples = doc.Samples();
+    inputs.totalTime = doc.TotalTime();
+    inputs.samplingTime = doc.SamplingTime();
+    inputs.editStart = editStart;
+    inputs.settings = doc.CreationSettings();
+    return inputs;
+  }
+  static QString ApplyStates(QWidget* dialog) {
+    QString states;
+    for (int id : {1018, 1019, 1020, 1021})
+      states += Control<QPushButton>(dialog, id)->isEnabled() ? '1' : '0';
+    return states;
+  }
+
+ private slots:
+  void opensEmptyOnANewDocument_data() {
+    QTest::addColumn<Runner>("runner");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("sine") << Runner(&RunSineDialog) << "正弦波の作成";
+    QTest::newRow("rectangle") << Runner(&RunRectangleDialog) << "矩形波の作成";
+    QTest::newRow("dc") << Runner(&RunDcDialog) << "直流波形の作成";
+    QTest::newRow("ramp") << Runner(&RunRampDialog) << "ランプ波形の作成";
+    QTest::newRow("exponential") << Runner(&RunExponentialDialog) << "指数関数波形の作成";
+    QTest::newRow("noise") << Runner(&RunNoiseDialog) << "ランダムノイズの作成";
+  }
+  // Opened at cursor 2500: the edit start in the total time's unit, an empty period with no
+  // unit and its mark, nothing enabled; Escape then cancels without touching the document.
+  void opensEmptyOnANewDocument() {
+    QFETCH(Runner, runner);
+    QFETCH(QString, caption);
+    auto doc = NewDocument();
+    QString seen;
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      QStringList facts;
+      facts << dialog->windowTitle() << Control<QLineEdit>(dialog, 1000)->text()
+            << Control<QComboBox>(dialog, 1037)->currentText()
+            << Control<QLineEdit>(dialog, 1005)->text()
+            << QString::number(Control<QComboBox>(dialog, 1038)->currentIndex())
+            << (Control<QLabel>(dialog, 1091)->isHidden() ? "period ok" : "period ×")
+            << (Control<QLabel>(dialog, 1095)->isHidden() ? "start ok" : "start ×")
+            << (Control<QPushButton>(dialog, 1125)->isEnabled() ? "create" : "no create")
+            << ApplyStates(dialog) << Control<QLabel>(dialog, 1022)->text();
+      seen = facts.join('|');
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    const auto span = runner(*doc, 2500, nullptr);
+    QVERIFY(!span);
+    QCOMPARE(seen, caption + "|2.5|mS||-1|period ×|start ok|no create|0000|");
+    QCOMPARE(doc->EditCount(), 0);
+    QVERIFY(!doc->IsModified());
+    QVERIFY(!doc->UndoAvailable());
+  }
+
+  void createAndApplyThroughTheRunner_data() {
+    QTest::addColumn<Runner>("runner");
+    QTest::addColumn<std::vector<Entry>>("entries");
+    QTest::addColumn<int>("apply");
+    QTest::addColumn<std::vector<double>>("expected");  // samples 10 … from the cursor
+
+    const Entry periodUs{1038, {}, 1};
+    QTest::newRow("dc replace") << Runner(&RunDcDialog)
+                                << std::vector<Entry>{periodUs, {1005, "4"}, {1002, "2.5"}} << 1018
+                                << std::vector<double>{2.5, 2.5, 2.5, 2.5, 1.0};
+    QTest::newRow("dc with exponent")
+        << Runner(&RunDcDialog) << std::vector<Entry>{periodUs, {1005, "2"}, {1002, "-2D1"}} << 1018
+        << std::vector<double>{-20.0, -20.0, 1.0};
+    QTest::newRow("ramp add") << Runner(&RunRampDialog)
+                              << std::vector<Entry>{periodUs, {1005, "4"}, {1035, "0"}, {1036, "1"}}
+                              << 1019 << std::vector<double>{1.0, 1.25, 1.5, 1.75, 1.0};
+    QTest::newRow("exponential multiply")
+        << Runner(&RunExponentialDialog)
+        << std::vector<Entry>{periodUs,    {1005, "3"},   {1035, "2"},
+                              {1036, "4"}, {1009, {}, 1}, {1007, "1"}}
+        << 1021 << std::vector<double>{2.0, 4 - 2 * std::exp(-1.0), 4 - 2 * std::exp(-2.0), 1.0};
+    QTest::newRow("sine replace, two repeats of 4 uS in 10 uS")
+        << Runner(&RunSineDialog)
+        << std::vector<Entry>{periodUs,    {1005, "10"}, {1014, {}, 1}, {1013, "4"},
+                              {1015, "0"}, {1001, "2"},  {1002, "0.5"}, {1024, "2"}}
+        << 1018 << std::vector<double>{0.5, 2.5, 0.5, -1.5, 0.5, 2.5, 0.5, -1.5, 0.0, 0.0, 1.0};
+    QTest::newRow("rectangle subtract, square cycle of 4 uS")
+        << Runner(&RunRectangleDialog)
+        << std::vector<Entry>{periodUs,    {1005, "4"}, {1026, {}, 1}, {1028, "0"},
+                              {1033, "2"}, {1039, "0"}, {1035, "2"},   {1151, "5"},
+                              {1155, "0"}, {1015, "0"}, {1024, "1"}}
+        << 1020 << std::vector<double>{-4.0, -4.0, 1.0, 1.0, 1.0};
+  }
+  // Typing, Create and an apply button: the samples change from the cursor on, the edit is
+  // one undoable step with its span, and the dialog's settings are remembered.
+  void createAndApplyThroughTheRunner() {
+    QFETCH(Runner, runner);
+    QFETCH(std::vector<Entry>, entries);
+    QFETCH(int, apply);
+    QFETCH(std::vector<double>, expected);
+    auto doc = NewDocument();
+    MessageAnswerer answerer;
+    DriveNextDialog(entries, apply);
+    const auto span = runner(*doc, 10, nullptr);
+    QCOMPARE(answerer.texts, QStringList());
+    QVERIFY(span.has_value());
+    QCOMPARE(span->start, 10u);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      if (std::abs(doc->Samples()[10 + i] - expected[i]) > 1e-9)
+        QFAIL(qPrintable(QStringLiteral("sample %1: %2 instead of %3")
+                             .arg(10 + i)
+                             .arg(doc->Samples()[10 + i])
+                             .arg(expected[i])));
+    }
+    QCOMPARE(doc->Samples()[9], 1.0);
+    QCOMPARE(doc->EditCount(), 1);
+    QVERIFY(doc->IsModified());
+    QVERIFY(doc->Undo());
+    QCOMPARE(doc->Samples()[10], 1.0);
+  }
+
+  void remembersItsSettingsForTheNextOpening() {
+    auto doc = NewDocument();
+    DriveNextDialog({{1038, {}, 1}, {1005, "4"}, {1002, "2.5"}}, 1018);
+    const auto span = RunDcDialog(*doc, 10, nullptr);
+    QVERIFY(span.has_value());
+    QCOMPARE(span->end, 14u);
+    const DcSettings& dc = doc->CreationSettings().dc;
+    QCOMPARE(dc.period, int64_t{4000});
+    QCOMPARE(dc.periodUnit, 1);
+    QCOMPARE(dc.value, 2.5);
+
+    DcForm form(Inputs(*doc));
+    CDcDlg dialog(form);
+    QVERIFY(dialog.Open());
+    QCOMPARE(Control<QLineEdit>(&dialog, 1005)->text(), QStringLiteral("4"));
+    QCOMPARE(Control<QComboBox>(&dialog, 1038)->currentText(), QStringLiteral("uS"));
+    QCOMPARE(Control<QLineEdit>(&dialog, 1002)->text(), QStringLiteral("2.500"));
+    QVERIFY(Control<QPushButton>(&dialog, 1125)->isEnabled());
+    QCOMPARE(ApplyStates(&dialog), QStringLiteral("0000"));
+  }
+
+  // 1.25 uS at 1 µs sampling: the message names old and new text, the field then shows 1.
+  void createAlignsThePeriodWithItsMessage() {
+    auto doc = NewDocument();
+    DcForm form(Inputs(*doc));
+    CDcDlg dialog(form);
+    QVERIFY(dialog.Open());
+    Enter(&dialog, {{1038, {}, 1}, {1005, "1.25"}, {1002, "1"}});
+    MessageAnswerer answerer;
+    Click(&dialog, 1125);
+    QCOMPARE(answerer.texts,
+             QStringList{
+                 "サンプリング時間の整数倍にするため、[期間] を調節します。\n\n1.25 uS　→　1 uS"});
+    QCOMPARE(Control<QLineEdit>(&dialog, 1005)->text(), QStringLiteral("1"));
+    QCOMPARE(ApplyStates(&dialog), QStringLiteral("1111"));
+    QCOMPARE(Control<QLabel>(&dialog, 1022)->text(), QStringLiteral("0 mS"));
+    QCOMPARE(Control<QLabel>(&dialog, 1023)->text(), QStringLiteral("0.001 mS"));
+  }
+
+  // A rectangle remembered in voltage mode before any start time unit was chosen: the
+  // derived start time is written in a unit of its own, and Create works.
+  void rectangleVoltageModeWithoutAStartTimeUnit() {
+    auto doc = NewDocument();
+    CreationSettings settings = doc->CreationSettings();
+    RectangleSettings& r = settings.rectangle;
+    r.period = 4000;
+    r.periodUnit = r.t1Unit = r.t2Unit = r.t3Unit = r.t4Unit = 1;
+    r.t1 = r.t2 = r.t4 = 2000;
+    r.voltage0 = 2.5;
+    r.voltage1 = 5.0;
+    r.startMode = 1;
+    doc->SetCreationSettings(settings);
+    RectangleForm form(Inputs(*doc));
+    CRectangleDlg dialog(form);
+    QVERIFY(dialog.Open());
+    QVERIFY(Control<QRadioButton>(&dialog, 1166)->isChecked());
+    QVERIFY(!Control<QLineEdit>(&dialog, 1015)->isEnabled());
+    QCOMPARE(Control<QLineEdit>(&dialog, 1015)->text(), QStringLiteral("1"));
+    QCOMPARE(Control<QComboBox>(&dialog, 1016)->currentText(), QStringLiteral("uS"));
+    MessageAnswerer answerer;
+    Click(&dialog, 1125);
+    QCOMPARE(answerer.texts, QStringList());
+    QCOMPARE(ApplyStates(&dialog), QStringLiteral("1111"));
+    Enter(&dialog, {{1155, "5"}});
+    QVERIFY(!Control<QLabel>(&dialog, 1150)->isHidden());
+    QVERIFY(!Control<QLabel>(&dialog, 1154)->isHidden());
+    QVERIFY(!Control<QPushButton>(&dialog, 1125)->isEnabled());
+  }
+
+  // 0.0015 mS is no multiple of 1 µs: Cancel keeps the dialog open and the waveform as it
+  // was; OK applies at 1 µs.
+  void editStartQuestionBeforeApply() {
+    auto doc = NewDocument();
+    DcForm form(Inputs(*doc));
+    CDcDlg dialog(form);
+    QVERIFY(dialog.Open());
+    Enter(&dialog, {{1000, "0.0015"}, {1038, {}, 1}, {1005, "2"}, {1002, "3"}});
+    Click(&dialog, 1125);
+    MessageAnswerer answerer;
+    answerer.answers = {false, true};
+    Click(&dialog, 1018);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(doc->Samples()[1], 1.0);
+    Click(&dialog, 1018);
+    const QString question =
+        "サンプリング時間の整数倍にするため、[編集開始] を調節します。\n\n0.0015 mS　→　0.001 mS";
+    QCOMPARE(answerer.texts, (QStringList{question, question}));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(doc->Samples()[0], 1.0);
+    QCOMPARE(doc->Samples()[1], 3.0);
+    QCOMPARE(doc->Samples()[2], 3.0);
+    QCOMPARE(doc->Samples()[3], 1.0);
+  }
+
+  // After Create a new edit start keeps the segment current; a new period turns it stale
+  // (pale, apply disabled) until the next Create.
+  void segmentTurnsStaleOnlyWhenItsShapeChanges() {
+    auto doc = NewDocument();
+    DcForm form(Inputs(*doc));
+    CDcDlg dialog(form);
+    QVERIFY(dialog.Open());
+    Enter(&dialog, {{1038, {}, 1}, {1005, "4"}, {1002, "2"}});
+    Click(&dialog, 1125);
+    PreviewWidget* preview = dialog.Preview();
+    Enter(&dialog, {{1000, "0.005"}});
+    QCOMPARE(ApplyStates(&dialog), QStringLiteral("1111"));
+    QVERIFY(preview->IsCurrent());
+    Enter(&dialog, {{1000, "10"}});
+    QVERIFY(!Control<QLabel>(&dialog, 1095)->isHidden());
+    QCOMPARE(ApplyStates(&dialog), QStringLiteral("0000"));
+    Enter(&dialog, {{1000, "9.999"}, {1005, "5"}});
+    QVERIFY(Control<QLabel>(&dialog, 1095)->isHidden());
+    QCOMPARE(ApplyStates(&dialog), QStringLiteral("0000"));
+    QVERIFY(preview->HasSegment());
+    QVERIFY(!preview->IsCurrent());
+    Click(&dialog, 1125);
+    QVERIFY(preview->IsCurrent());
+    QCOMPARE(ApplyStates(&dialog), QStringLiteral("1111"));
+  }
+
+  // Enter in a field or on a button neither creates, applies nor closes.
+  void enterIsSwallowed() {
+    auto doc = NewDocument();
+    DcForm form(Inputs(*doc));
+    CDcDlg dialog(form);
+    QVERIFY(dialog.Open());
+    dialog.show();
+    Enter(&dialog, {{1038, {}, 1}, {1005, "4"}, {1002, "2"}});
+    for (int id : {1005, 1125}) {
+      QWidget* target = dialog.findChild<QWidget*>(QString::number(id));
+      target->setFocus();
+      QTest::keyClick(target, Qt::Key_Return);
+      QTest::keyClick(target, Qt::Key_Enter);
+    }
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!dialog.Preview()->HasSegment());
+    Click(&dialog, 1125);
+    Control<QPushButton>(&dialog, 1018)->setFocus();
+    QTest::keyClick(Control<QPushButton>(&dialog, 1018), Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(doc->Samples()[0], 1.0);
+  }
+
+  // The measure's conversion shows beside the amplitude; "減算" stays disabled after Create;
+  // switching the measure keeps the text and turns the segment stale.
+  void noiseConvertsItsMeasureAndNeverSubtracts() {
+    auto doc = NewDocument();
+    NoiseForm form(Inputs(*doc), kClock);
+    CNoiseDlg dialog(form);
+    QVERIFY(dialog.Open());
+    QCOMPARE(Control<QComboBox>(&dialog, 1007)->currentText(), QStringLiteral("mV rms"));
+    QCOMPARE(Control<QLineEdit>(&dialog, 1001)->text(), QStringLiteral("0.000"));
+    QVERIFY(!Control<QLabel>(&dialog, 1133)->isHidden());
+    Enter(&dialog, {{1038, {}, 1}, {1005, "200"}, {1001, "10"}});
+    QCOMPARE(Control<QLineEdit>(&dialog, 1163)->text(), QStringLiteral("66.000"));
+    QCOMPARE(Control<QLineEdit>(&dialog, 1164)->text(), QStringLiteral("mV p-p"));
+    QCOMPARE(ApplyStates(&dialog), QStringLiteral("0000"));
+    Click(&dialog, 1125);
+    QCOMPARE(ApplyStates(&dialog), QStringLiteral("1101"));
+    Enter(&dialog, {{1007, {}, 1}});
+    QCOMPARE(Control<QLineEdit>(&dialog, 1001)->text(), QStringLiteral("10"));
+    QCOMPARE(Control<QLineEdit>(&dialog, 1163)->text(), QStringLiteral("1.515"));
+    QCOMPARE(Control<QLineEdit>(&dialog, 1164)->text(), QStringLiteral("mV rms"));
+    QVERIFY(!dialog.Preview()->IsCurrent());
+    QCOMPARE(ApplyStates(&dialog), QStringLiteral("0000"));
+    Click(&dialog, 1125);
+    Click(&dialog, 1019);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const double sigma = 10.0 / 6.6 / 1000;
+    for (int i = 0; i < 200; ++i) QVERIFY(std::abs(doc->Samples()[i] - 1.0) <= 6 * sigma);
+    QCOMPARE(doc->Samples()[200], 1.0);
+    QCOMPARE(form.Result().settings.noise.amplitude, sigma);
+  }
+
+  // The radio buttons choose the typed field; 90 degrees of a 1 mS sine is -250 uS.
+  void sineModeSwitchesTheTypedField() {
+    auto doc = NewDocument();
+    SineForm form(Inputs(*doc));
+    CSinDlg dialog(form);
+    QVERIFY(dialog.Open());
+    QVERIFY(Control<QRadioButton>(&dialog, 1165)->isChecked());
+    QVERIFY(!Control<QLineEdit>(&dialog, 1168)->isEnabled());
+    Enter(&dialog, {{1014, {}, 2}, {1013, "1"}, {1016, {}, 1}});
+    Control<QRadioButton>(&dialog, 1170)->click();
+    QVERIFY(!Control<QLineEdit>(&dialog, 1015)->isEnabled());
+    QVERIFY(!Control<QComboBox>(&dialog, 1016)->isEnabled());
+    Enter(&dialog, {{1168, "90"}});
+    QCOMPARE(Control<QLineEdit>(&dialog, 1015)->text(), QStringLiteral("-250"));
+    QVERIFY(Control<QLabel>(&dialog, 1121)->isHidden());
+    Enter(&dialog, {{1168, "360"}});
+    QVERIFY(!Control<QLabel>(&dialog, 1171)->isHidden());
+    Enter(&dialog, {{1168, "90"}});
+    Control<QRadioButton>(&dialog, 1165)->click();
+    QCOMPARE(Control<QLineEdit>(&dialog, 1168)->text(), QStringLiteral("90.000"));
+  }
+
+  // A DC value of -20 V lies on the preview's bottom row, yellow in every column; after a
+  // change of the value the trace turns pale.
+  void previewClipsBelowTheScale() {
+    auto doc = NewDocument();
+    DcForm form(Inputs(*doc));
+    CDcDlg dialog(form);
+    QVERIFY(dialog.Open());
+    Enter(&dialog, {{1038, {}, 1}, {1005, "50"}, {1002, "-20"}});
+    Click(&dialog, 1125);
+    PreviewWidget* preview = dialog.Preview();
+    const QRect plot = preview->PlotRect();
+    QImage image = preview->grab().toImage();
+    for (int x : {plot.left(), plot.center().x(), plot.right()}) {
+      QCOMPARE(image.pixelColor(x, plot.bottom()), QColor(255, 255, 0));
+      QCOMPARE(image.pixelColor(x, plot.bottom() - 5), QColor(Qt::white));
+    }
+    Enter(&dialog, {{1002, "-21"}});
+    image = preview->grab().toImage();
+    QCOMPARE(image.pixelColor(plot.center().x(), plot.bottom()), QColor(255, 255, 200));
+  }
+};
+
+QTEST_MAIN(CreationDialogsTest)
+#include "creation_dialogs_test.moc"

@@ -1,0 +1,235 @@
+#include "wave/dialogs/CCreationDlg.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "wave/SegmentForm.h"
+#include "wave/dialogs/FigureWidget.h"
+#include "wave/dialogs/PreviewWidget.h"
+
+namespace zel {
+namespace {
+
+constexpr CombineOp kOps[4] = {CombineOp::Replace, CombineOp::Add, CombineOp::Subtract,
+                               CombineOp::Multiply};
+constexpr const char* kApplyTexts[4] = {"置換", "加算", "減算", "乗算"};
+
+// Rows, buttons and areas of the frame, in dialog units.
+constexpr int kEditStartRow = 8;
+constexpr int kPeriodRow = 38;
+constexpr int kRowHeight = 12;
+constexpr int kButtonHeight = 14;
+constexpr int kApplyX = 163;
+constexpr int kApplyStep = 79;
+constexpr int kApplyWidth = 66;
+constexpr int kApplyY = 6;
+constexpr int kApplyHeight = 16;
+const QRect kPreviewArea(163, 48, 303, 209);
+const QRect kNoisePreviewArea(174, 48, 292, 209);
+const QRect kFigureArea(17, 54, 120, 74);
+constexpr int kStartLabelX = 163;
+constexpr int kEndLabelX = 396;
+constexpr int kTimeLabelY = 262;
+constexpr int kTimeLabelWidth = 70;
+constexpr int kTimeLabelHeight = 8;
+
+template <typename W>
+W* Numbered(W* widget, int id) {
+  widget->setObjectName(QString::number(id));
+  return widget;
+}
+
+}  // namespace
+
+CCreationDlg::CCreationDlg(SegmentForm& form, bool hasFigure, int height, QWidget* parent)
+    : QDialog(parent), form_(form), du_(DialogUnits::DialogFont()) {
+  setWindowTitle(QString::fromUtf8(form.Caption()));
+  setFont(DialogUnits::DialogFont());
+
+  AddLabel(QStringLiteral("編集開始："), kCaptionX, kEditStartRow + 2, 52);
+  AddEdit(frame_ids::kEditStart, kEditX, kEditStartRow);
+  AddUnitList(frame_ids::kEditStartUnit, kUnitX, kEditStartRow);
+  AddMark(frame_ids::kEditStartMark, kMarkX, kEditStartRow);
+  AddLabel(QStringLiteral("期間："), kCaptionX, kPeriodRow + 2, 52);
+  AddEdit(frame_ids::kPeriod, kEditX, kPeriodRow);
+  AddUnitList(frame_ids::kPeriodUnit, kUnitX, kPeriodRow);
+  AddMark(frame_ids::kPeriodMark, kMarkX, kPeriodRow);
+
+  for (int i = 0; i < 4; ++i) {
+    apply_[i] =
+        Numbered(new QPushButton(QString::fromUtf8(kApplyTexts[i]), this), ApplyButtonId(kOps[i]));
+    apply_[i]->setAutoDefault(false);
+    apply_[i]->setGeometry(du_.Rect(kApplyX + i * kApplyStep, kApplyY, kApplyWidth, kApplyHeight));
+    const CombineOp op = kOps[i];
+    connect(apply_[i], &QPushButton::clicked, this, [this, op] { Apply(op); });
+  }
+  create_ = Numbered(new QPushButton(QStringLiteral("作成"), this), frame_ids::kCreate);
+  create_->setAutoDefault(false);
+  connect(create_, &QPushButton::clicked, this, &CCreationDlg::Create);
+
+  const QRect area = hasFigure ? kPreviewArea : kNoisePreviewArea;
+  preview_ = Numbered(new PreviewWidget(this), frame_ids::kPreview);
+  preview_->SetFrame(du_.Rect(area.x(), area.y(), area.width(), area.height()));
+  if (hasFigure) {
+    figure_ = Numbered(new FigureWidget(this), frame_ids::kFigure);
+    figure_->setGeometry(
+        du_.Rect(kFigureArea.x(), kFigureArea.y(), kFigureArea.width(), kFigureArea.height()));
+  }
+  startLabel_ = Numbered(new QLabel(this), frame_ids::kStartLabel);
+  startLabel_->setGeometry(du_.Rect(kStartLabelX, kTimeLabelY, kTimeLabelWidth, kTimeLabelHeight));
+  startLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  endLabel_ = Numbered(new QLabel(this), frame_ids::kEndLabel);
+  endLabel_->setGeometry(du_.Rect(kEndLabelX, kTimeLabelY, kTimeLabelWidth, kTimeLabelHeight));
+  endLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+  setFixedSize(du_.X(kWidth), du_.Y(height));
+}
+
+bool CCreationDlg::Open() {
+  if (!form_.Open()) {
+    ShowMessage({form_.MemoryMessage(), false});
+    return false;
+  }
+  ParameterFigure figure;
+  if (figure_ != nullptr && form_.BuildFigure(figure)) figure_->SetFigure(figure);
+  Refresh();
+  return true;
+}
+
+int CCreationDlg::Run() {
+  return Open() ? exec() : QDialog::Rejected;
+}
+
+bool CCreationDlg::ShowMessage(const FormMessage& message) {
+  const auto buttons = message.asksOkCancel ? QMessageBox::Ok | QMessageBox::Cancel
+                                            : QMessageBox::StandardButtons(QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("ZEL"), QString::fromStdString(message.text),
+                  buttons, this);
+  return box.exec() == QMessageBox::Ok;
+}
+
+void CCreationDlg::keyPressEvent(QKeyEvent* event) {
+  // Enter never presses a button or closes the dialog; Escape still cancels.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+  QDialog::keyPressEvent(event);
+}
+
+QLineEdit* CCreationDlg::AddEdit(int id, int x, int y, int width) {
+  auto* edit = Numbered(new QLineEdit(this), id);
+  edit->setGeometry(du_.Rect(x, y, width, kRowHeight));
+  connect(edit, &QLineEdit::textChanged, this,
+          [this, id](const QString& text) { TextChanged(id, text); });
+  return edit;
+}
+
+QComboBox* CCreationDlg::AddList(int id, int x, int y, const QStringList& items, int width) {
+  auto* list = Numbered(new QComboBox(this), id);
+  list->addItems(items);
+  list->setCurrentIndex(-1);
+  list->setGeometry(du_.Rect(x, y, width, kRowHeight));
+  connect(list, &QComboBox::currentIndexChanged, this,
+          [this, id](int index) { SelectionChanged(id, index); });
+  return list;
+}
+
+QComboBox* CCreationDlg::AddUnitList(int id, int x, int y) {
+  return AddList(id, x, y, {"nS", "uS", "mS", "S"});
+}
+
+QLabel* CCreationDlg::AddMark(int id, int x, int y) {
+  auto* mark = Numbered(new QLabel(QStringLiteral("×"), this), id);
+  mark->setGeometry(du_.Rect(x, y + 2, 10, 8));
+  mark->hide();
+  return mark;
+}
+
+QLabel* CCreationDlg::AddLabel(const QString& text, int x, int y, int width) {
+  auto* label = new QLabel(text, this);
+  label->setGeometry(du_.Rect(x, y, width, 8));
+  return label;
+}
+
+QRadioButton* CCreationDlg::AddRadio(int id, const QString& text, int x, int y, int width) {
+  auto* radio = Numbered(new QRadioButton(text, this), id);
+  radio->setGeometry(du_.Rect(x, y + 1, width, 10));
+  return radio;
+}
+
+void CCreationDlg::AddRow(int y, const QString& name, const QString& symbol, int editId, int unitId,
+                          const QString& unitText, int markId) {
+  if (!name.isEmpty()) AddLabel(name, kCaptionX, y + 2, kSymbolX - kCaptionX);
+  if (!symbol.isEmpty()) AddLabel(symbol, kSymbolX, y + 2, kEditX - kSymbolX);
+  AddEdit(editId, kEditX, y);
+  if (unitId != 0)
+    AddUnitList(unitId, kUnitX, y);
+  else
+    AddLabel(unitText, kUnitX + 2, y + 2, kUnitWidth);
+  AddMark(markId, kMarkX, y);
+}
+
+void CCreationDlg::PlaceCreate(int y) {
+  create_->setGeometry(du_.Rect(kEditX, y, kEditWidth, kButtonHeight));
+}
+
+void CCreationDlg::Refresh() {
+  refreshing_ = true;
+  for (const FormField* field : form_.Fields()) {
+    if (auto* edit = findChild<QLineEdit*>(QString::number(field->editId))) {
+      const QString text = QString::fromStdString(field->text);
+      if (edit->text() != text) edit->setText(text);
+      edit->setEnabled(field->enabled);
+    }
+    if (field->unitId != 0) {
+      if (auto* list = findChild<QComboBox*>(QString::number(field->unitId))) {
+        list->setCurrentIndex(field->unit);
+        list->setEnabled(field->enabled);
+      }
+    }
+    if (auto* mark = findChild<QLabel*>(QString::number(field->markId)))
+      mark->setVisible(field->markShown);
+  }
+  create_->setEnabled(form_.CreateEnabled());
+  for (int i = 0; i < 4; ++i) apply_[i]->setEnabled(form_.ApplyEnabled(kOps[i]));
+  startLabel_->setText(QString::fromStdString(form_.StartLabel()));
+  endLabel_->setText(QString::fromStdString(form_.EndLabel()));
+  if (form_.SegmentReady())
+    preview_->SetCurrent(form_.SegmentCurrent());
+  else
+    preview_->ClearSegment();
+  refreshing_ = false;
+}
+
+void CCreationDlg::TextChanged(int id, const QString& text) {
+  if (refreshing_) return;
+  form_.SetText(id, text.toStdString());
+  Refresh();
+}
+
+void CCreationDlg::SelectionChanged(int id, int index) {
+  if (refreshing_) return;
+  form_.SetSelection(id, index);
+  Refresh();
+}
+
+void CCreationDlg::Create() {
+  const SegmentForm::CreateResult result = form_.CreateSegment();
+  // The aligned period shows before its message does.
+  Refresh();
+  for (const FormMessage& message : result.messages) ShowMessage(message);
+  if (result.created) preview_->SetSegment(form_.Segment(), form_.SegmentSamples());
+  Refresh();
+}
+
+void CCreationDlg::Apply(CombineOp op) {
+  if (const std::optional<FormMessage> question = form_.ApplyQuestion()) {
+    if (!ShowMessage(*question)) return;
+  }
+  if (form_.ApplyToWaveform(op)) accept();
+}
+
+}  // namespace zel

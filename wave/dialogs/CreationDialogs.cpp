@@ -1,0 +1,58 @@
+#include "wave/dialogs/CreationDialogs.h"
+
+#include "wave/DcForm.h"
+#include "wave/ExponentialForm.h"
+#include "wave/NoiseForm.h"
+#include "wave/RampForm.h"
+#include "wave/RectangleForm.h"
+#include "wave/SineForm.h"
+#include "wave/dialogs/CDcDlg.h"
+#include "wave/dialogs/CExpDlg.h"
+#include "wave/dialogs/CNoiseDlg.h"
+#include "wave/dialogs/CRampDlg.h"
+#include "wave/dialogs/CRectangleDlg.h"
+#include "wave/dialogs/CSinDlg.h"
+
+namespace zel {
+namespace {
+
+template <typename Form, typename Dialog>
+std::optional<EditSpan> Run(CTAMDoc& doc, uint32_t cursorIndex, QWidget* parent) {
+  return RunEditDialog(doc, cursorIndex,
+                       [parent](const DialogInputs& inputs) -> std::optional<DialogResult> {
+                         Form form(inputs);
+                         Dialog dialog(form, parent);
+                         // Only an apply ends the dialog with OK.
+                         if (dialog.Run() != QDialog::Accepted || !form.Applied())
+                           return std::nullopt;
+                         return form.Result();
+                       });
+}
+
+}  // namespace
+
+std::optional<EditSpan> RunSineDialog(CTAMDoc& doc, uint32_t cursorIndex, QWidget* parent) {
+  return Run<SineForm, CSinDlg>(doc, cursorIndex, parent);
+}
+
+std::optional<EditSpan> RunRectangleDialog(CTAMDoc& doc, uint32_t cursorIndex, QWidget* parent) {
+  return Run<RectangleForm, CRectangleDlg>(doc, cursorIndex, parent);
+}
+
+std::optional<EditSpan> RunDcDialog(CTAMDoc& doc, uint32_t cursorIndex, QWidget* parent) {
+  return Run<DcForm, CDcDlg>(doc, cursorIndex, parent);
+}
+
+std::optional<EditSpan> RunRampDialog(CTAMDoc& doc, uint32_t cursorIndex, QWidget* parent) {
+  return Run<RampForm, CRampDlg>(doc, cursorIndex, parent);
+}
+
+std::optional<EditSpan> RunExponentialDialog(CTAMDoc& doc, uint32_t cursorIndex, QWidget* parent) {
+  return Run<ExponentialForm, CExpDlg>(doc, cursorIndex, parent);
+}
+
+std::optional<EditSpan> RunNoiseDialog(CTAMDoc& doc, uint32_t cursorIndex, QWidget* parent) {
+  return Run<NoiseForm, CNoiseDlg>(doc, cursorIndex, parent);
+}
+
+}  // namespace zel
