@@ -1,0 +1,282 @@
+// The output window against the simulated QDM-359, bound in-process; polls are run by hand.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+#include "instrument/DeviceLibrary.h"
+#include "instrument/SimulatedDriver.h"
+#include "instrument/dialogs/COutputDlg.h"
+#include "model/CTAMDoc.h"
+#include "ui/CMainFrame.h"
+#include "ui/CommandTable.h"
+
+using namespace zel;
+
+class OutputDialogTest : public QObject {
+  Q_OBJECT
+
+ private:
+  template <typename W>
+  static W* Control(QWidget& dialog, int id) {
+    return dialog.findChild<W*>(QString::number(id));
+  }
+  static QString Text(QWidget& dialog, int id) { return Control<QLabel>(dialog, id)->text(); }
+  // Label of 1037, then the enabling of 1030, 1037 and 1227 as "1"/"0".
+  static QString Buttons(QWidget& dialog) {
+    QString state = Control<QPushButton>(dialog, 1037)->text() + QLatin1Char(' ');
+    state += Control<QPushButton>(dialog, 1030)->isEnabled() ? '1' : '0';
+    state += Control<QPushButton>(dialog, 1037)->isEnabled() ? '1' : '0';
+    state += Control<QCheckBox>(dialog, 1227)->isEnabled() ? '1' : '0';
+    return state;
+  }
+  // The radio labels that carry the instrument's " *" mark.
+  static QString Marked(QWidget& dialog) {
+    QStringList marked;
+    for (int id : {1054, 1055, 1045, 1046, 1069, 1070}) {
+      const QString text = Control<QRadioButton>(dialog, id)->text();
+      if (text.endsWith(QStringLiteral(" *"))) marked << text.chopped(2);
+    }
+    return marked.join('|');
+  }
+  static void Click(QWidget& dialog, int id) {
+    QTest::mouseClick(Control<QAbstractButton>(dialog, id), Qt::LeftButton);
+  }
+
+  std::unique_ptr<CTAMDoc> NewDocument() {
+    auto doc = std::make_unique<CTAMDoc>();
+    doc->NewWaveform(100, 4);
+    const double samples[4] = {-5.0, 0.0, 2.5, 5.0};
+    std::copy_n(samples, 4, doc->Samples());
+    return doc;
+  }
+  std::unique_ptr<COutputDlg> Open(const CTAMDoc& doc) {
+    auto dialog = std::make_unique<COutputDlg>(doc, QString(), QString(), QStringLiteral("a.zel"));
+    dialog->SetMessageSink([this](const QString& text) { messages << text; });
+    if (!dialog->Initialize()) return nullptr;
+    return dialog;
+  }
+  SimulatedQdm359* Device() { return driver->Instrument("QD000001"); }
+
+  std::unique_ptr<SimulatedDriver> driver;
+  QStringList messages;
+
+ private slots:
+  void init() {
+    driver = std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSpec>{{}});
+    QVERIFY(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));
+    messages.clear();
+  }
+  void cleanup() { FreeDeviceLibrary(); }
+
+  void transferStartAndStopFollowTheInstrument() {
+    auto doc = NewDocument();
+    auto dialog = Open(*doc);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("波形出力 - a.zel ( レンジ：-5V～+5V )"));
+    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 未設定"));
+    QCOMPARE(Text(*dialog, 1188), QStringLiteral("Ver.1"));
+    QCOMPARE(Buttons(*dialog), QStringLiteral("ストップ 101"));
+    QCOMPARE(Marked(*dialog), QString());
+
+    Click(*dialog, 1030);
+    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 転送中"));
+    QCOMPARE(Buttons(*dialog), QStringLiteral("ストップ 000"));
+    dialog->Poll();
+    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 レディ"));
+    QCOMPARE(Buttons(*dialog), QStringLiteral("スタート 111"));
+    QCOMPARE(Marked(*dialog), QStringLiteral("連続|リモート（ＰＣ）|立上りエッジ"));
+    QCOMPARE(Text(*dialog, 1169), QStringLiteral("レンジ：-5V～+5V"));
+    QCOMPARE(Control<QLineEdit>(*dialog, 1148)->text(), QStringLiteral("1"));
+
+    Click(*dialog, 1037);
+    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 通信中"));
+    dialog->Poll();
+    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 動作中"));
+    QCOMPARE(Buttons(*dialog), QStringLiteral("ストップ 011"));
+
+    Click(*dialog, 1037);
+    dialog->Poll();
+    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 レディ"));
+    QVERIFY(messages.isEmpty());
+  }
+
+  void repeatCountIsCheckedOnlyInRepeatMode_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("repeat");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("held");
+    QTest::newRow("0") << "0" << true << "QDM-359 未設定"
+                       << "";
+    QTest::newRow("257") << "257" << true << "QDM-359 未設定"
+                         << "";
+    QTest::newRow("1.5") << "1.5" << true << "QDM-359 未設定"
+                         << "";
+    QTest::newRow("nothing") << "" << true << "QDM-359 未設定"
+                             << "";
+    QTest::newRow("256") << "256" << true << "QDM-359 レディ"
+                         << "256";
+    QTest::newRow("0, continuous") << "0" << false << "QDM-359 レディ"
+                                   << "1";
+    QTest::newRow("nothing, continuous") << "" << false << "QDM-359 レディ"
+                                         << "1";
+  }
+  void repeatCountIsCheckedOnlyInRepeatMode() {
+    QFETCH(QString, entry);
+    QFETCH(bool, repeat);
+    QFETCH(QString, status);
+    QFETCH(QString, held);
+    auto doc = NewDocument();
+    auto dialog = Open(*doc);
+    Click(*dialog, repeat ? 1055 : 1054);
+    QCOMPARE(Control<QLineEdit>(*dialog, 1024)->isEnabled(), repeat);
+    Control<QLineEdit>(*dialog, 1024)->setText(entry);
+    Click(*dialog, 1030);
+    dialog->Poll();
+    const bool refused = status == QStringLiteral("QDM-359 未設定");
+    QCOMPARE(messages,
+             refused ? QStringList{QStringLiteral("繰り返し回数が不正です。")} : QStringList{});
+    QCOMPARE(Text(*dialog, 1167), status);
+    QCOMPARE(Control<QLineEdit>(*dialog, 1148)->text(), held);
+  }
+
+  void externalTriggerOffersOnlyAStop() {
+    auto doc = NewDocument();
+    auto dialog = Open(*doc);
+    QVERIFY(!Control<QRadioButton>(*dialog, 1070)->isEnabled());
+    Click(*dialog, 1046);
+    QVERIFY(Control<QRadioButton>(*dialog, 1070)->isEnabled());
+    Click(*dialog, 1070);
+    Click(*dialog, 1030);
+    dialog->Poll();
+    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 レディ"));
+    QCOMPARE(Buttons(*dialog), QStringLiteral("ストップ 111"));
+    QCOMPARE(Marked(*dialog), QStringLiteral("連続|外部トリガー|立下りエッジ"));
+  }
+
+  void unpluggedInstrumentIsRetriedAndResynchronised() {
+    auto doc = NewDocument();
+    auto dialog = Open(*doc);
+    Click(*dialog, 1030);
+    dialog->Poll();
+    // The user switches P-OUT on; polls leave the box alone while connected.
+    Click(*dialog, 1227);
+    dialog->Poll();
+    QVERIFY(Device()->Status().portOut);
+    Device()->SetPortIn(true);
+    dialog->Poll();
+    QVERIFY(Control<QCheckBox>(*dialog, 1228)->isChecked());
+
+    driver->SetAttached("QD000001", false);
+    dialog->Poll();
+    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 未接続"));
+    QCOMPARE(Text(*dialog, 1188), QString());
+    QCOMPARE(Buttons(*dialog), QStringLiteral("スタート 000"));
+    QCOMPARE(Marked(*dialog), QString());
+    QCOMPARE(Text(*dialog, 1169), QString());
+    dialog->Poll();
+    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 未接続"));
+
+    // While it was away the box was cleared; plugged back in, it follows the instrument once.
+    Control<QCheckBox>(*dialog, 1227)->setChecked(false);
+    driver->SetAttached("QD000001", true);
+    dialog->Poll();
+    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 レディ"));
+    QCOMPARE(Marked(*dialog), QStringLiteral("連続|リモート（ＰＣ）|立上りエッジ"));
+    QVERIFY(Control<QCheckBox>(*dialog, 1227)->isChecked());
+    Control<QCheckBox>(*dialog, 1227)->setChecked(false);
+    dialog->Poll();
+    QVERIFY(!Control<QCheckBox>(*dialog, 1227)->isChecked());
+  }
+
+  void withoutAWaveformNothingCanBeTransferred() {
+    CTAMDoc doc;
+    OutputSettings held;
+    held.outputMode = 1;
+    held.repeatCount = 9;
+    held.outputRange = 1;
+    doc.SetOutputSettings(held);
+    auto dialog = Open(doc);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("波形出力"));
+    QCOMPARE(Buttons(*dialog), QStringLiteral("ストップ 001"));
+    QVERIFY(Control<QRadioButton>(*dialog, 1054)->isChecked());
+    QCOMPARE(Control<QLineEdit>(*dialog, 1024)->text(), QStringLiteral("1"));
+    QVERIFY(dialog->ValidateSettings());
+    QCOMPARE(dialog->Settings(), OutputSettings{});
+  }
+
+  void frameOpensOneDialogAndTakesItsSettingsBack() {
+    CMainFrame frame;
+    frame.SelectInstrument(1);
+    QVERIFY(frame.DeviceLibraryLoaded());
+    frame.Document().NewWaveform(100, 4);
+    frame.UpdateCommands();
+    QVERIFY(frame.Commands().Action(32771)->isEnabled());
+    frame.Commands().Run(32771);
+    COutputDlg* dialog = frame.OutputDialog();
+    QVERIFY(dialog && dialog->isVisible());
+    auto* button = qobject_cast<QToolButton*>(
+        frame.ToolBar()->widgetForAction(frame.Commands().Action(32771)));
+    QVERIFY(button->isDown());
+    dialog->SetMessageSink([this](const QString& text) { messages << text; });
+    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 未設定"));
+
+    // The range chosen in the information bar reaches the caption and the next transfer.
+    frame.SelectRange(1);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("波形出力 - 無題 ( レンジ：0V～+10V )"));
+    Click(*dialog, 1030);
+    dialog->Poll();
+    QCOMPARE(Text(*dialog, 1169), QStringLiteral("レンジ：0V～+10V"));
+
+    // A second output command brings the same dialog forward, restored.
+    dialog->showMinimized();
+    frame.Commands().Run(32771);
+    QCOMPARE(frame.OutputDialog(), dialog);
+    QVERIFY(!dialog->isMinimized());
+
+    // An edit out of every range brings it forward; one inside does not.
+    dialog->showMinimized();
+    frame.Document().TakeEditBackup();
+    frame.Document().Samples()[0] = 10.0;
+    frame.Document().PushUndoSamples();
+    QVERIFY(dialog->isMinimized());
+    frame.Document().Samples()[0] = 10.5;
+    frame.Document().PushUndoSamples();
+    QVERIFY(!dialog->isMinimized());
+
+    Click(*dialog, 1055);
+    Control<QLineEdit>(*dialog, 1024)->setText(QStringLiteral("12"));
+    QPointer<COutputDlg> watched(dialog);
+    QTest::keyClick(dialog, Qt::Key_Return);
+    QVERIFY(dialog->isVisible());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QCOMPARE(frame.OutputDialog(), nullptr);
+    QVERIFY(!button->isDown());
+    QCOMPARE(frame.Document().OutputSettings().outputMode, 1);
+    QCOMPARE(frame.Document().OutputSettings().repeatCount, 12);
+    QCOMPARE(frame.Document().OutputSettings().outputRange, 1);
+    QVERIFY(frame.Document().OutputDialog() == nullptr);
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(watched.isNull());
+  }
+
+  void missingLibraryLeavesOutputDisabled() {
+    FreeDeviceLibrary();
+    qputenv("ZEL_FTD2XX_LIBRARY", "/nonexistent/libftd2xx.so");
+    CMainFrame frame;
+    frame.SelectInstrument(2);
+    QVERIFY(!frame.DeviceLibraryLoaded());
+    frame.UpdateCommands();
+    QVERIFY(!frame.Commands().Action(32771)->isEnabled());
+    qunsetenv("ZEL_FTD2XX_LIBRARY");
+  }
+};
+
+QTEST_MAIN(OutputDialogTest)
+#include "output_dialog_test.moc"
