@@ -7,7 +7,6 @@
 
 #include "model/CTAMDoc.h"
 #include "model/TimeQuantity.h"
-#include "ui/ViewHistory.h"
 #include "ui/ViewRenderer.h"
 #include "ui/ViewTexts.h"
 
@@ -19,6 +18,10 @@ CTAMView::CTAMView(CTAMDoc& doc, QWidget* parent)
   // The image is copied over the whole viewport; nothing needs erasing first.
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   ClearHistory(state_);
+  // Without a button the mouse writes the mouse-cursor interval.
+  viewport()->setMouseTracking(true);
+  dragTimer_.setInterval(10);
+  connect(&dragTimer_, &QTimer::timeout, this, &CTAMView::DragTick);
 }
 
 CTAMView::~CTAMView() = default;
@@ -27,6 +30,7 @@ void CTAMView::InitialUpdate() {
   FixClientSize(viewport()->size());
   initialised_ = true;
   drawn_ = false;
+  StopDrag();
   state_.timeMarkSet = 0;
   state_.reserved = 0;
 }
@@ -52,6 +56,7 @@ void CTAMView::ResetView() {
   layout_ = ComputeViewLayout(clientSize_.width(), clientSize_.height());
   ClearHistory(state_);
   lastEditPushedStart_ = true;
+  StopDrag();
   state_.timeMarkSet = 0;
   BuildZoomTable(layout_.Columns(), doc_.SampleCount(), state_);
   state_.windowStart = 0;
@@ -70,6 +75,7 @@ void CTAMView::RestoreViewState(const ViewState& state) {
   state_ = state;
   SanitiseViewState(state_, doc_.SampleCount(), layout_.Columns());
   previousCursorPos_ = state_.cursorPos;
+  StopDrag();
   if (!IsVisible(state_.cursorPos))
     state_.windowStart = RecentredWindowStart(state_.cursorPos, WindowLength(), doc_.SampleCount());
   FullRefresh();
@@ -243,32 +249,6 @@ void CTAMView::RemoveTimeMark() {
     viewport()->update();
   }
   ClearTimeMarkFields();
-}
-
-void CTAMView::RecordEdit(uint32_t start, uint32_t end) {
-  if (!doc_.HasWaveform()) return;
-  const uint32_t count = doc_.SampleCount();
-  end = std::min(end, count);
-  start = std::min(start, end);
-  ViewHistory(state_, lastEditPushedStart_).RecordEdit(start, end);
-  previousCursorPos_ = state_.cursorPos;
-  state_.cursorPos = end;
-  if (!IsVisible(end)) {
-    state_.windowStart = start;
-    while (!IsVisible(end) && state_.zoomLevel > 0) --state_.zoomLevel;
-    if (state_.zoomLevel == 0) state_.windowStart = 0;
-    state_.windowStart = std::min(state_.windowStart, count - std::min(WindowLength(), count));
-  }
-  Redraw();
-}
-
-void CTAMView::UndoEdit() {
-  if (!doc_.HasWaveform()) return;
-  const uint32_t start = ViewHistory(state_, lastEditPushedStart_).UndoEdit();
-  previousCursorPos_ = state_.cursorPos;
-  state_.cursorPos = std::min(start, doc_.SampleCount());
-  if (!IsVisible(state_.cursorPos)) Recentre();
-  Redraw();
 }
 
 void CTAMView::Print(QPainter& painter, const QRect& page) {

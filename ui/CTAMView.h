@@ -2,7 +2,9 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QPoint>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 
@@ -11,6 +13,8 @@
 #include "ui/ViewGeometry.h"
 #include "ui/ViewLayout.h"
 
+class QContextMenuEvent;
+class QMouseEvent;
 class QPainter;
 
 namespace zel {
@@ -71,6 +75,46 @@ class CTAMView : public QAbstractScrollArea {
   // cursor goes to its start.
   void UndoEdit();
 
+  // The zoom commands.
+  void ZoomWhole();
+  void ZoomStandard();
+  void ZoomMax();
+  void ZoomIn();
+  void ZoomOut();
+  void SetStandardZoom();
+  void ResetStandardZoom();
+  // The cursor commands; the latest edit and the steps walk the position history.
+  void CursorToTimeMark();
+  void CursorToStart();
+  void CursorToLatestEdit();
+  void CursorStepBack();
+  void CursorStepForward();
+  // The time-mark commands: place (only while none is set) and move.
+  void PlaceTimeMarkAtCursor();
+  void PlaceTimeMarkAtStart();
+  void PlaceTimeMarkAtLatestEdit();
+  void MoveTimeMarkToCursor();
+  void MoveTimeMarkToStart();
+  void MoveTimeMarkToLatestEdit();
+  // Runs the view's side of a zoom, cursor or time-mark command number; false for a number
+  // that is not one of them.
+  bool RunCommand(int id);
+  // Whether the cursor stands off the end of the latest edit. Asked on every command
+  // update: standing on it makes stepping back and forward usable again.
+  bool CursorOffLatest();
+
+  // The context-menu hit tests, for a point in screen coordinates.
+  bool HitPlotArea(const QPoint& globalPos) const;
+  bool HitCursorMarker(const QPoint& globalPos) const;
+  bool HitTimeMarkMarker(const QPoint& globalPos) const;
+  bool HitTimeBands(const QPoint& globalPos) const;
+
+  // One tick of the 10 ms drag timer: the cursor follows the dragged point, and the window
+  // scrolls while the point is beyond the plot's edges.
+  void DragTick();
+  bool Dragging() const { return dragging_; }
+  const QTimer& DragTimer() const { return dragTimer_; }
+
   uint32_t CursorPos() const { return state_.cursorPos; }
   uint32_t PreviousCursorPos() const { return previousCursorPos_; }
   uint32_t WindowStart() const { return state_.windowStart; }
@@ -92,14 +136,30 @@ class CTAMView : public QAbstractScrollArea {
  signals:
   // A value field of the information bar (1005 … 1013) gets a new text.
   void infoTextChanged(int controlId, const QString& text);
+  // The right button asks for a context menu over the view (only with a waveform).
+  void contextMenuRequested(const QPoint& globalPos);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  // A point of the viewport in image coordinates (the scroll offsets added).
+  QPoint ImagePoint(const QPoint& viewportPos) const;
+  QPoint ImagePointOfGlobal(const QPoint& globalPos) const;
+  void ZoomTo(uint32_t level);
+  void StopDrag();
+  // Moves the cursor to a shown position with a partial repaint and no recentring.
+  void MoveCursorInWindow(uint32_t position);
+  void WriteMouseInterval(int x);
+  void MoveTimeMarkTo(uint32_t position);
   void FixClientSize(const QSize& size);
   void UpdateScrollBars();
   // Puts the cursor in the middle of the window, keeping the window inside the waveform.
@@ -128,6 +188,9 @@ class CTAMView : public QAbstractScrollArea {
   bool initialised_ = false;
   bool drawn_ = false;  // a waveform has been drawn since the layout was fixed
   bool lastEditPushedStart_ = true;
+  bool dragging_ = false;
+  QPoint dragPoint_;  // image coordinates
+  QTimer dragTimer_;
   int totalTimeUnit_ = 0;
   int samplingZeroDigits_ = 0;
 };

@@ -37,6 +37,27 @@ uint32_t RecentredWindowStart(uint32_t cursorPos, uint32_t windowLength, uint32_
   return sampleCount > windowLength ? sampleCount - windowLength : 0;
 }
 
+uint32_t AutoScrollWindowStart(const ViewWindow& window, int x) {
+  const uint32_t n = window.windowLength;
+  const int span = window.right - window.left;
+  uint32_t step = span > 0 ? static_cast<uint32_t>(static_cast<double>(n) / span * 25) : n;
+  step = std::clamp(step, 1u, std::max(n, 1u));
+  if (x <= window.left) return step >= window.windowStart ? 0 : window.windowStart - step;
+  if (x >= window.right + 1) {
+    const uint32_t last = window.sampleCount > n ? window.sampleCount - n : 0;
+    return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{window.windowStart} + step, last));
+  }
+  return window.windowStart;
+}
+
+PixelRect CursorMarkerRect(int column) {
+  return {column - 5, 24, column + 6, 35};
+}
+
+PixelRect TimeMarkMarkerRect(int column) {
+  return {column - 5, 36, column + 6, 47};
+}
+
 void BuildZoomTable(int columns, uint32_t sampleCount, ViewState& state) {
   state.zoomTable.fill(0);
   state.zoomTable[0] = sampleCount;

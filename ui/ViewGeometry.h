@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/ViewState.h"
+#include "ui/ViewLayout.h"
 
 namespace zel {
 
@@ -45,6 +46,17 @@ int64_t TimeGridStep(int64_t samplingTime, uint32_t windowLength);
 // multiples of stepSamples strictly inside the window.
 std::vector<uint32_t> TimeGridPositions(uint32_t windowStart, uint32_t windowLength,
                                         uint32_t stepSamples);
+
+// The window start after one step of automatic scrolling while the cursor is dragged to
+// column x outside the window: 25 columns' worth of samples (at least one, at most the
+// window) towards the side of x, never past either end of the waveform. A column between
+// the plot's edges leaves the window where it is.
+uint32_t AutoScrollWindowStart(const ViewWindow& window, int x);
+
+// The 11 × 11 marker squares that follow the cursor and the time mark, as hit areas
+// (Contains takes left … right - 1, top … bottom - 1).
+PixelRect CursorMarkerRect(int column);
+PixelRect TimeMarkMarkerRect(int column);
 
 // Makes a view state read from a file safe to show over sampleCount samples: a zoom table
 // whose current window is empty or longer than the waveform is rebuilt for the plot's
