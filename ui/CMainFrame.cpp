@@ -30,11 +30,13 @@
 #include "instrument/dialogs/COutputDlg.h"
 #include "instrument/dialogs/InstrumentBinding.h"
 #include "model/CTAMDoc.h"
+#include "model/dialogs/CWaveTimeChangeDlg.h"
 #include "model/dialogs/CWaveTimeDlg.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CInfoBar.h"
 #include "ui/CTAMView.h"
 #include "ui/ConfirmSaveText.h"
+#include "ui/TimePositionCommand.h"
 #include "ui/ToolbarIcons.h"
 
 namespace zel {
@@ -466,6 +468,19 @@ void CMainFrame::OnEditLock() {
   flags_.editAllowed = flags_.editAllowed ? 0 : 1;
 }
 
+void CMainFrame::OnEditChangeTotalTime() {
+  switch (RunTotalTimeChange(this, *doc_, [this] { CloseOutputWindow(); })) {
+    case TotalTimeChangeResult::kChanged:
+      view_->ResetView();
+      break;
+    case TotalTimeChangeResult::kRefused:
+      ShowMessage(QStringLiteral("不正なパラメータです。"));
+      break;
+    case TotalTimeChangeResult::kUnchanged:
+      break;
+  }
+}
+
 void CMainFrame::OnAppAbout() {
   CAboutDlg dialog(this);
   dialog.exec();
@@ -500,6 +515,18 @@ void CMainFrame::OnCursorHalfForward() {
   const uint32_t half = view_->WindowLength() / 2;
   const uint32_t count = doc_->SampleCount();
   if (cursor < count) CursorStep(1118, cursor + half > count ? count : cursor + half);
+}
+
+void CMainFrame::OnCursorToPosition() {
+  RunTimePositionCommand(this, TimePositionTarget::kMoveCursor, *doc_, *view_);
+}
+
+void CMainFrame::OnTimeMarkPlaceAt() {
+  RunTimePositionCommand(this, TimePositionTarget::kPlaceTimeMark, *doc_, *view_);
+}
+
+void CMainFrame::OnTimeMarkMoveTo() {
+  RunTimePositionCommand(this, TimePositionTarget::kMoveTimeMark, *doc_, *view_);
 }
 
 void CMainFrame::OnRangeChange() {

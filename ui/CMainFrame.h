@@ -79,11 +79,15 @@ class CMainFrame : public QMainWindow {
   void OnAppExit();
   void OnEditUndo();
   void OnEditLock();
+  void OnEditChangeTotalTime();
   void OnAppAbout();
   void OnCursorBack();
   void OnCursorForward();
   void OnCursorHalfBack();
   void OnCursorHalfForward();
+  void OnCursorToPosition();
+  void OnTimeMarkPlaceAt();
+  void OnTimeMarkMoveTo();
   void OnRangeChange();
   void OnOutput();
 

@@ -1,18 +1,16 @@
 #pragma once
 
 #include <QDialog>
-#include <array>
 #include <cstdint>
 
-#include "model/TotalTimeCandidates.h"
-
-class QButtonGroup;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
 namespace zel {
+
+class CandidateTable;
 
 // "トータル時間の設定": the user types a wanted total time (or a sampling time and a count)
 // and picks one of up to three candidate settings. The arithmetic lives in
@@ -29,20 +27,15 @@ class CWaveTimeDlg : public QDialog {
   uint32_t SamplingTime() const { return samplingTime_; }
   uint32_t SampleCount() const { return sampleCount_; }
 
-  int SelectedRow() const { return selectedRow_; }
-
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void SetInputMode(int mode);
   void Recompute();
-  void ShowCandidates(const TotalTimeCandidates& candidates);
   void Accept();
 
   int inputMode_ = 0;  // 0 time input, 1 sampling input
-  int selectedRow_ = -1;
-  TotalTimeCandidates candidates_;
   int64_t totalTime_;
   uint32_t samplingTime_;
   uint32_t sampleCount_;
@@ -54,9 +47,7 @@ class CWaveTimeDlg : public QDialog {
   QLineEdit* samplingTimeEdit_;
   QComboBox* samplingTimeUnit_;
   QLineEdit* countEdit_;
-  QButtonGroup* rowGroup_;
-  std::array<QRadioButton*, 3> rowRadios_{};
-  std::array<std::array<QLineEdit*, 4>, 3> rowFields_{};
+  CandidateTable* table_;
   QPushButton* ok_;
 };
 

@@ -1,0 +1,221 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <functional>
+
+#include "model/CTAMDoc.h"
+#include "ui/CGetTimeDlg.h"
+#include "ui/CMainFrame.h"
+#include "ui/CTAMView.h"
+#include "ui/CommandTable.h"
+
+using namespace zel;
+
+namespace {
+
+template <typename W>
+W* Control(QWidget* dialog, int id) {
+  return dialog->findChild<W*>(QString::number(id));
+}
+
+// The four result fields (from start, cursor, time mark, end) joined by "|".
+QString Results(QWidget* dialog) {
+  QStringList texts;
+  for (int id : {1098, 1099, 1100, 1106}) texts << Control<QLineEdit>(dialog, id)->text();
+  return texts.join('|');
+}
+
+void Type(QWidget* dialog, int radioId, const QString& text, int unit) {
+  Control<QRadioButton>(dialog, radioId)->click();
+  Control<QComboBox>(dialog, 1104)->setCurrentIndex(unit);
+  Control<QLineEdit>(dialog, 1096)->setText(text);
+}
+
+// Runs `act` on the next modal window once it is open.
+void WhenModal(std::function<void(QWidget*)> act) {
+  QTimer::singleShot(0, [act] {
+    QWidget* modal = QApplication::activeModalWidget();
+    QVERIFY(modal);
+    act(modal);
+  });
+}
+
+// 1000 samples of 1 uS with the cursor at 500 and the time mark at 200.
+TimePositionRequest Request(bool endPointAccepted) {
+  TimePositionRequest r;
+  r.samplingTime = 1000;
+  r.sampleCount = 1000;
+  r.cursorPos = 500;
+  r.timeMarkPos = 200;
+  r.endPointAccepted = endPointAccepted;
+  return r;
+}
+
+}  // namespace
+
+class TimePositionTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<CMainFrame> frame_;
+
+  // A 1 mS waveform of 1000 samples at 1 uS, made through New.
+  void NewWaveform() {
+    WhenModal([](QWidget* w) {
+      Control<QRadioButton>(w, 1223)->click();
+      Control<QComboBox>(w, 1006)->setCurrentIndex(1);
+      Control<QLineEdit>(w, 1002)->setText("1");
+      Control<QLineEdit>(w, 1003)->setText("1000");
+      Control<QPushButton>(w, 1)->click();
+    });
+    frame_->Commands().Run(57600);
+    QCOMPARE(frame_->Document().SampleCount(), 1000u);
+  }
+  // Answers the next time position dialog with a time from the start point.
+  static void Answer(const QString& text, int unit, QString* caption = nullptr,
+                     bool* markOffered = nullptr) {
+    WhenModal([=](QWidget* w) {
+      if (caption) *caption = w->windowTitle();
+      if (markOffered) *markOffered = Control<QRadioButton>(w, 1103)->isEnabled();
+      Type(w, 1101, text, unit);
+      Control<QPushButton>(w, 1)->click();
+    });
+  }
+
+ private slots:
+  void init() {
+    frame_ = std::make_unique<CMainFrame>();
+    frame_->resize(1100, 800);
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+  }
+  void cleanup() {
+    frame_->Document().MarkSaved();
+    frame_.reset();
+  }
+
+  void opensEmptyWithTheRequestedReference() {
+    TimePositionRequest request = Request(true);
+    request.reference = kFromEnd;
+    CGetTimeDlg dialog(request, QString(), false);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("時間指定"));
+    QVERIFY(Control<QRadioButton>(&dialog, 1105)->isChecked());
+    QVERIFY(!Control<QRadioButton>(&dialog, 1103)->isEnabled());
+    QCOMPARE(Control<QComboBox>(&dialog, 1104)->currentIndex(), -1);
+    QCOMPARE(Control<QComboBox>(&dialog, 1104)->count(), 4);
+    QCOMPARE(Results(&dialog), QStringLiteral("|||"));
+    QVERIFY(!Control<QPushButton>(&dialog, 1)->isEnabled());
+    // A number without a unit names nothing yet.
+    Control<QLineEdit>(&dialog, 1096)->setText("0");
+    QVERIFY(!Control<QPushButton>(&dialog, 1)->isEnabled());
+  }
+
+  void typedTimes_data() {
+    QTest::addColumn<bool>("endAccepted");
+    QTest::addColumn<int>("radio");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("results");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<uint>("position");
+    QTest::newRow("cursor -100 uS")
+        << true << 1102 << "-100" << 1 << "400 uS|-100 uS|200 uS|-600 uS" << true << 400u;
+    QTest::newRow("end point, cursor")
+        << true << 1105 << "0" << 0 << "1 mS|500 uS|800 uS|0 nS" << true << 1000u;
+    QTest::newRow("end point, time mark")
+        << false << 1105 << "0" << 0 << "1 mS|500 uS|800 uS|0 nS" << false << 0u;
+    QTest::newRow("between samples")
+        << true << 1101 << "1.5" << 1 << "1.5 uS|-498.5 uS|-198.5 uS|-998.5 uS" << true << 1u;
+    QTest::newRow("before the start") << true << 1103 << "-201" << 1 << "|||" << false << 0u;
+    QTest::newRow("after the end") << true << 1101 << "1.001" << 2 << "|||" << false << 0u;
+    QTest::newRow("refused text") << true << 1101 << "1..2" << 0 << "|||" << false << 0u;
+  }
+  void typedTimes() {
+    QFETCH(bool, endAccepted);
+    QFETCH(int, radio);
+    QFETCH(QString, text);
+    QFETCH(int, unit);
+    QFETCH(QString, results);
+    QFETCH(bool, ok);
+    QFETCH(uint, position);
+    TimePositionRequest request = Request(endAccepted);
+    CGetTimeDlg dialog(request, QStringLiteral("カーソル位置の指定"), true);
+    Type(&dialog, radio, text, unit);
+    QCOMPARE(Results(&dialog), results);
+    QCOMPARE(Control<QPushButton>(&dialog, 1)->isEnabled(), ok);
+    Control<QPushButton>(&dialog, 1)->click();
+    QCOMPARE(dialog.result(), int(ok ? QDialog::Accepted : QDialog::Rejected));
+    if (ok) QCOMPARE(request.resultPos, position);
+  }
+
+  // Switching the reference re-reads the same typed time from the new origin.
+  void referenceChangeRecomputes() {
+    TimePositionRequest request = Request(true);
+    CGetTimeDlg dialog(request, QString(), false);
+    Type(&dialog, 1101, "100", 1);
+    QCOMPARE(Results(&dialog), QStringLiteral("100 uS|-400 uS||-900 uS"));
+    Control<QRadioButton>(&dialog, 1102)->click();
+    QCOMPARE(Results(&dialog), QStringLiteral("600 uS|100 uS||-400 uS"));
+    dialog.show();
+    QTest::keyClick(Control<QLineEdit>(&dialog, 1096), Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+  }
+
+  // The three commands: captions, the time-mark reference each offers, and what they move.
+  void commandsMoveTheCursorAndTheTimeMark() {
+    NewWaveform();
+    CTAMView& view = frame_->View();
+    QString caption;
+    bool markOffered = true;
+
+    Answer("300", 1, &caption, &markOffered);
+    frame_->Commands().Action(32802)->trigger();
+    QCOMPARE(caption, QStringLiteral("カーソル位置の指定"));
+    QVERIFY(!markOffered);
+    QCOMPARE(view.CursorPos(), 300u);
+
+    frame_->UpdateCommands();
+    QVERIFY(frame_->Commands().Action(32804)->isEnabled());
+    QVERIFY(!frame_->Commands().Action(32808)->isEnabled());
+    Answer("700", 1, &caption, &markOffered);
+    frame_->Commands().Action(32804)->trigger();
+    QCOMPARE(caption, QStringLiteral("タイムマーク位置の指定"));
+    QVERIFY(!markOffered);
+    QVERIFY(view.TimeMarkSet());
+    QCOMPARE(view.TimeMarkPos(), 700u);
+
+    frame_->UpdateCommands();
+    QVERIFY(!frame_->Commands().Action(32804)->isEnabled());
+    QVERIFY(frame_->Commands().Action(32808)->isEnabled());
+    Answer("0.1", 2, &caption, &markOffered);
+    frame_->Commands().Action(32808)->trigger();
+    QCOMPARE(caption, QStringLiteral("タイムマーク位置の指定"));
+    QVERIFY(markOffered);
+    QCOMPARE(view.TimeMarkPos(), 100u);
+
+    // Now the cursor command offers the time mark, which lies elsewhere than the cursor.
+    Answer("0", 0, nullptr, &markOffered);
+    frame_->Commands().Action(32802)->trigger();
+    QVERIFY(markOffered);
+    QCOMPARE(view.CursorPos(), 0u);
+  }
+
+  // A cancelled dialog leaves the cursor and the time mark where they were.
+  void cancelChangesNothing() {
+    NewWaveform();
+    CTAMView& view = frame_->View();
+    view.MoveCursor(250);
+    WhenModal([](QWidget* w) {
+      Type(w, 1101, "10", 1);
+      qobject_cast<QDialog*>(w)->reject();
+    });
+    frame_->Commands().Action(32802)->trigger();
+    QCOMPARE(view.CursorPos(), 250u);
+    QVERIFY(!view.TimeMarkSet());
+  }
+};
+
+QTEST_MAIN(TimePositionTest)
+#include "time_position_test.moc"

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+
+namespace zel {
+
+// Gives a control its number as object name, so that tests and the dialog's own code find
+// it the way the dialog templates number them.
+template <typename W>
+W* Numbered(W* widget, int id) {
+  widget->setObjectName(QString::number(id));
+  return widget;
+}
+
+// A numbered drop-down list of the first `count` time units: "nS", "uS", "mS", "S", then
+// "M" and "H" for total times.
+QComboBox* TimeUnitList(QWidget* parent, int id, int count);
+
+}  // namespace zel
