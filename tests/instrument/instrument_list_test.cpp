@@ -1,0 +1,79 @@
+// The instrument selection's list: attached instruments marked or appended, within its bound.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "instrument/DeviceLibrary.h"
+#include "instrument/InstrumentList.h"
+#include "instrument/SimulatedDriver.h"
+
+namespace zel {
+namespace {
+
+class InstrumentListTest : public ::testing::Test {
+ protected:
+  void Attach(const std::vector<std::string>& serials, const std::string& foreign = {}) {
+    std::vector<SimulatedDeviceSpec> devices;
+    for (const std::string& serial : serials) {
+      SimulatedDeviceSpec spec;
+      spec.serial = serial;
+      devices.push_back(spec);
+    }
+    if (!foreign.empty()) {
+      SimulatedDeviceSpec spec;
+      spec.description = "FT232R USB UART";
+      spec.serial = foreign;
+      devices.push_back(spec);
+    }
+    driver = std::make_unique<SimulatedDriver>(devices);
+    ASSERT_TRUE(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));
+  }
+  void TearDown() override { FreeDeviceLibrary(); }
+
+  static std::vector<InstrumentEntry> Numbered(std::size_t count) {
+    std::vector<InstrumentEntry> list;
+    for (std::size_t i = 0; i < count; ++i) list.push_back({"R" + std::to_string(i), "", false});
+    return list;
+  }
+
+  std::unique_ptr<SimulatedDriver> driver;
+};
+
+TEST_F(InstrumentListTest, KnownInstrumentsAreMarkedAndNewOnesAppendedInDriverOrder) {
+  Attach({"QD000009", "QD000001", "qd000001"}, "A5012345");
+  EXPECT_EQ(AttachedInstrumentSerials(),
+            (std::vector<std::string>{"QD000009", "QD000001", "qd000001"}));
+  std::vector<InstrumentEntry> list = {{"QD000001", "bench", false}, {"QD000005", "", false}};
+  AddAttachedInstruments(list);
+  // Serial numbers compare byte for byte: a different letter case is another instrument.
+  EXPECT_EQ(list, (std::vector<InstrumentEntry>{{"QD000001", "bench", true},
+                                                {"QD000005", "", false},
+                                                {"QD000009", "", true},
+                                                {"qd000001", "", true}}));
+}
+
+TEST_F(InstrumentListTest, TheListNeverGrowsPastItsBound) {
+  Attach({"QD000001", "QD000002", "R3"});
+  struct Case {
+    std::size_t remembered;
+    std::size_t size;
+    bool r3Connected;
+  };
+  // A full list is not enumerated, so even its attached entry stays unmarked.
+  for (const Case c : {Case{254, 256, true}, Case{255, 256, true}, Case{256, 256, false}}) {
+    std::vector<InstrumentEntry> list = Numbered(c.remembered);
+    AddAttachedInstruments(list);
+    EXPECT_EQ(list.size(), c.size) << c.remembered;
+    EXPECT_EQ(list[3].connected, c.r3Connected) << c.remembered;
+  }
+}
+
+TEST_F(InstrumentListTest, TagShowsTheNameOrElseTheSerialNumber) {
+  EXPECT_EQ(InstrumentTag({"QD000001", "bench", false}), "[bench] ");
+  EXPECT_EQ(InstrumentTag({"QD000001", "", false}), "[QD000001] ");
+}
+
+}  // namespace
+}  // namespace zel
