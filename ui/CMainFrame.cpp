@@ -38,6 +38,7 @@
 #include "ui/ConfirmSaveText.h"
 #include "ui/TimePositionCommand.h"
 #include "ui/ToolbarIcons.h"
+#include "ui/ViewContextMenus.h"
 
 namespace zel {
 namespace {
@@ -79,6 +80,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), doc_(std::make_un
   connect(infoBar_, &CInfoBar::cursorButtonClicked, commands_, &CommandTable::Run);
   connect(infoBar_, &CInfoBar::rangeChosen, this, [this] { commands_->Run(1221); });
   connect(view_, &CTAMView::infoTextChanged, infoBar_, &CInfoBar::SetFieldText);
+  new ViewContextMenus(*this);
 
   // The enable rules are applied once the events of a user action have been handled (the
   // window system's idle moment) and before any menu opens.
@@ -192,6 +194,9 @@ CommandState CMainFrame::CurrentCommandState() const {
   s.undoAvailable = doc_->UndoAvailable();
   s.outputCommandEnabled = outputCommandEnabled_;
   s.sampleCount = doc_->SampleCount();
+  // Asking the view also lets stepping through the edit history resume once the cursor
+  // stands on the latest edit again.
+  view_->CursorOffLatest();
   s.view = view_->SaveViewState();
   s.timeMarkVisible = s.view.timeMarkSet && view_->IsVisible(s.view.timeMarkPos);
   return s;
@@ -461,7 +466,7 @@ void CMainFrame::OnEditUndo() {
   if (kind == CTAMDoc::kUndoTiming)
     view_->ResetView();
   else
-    view_->Redraw();
+    view_->UndoEdit();
 }
 
 void CMainFrame::OnEditLock() {
@@ -527,6 +532,10 @@ void CMainFrame::OnTimeMarkPlaceAt() {
 
 void CMainFrame::OnTimeMarkMoveTo() {
   RunTimePositionCommand(this, TimePositionTarget::kMoveTimeMark, *doc_, *view_);
+}
+
+void CMainFrame::RunViewCommand(int id) {
+  view_->RunCommand(id);
 }
 
 void CMainFrame::OnRangeChange() {

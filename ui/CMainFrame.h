@@ -89,6 +89,12 @@ class CMainFrame : public QMainWindow {
   void OnTimeMarkPlaceAt();
   void OnTimeMarkMoveTo();
   void OnRangeChange();
+  // The zoom, cursor and time-mark commands are carried out by the view.
+  template <int Id>
+  void OnViewCommand() {
+    RunViewCommand(Id);
+  }
+  void RunViewCommand(int id);
   void OnOutput();
 
  protected:
