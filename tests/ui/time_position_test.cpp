@@ -3,9 +3,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
-#include <functional>
 
 #include "model/CTAMDoc.h"
+#include "tests/ui/ModalDriver.h"
 #include "ui/CGetTimeDlg.h"
 #include "ui/CMainFrame.h"
 #include "ui/CTAMView.h"
@@ -14,11 +14,6 @@
 using namespace zel;
 
 namespace {
-
-template <typename W>
-W* Control(QWidget* dialog, int id) {
-  return dialog->findChild<W*>(QString::number(id));
-}
 
 // The four result fields (from start, cursor, time mark, end) joined by "|".
 QString Results(QWidget* dialog) {
@@ -31,15 +26,6 @@ void Type(QWidget* dialog, int radioId, const QString& text, int unit) {
   Control<QRadioButton>(dialog, radioId)->click();
   Control<QComboBox>(dialog, 1104)->setCurrentIndex(unit);
   Control<QLineEdit>(dialog, 1096)->setText(text);
-}
-
-// Runs `act` on the next modal window once it is open.
-void WhenModal(std::function<void(QWidget*)> act) {
-  QTimer::singleShot(0, [act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    QVERIFY(modal);
-    act(modal);
-  });
 }
 
 // 1000 samples of 1 uS with the cursor at 500 and the time mark at 200.

@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
-#include <functional>
 
 #include "model/CTAMDoc.h"
 #include "model/dialogs/CWaveTimeChangeDlg.h"
+#include "tests/ui/ModalDriver.h"
 #include "ui/CInfoBar.h"
 #include "ui/CMainFrame.h"
 #include "ui/CTAMView.h"
@@ -16,11 +16,6 @@
 using namespace zel;
 
 namespace {
-
-template <typename W>
-W* Control(QWidget* dialog, int id) {
-  return dialog->findChild<W*>(QString::number(id));
-}
 
 // The eight row texts joined by "|", rows separated by "/".
 QString Rows(QWidget* dialog) {
@@ -41,15 +36,6 @@ QString Radios(QWidget* dialog) {
   flags += '/';
   for (int id : {1173, 1170}) flags += Control<QRadioButton>(dialog, id)->isChecked() ? '1' : '0';
   return flags;
-}
-
-// Runs `act` on the next modal window once it is open.
-void WhenModal(std::function<void(QWidget*)> act) {
-  QTimer::singleShot(0, [act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    QVERIFY(modal);
-    act(modal);
-  });
 }
 
 // Types a total time into the open change dialog, picks a row and presses OK.
