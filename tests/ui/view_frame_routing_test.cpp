@@ -56,6 +56,28 @@ class ViewFrameRoutingTest : public QObject {
     QVERIFY(!View().TimeMarkSet());
   }
 
+  // The information bar's half-window steps stop exactly on the ends.
+  void halfWindowStepsStopAtTheEnds_data() {
+    QTest::addColumn<uint32_t>("cursor");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<uint32_t>("expected");
+    QTest::newRow("≫ near the end") << 9990u << 1118 << 10000u;
+    QTest::newRow("≫ in the middle") << 5000u << 1118 << 5039u;
+    QTest::newRow("≪ near the start") << 10u << 1117 << 0u;
+    QTest::newRow("≪ in the middle") << 5000u << 1117 << 4961u;
+    QTest::newRow("→ onto the end point") << 9999u << 1016 << 10000u;
+  }
+  void halfWindowStepsStopAtTheEnds() {
+    QFETCH(uint32_t, cursor);
+    QFETCH(int, button);
+    QFETCH(uint32_t, expected);
+    View().RunCommand(32805);
+    View().MoveCursor(cursor);
+    frame_->Commands().Run(button);
+    QCOMPARE(View().CursorPos(), expected);
+    QVERIFY(View().IsVisible(expected));
+  }
+
   // Undoing a sample edit takes the edit out of the history: the cursor goes to its start.
   void undoOfASampleEdit() {
     CTAMDoc& doc = frame_->Document();
