@@ -233,6 +233,8 @@ void CMainFrame::SetOutputButtonDown(bool down) {
 void CMainFrame::OnOutput() {
   if (outputDialog_) {
     outputDialog_->BringToFront();
+    // A click on the button has just released it; it stays down while the dialog is open.
+    SetOutputButtonDown(true);
     return;
   }
   auto* dialog = new COutputDlg(*doc_, instrumentSerial_, instrumentName_, BareTitle(), this);
@@ -260,6 +262,8 @@ void CMainFrame::TakeBackOutputSettings() {
 
 void CMainFrame::CloseOutputWindow() {
   if (outputDialog_) {
+    // Whoever closes the dialog, the settings chosen in it are not lost.
+    TakeBackOutputSettings();
     doc_->SetOutputDialogLink(nullptr);
     outputDialog_->CloseConnection();
     outputDialog_->hide();
