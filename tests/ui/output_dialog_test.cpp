@@ -266,6 +266,25 @@ class OutputDialogTest : public QObject {
     QVERIFY(watched.isNull());
   }
 
+  void closingTheMainWindowClosesTheDialogAndFreesTheLibrary() {
+    CMainFrame frame;
+    frame.SelectInstrument(1);
+    frame.Commands().Run(32771);
+    COutputDlg* dialog = frame.OutputDialog();
+    QVERIFY(dialog);
+    Click(*dialog, 1046);
+    // The frame closing the dialog itself (New, Open, total time change) keeps its settings.
+    frame.CloseOutputWindow();
+    QCOMPARE(frame.Document().OutputSettings().startControl, 1);
+
+    frame.Commands().Run(32771);
+    QVERIFY(frame.OutputDialog());
+    QVERIFY(frame.close());
+    QCOMPARE(frame.OutputDialog(), nullptr);
+    QVERIFY(!frame.DeviceLibraryLoaded());
+    QVERIFY(!DeviceLibraryLoaded());
+  }
+
   void missingLibraryLeavesOutputDisabled() {
     FreeDeviceLibrary();
     qputenv("ZEL_FTD2XX_LIBRARY", "/nonexistent/libftd2xx.so");
