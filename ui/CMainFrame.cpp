@@ -39,6 +39,7 @@
 #include "ui/TimePositionCommand.h"
 #include "ui/ToolbarIcons.h"
 #include "ui/ViewContextMenus.h"
+#include "wave/dialogs/CreationDialogs.h"
 
 namespace zel {
 namespace {
@@ -488,6 +489,39 @@ void CMainFrame::OnEditChangeTotalTime() {
     case TotalTimeChangeResult::kUnchanged:
       break;
   }
+}
+
+namespace {
+
+// Hands an applied edit to the view: its span goes into the history, the cursor to its end.
+void ShowEdit(CTAMView& view, const std::optional<EditSpan>& span) {
+  if (span) view.RecordEdit(span->start, span->end);
+}
+
+}  // namespace
+
+void CMainFrame::OnWaveSine() {
+  ShowEdit(*view_, RunSineDialog(*doc_, view_->CursorPos(), this));
+}
+
+void CMainFrame::OnWaveRectangle() {
+  ShowEdit(*view_, RunRectangleDialog(*doc_, view_->CursorPos(), this));
+}
+
+void CMainFrame::OnWaveDc() {
+  ShowEdit(*view_, RunDcDialog(*doc_, view_->CursorPos(), this));
+}
+
+void CMainFrame::OnWaveRamp() {
+  ShowEdit(*view_, RunRampDialog(*doc_, view_->CursorPos(), this));
+}
+
+void CMainFrame::OnWaveExponential() {
+  ShowEdit(*view_, RunExponentialDialog(*doc_, view_->CursorPos(), this));
+}
+
+void CMainFrame::OnWaveNoise() {
+  ShowEdit(*view_, RunNoiseDialog(*doc_, view_->CursorPos(), this));
 }
 
 void CMainFrame::OnAppAbout() {

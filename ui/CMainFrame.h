@@ -81,6 +81,13 @@ class CMainFrame : public QMainWindow {
   void OnEditLock();
   void OnEditChangeTotalTime();
   void OnAppAbout();
+  // The six creation dialogs, opened at the cursor; an applied edit goes to the view.
+  void OnWaveSine();
+  void OnWaveRectangle();
+  void OnWaveDc();
+  void OnWaveRamp();
+  void OnWaveExponential();
+  void OnWaveNoise();
   void OnCursorBack();
   void OnCursorForward();
   void OnCursorHalfBack();
