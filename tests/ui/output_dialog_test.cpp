@@ -194,6 +194,29 @@ class OutputDialogTest : public QObject {
     QVERIFY(!Control<QCheckBox>(*dialog, 1227)->isChecked());
   }
 
+  void failedCommandsSayWhatFailed_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("transfer") << 1030 << "データ設定できませんでした。";
+    QTest::newRow("start") << 1037 << "スタートできませんでした。\n\n";
+    QTest::newRow("P-OUT") << 1227 << "ポート出力できませんでした。\n\n";
+  }
+  void failedCommandsSayWhatFailed() {
+    QFETCH(int, id);
+    QFETCH(QString, message);
+    auto doc = NewDocument();
+    auto dialog = Open(*doc);
+    Click(*dialog, 1030);
+    dialog->Poll();
+    QCOMPARE(Buttons(*dialog), QStringLiteral("スタート 111"));
+    // Pulled out between two polls: the buttons still offer the command.
+    driver->SetAttached("QD000001", false);
+    Click(*dialog, id);
+    QCOMPARE(messages, QStringList{message});
+    dialog->Poll();
+    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 未接続"));
+  }
+
   void withoutAWaveformNothingCanBeTransferred() {
     CTAMDoc doc;
     OutputSettings held;
