@@ -61,6 +61,8 @@ COutputDlg::COutputDlg(const CTAMDoc& document, const QString& serial, const QSt
       session_(serial.toStdString()) {
   setObjectName(QStringLiteral("139"));
   setModal(false);
+  // It stays open beside the main window for a long time, so it can be put aside.
+  setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
   setWindowTitle(QStringLiteral("波形出力"));
   pollTimer_ = new QTimer(this);
   pollTimer_->setSingleShot(true);
