@@ -59,7 +59,7 @@ void CExternalDlg::BuildControls() {
     return field;
   };
   auto unitList = [&](int id, int y) {
-    QComboBox* list = MakeUnitList(this, id, r(kUnitX, y, 28, 60));
+    QComboBox* list = MakeUnitList(this, id, r(kUnitX, y, 28, 13));
     connect(list, &QComboBox::currentIndexChanged, this,
             [this, id](int index) { SelectionChanged(id, index); });
   };
@@ -145,7 +145,7 @@ void CExternalDlg::BuildControls() {
   interpolation_ = new QComboBox(this);
   interpolation_->setObjectName(ControlName(external_ids::kInterpolation));
   interpolation_->addItems({QStringLiteral("補間なし"), QStringLiteral("直線補間")});
-  interpolation_->setGeometry(r(kEditX, 243, 60, 60));
+  interpolation_->setGeometry(r(kEditX, 243, 52, 13));
   connect(interpolation_, &QComboBox::currentIndexChanged, this,
           [this](int index) { SelectionChanged(external_ids::kInterpolation, index); });
   mark(external_ids::kInterpolationMark, 243);

@@ -62,7 +62,7 @@ void CManualDlg::BuildControls() {
   auto timeRow = [&](const char* caption, int y, int editId, int unitId, int markId) {
     MakeLabel(this, caption, r(7, y + 2, 44, 9));
     QLineEdit* edit = MakeEdit(this, editId, r(52, y, 46, 13));
-    QComboBox* unit = MakeUnitList(this, unitId, r(100, y, 28, 60));
+    QComboBox* unit = MakeUnitList(this, unitId, r(100, y, 28, 13));
     MakeMark(this, markId, r(130, y + 2, 8, 9));
     connect(edit, &QLineEdit::textChanged, this,
             [this, editId](const QString& text) { TextChanged(editId, text); });
