@@ -31,6 +31,11 @@ struct ViewScene;
 //
 // The layout is made for the client size at the first show and kept afterwards; when the
 // window later shrinks, scroll bars reach the rest of the image.
+//
+// The cursor is dragged with the left button; a 10 ms timer follows the dragged point and
+// scrolls the window while it is beyond the plot's edges. Drawing lives in CTAMView.cpp,
+// the commands and the edit history in CTAMViewCommands.cpp, the mouse in
+// CTAMViewMouse.cpp.
 class CTAMView : public QAbstractScrollArea {
   Q_OBJECT
 
