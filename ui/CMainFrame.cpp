@@ -39,6 +39,8 @@
 #include "ui/TimePositionCommand.h"
 #include "ui/ToolbarIcons.h"
 #include "ui/ViewContextMenus.h"
+#include "wave/dialogs/CExternalDlg.h"
+#include "wave/dialogs/CManualDlg.h"
 #include "wave/dialogs/CreationDialogs.h"
 
 namespace zel {
@@ -522,6 +524,14 @@ void CMainFrame::OnWaveExponential() {
 
 void CMainFrame::OnWaveNoise() {
   ShowEdit(*view_, RunNoiseDialog(*doc_, view_->CursorPos(), this));
+}
+
+void CMainFrame::OnWaveModify() {
+  ShowEdit(*view_, RunModifyDialog(*doc_, view_->CursorPos(), this));
+}
+
+void CMainFrame::OnWaveExternal() {
+  ShowEdit(*view_, RunExternalDialog(*doc_, view_->CursorPos(), this));
 }
 
 void CMainFrame::OnAppAbout() {

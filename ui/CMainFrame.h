@@ -88,6 +88,8 @@ class CMainFrame : public QMainWindow {
   void OnWaveRamp();
   void OnWaveExponential();
   void OnWaveNoise();
+  void OnWaveModify();
+  void OnWaveExternal();
   void OnCursorBack();
   void OnCursorForward();
   void OnCursorHalfBack();
