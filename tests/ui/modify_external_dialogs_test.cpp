@@ -21,6 +21,8 @@
 #include "app/AppInfo.h"
 #include "file/WaveformFile.h"
 #include "model/CTAMDoc.h"
+#include "ui/CMainFrame.h"
+#include "ui/CTAMView.h"
 #include "wave/dialogs/CExternalDlg.h"
 #include "wave/dialogs/CManualDlg.h"
 #include "wave/dialogs/DataPreview.h"
@@ -389,6 +391,46 @@ class ModifyExternalDialogsTest : public QObject {
     QVERIFY(Control<QLineEdit>(dialog, 1002)->text().isEmpty());
     QVERIFY(Control<QLineEdit>(dialog, 1084)->text().isEmpty());
     QVERIFY(!Control<QPushButton>(dialog, 1052)->isEnabled());
+  }
+
+  // The frame's two commands open their dialogs at the view's cursor; after an apply the
+  // cursor moves to the end of the edit, and a cancel changes nothing.
+  void frameCommandsRunTheDialogs() {
+    CMainFrame frame;
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    CTAMDoc& doc = frame.Document();
+    doc.NewWaveform(1000, 1000);
+    frame.View().ResetView();
+    frame.UpdateCommands();
+    QVERIFY(frame.Commands().Action(32787)->isEnabled());
+    QVERIFY(frame.Commands().Action(32793)->isEnabled());
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<CManualDlg*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      ChooseUnit(*dialog, 1038, 1);
+      Type(*dialog, 1005, QStringLiteral("50"));
+      Press(*dialog, 1034);
+      Press(*dialog, 1019);
+      opened = true;
+    });
+    frame.Commands().Run(32787);
+    QVERIFY(opened);
+    QCOMPARE(doc.EditCount(), 1);
+    QCOMPARE(frame.View().CursorPos(), 50u);
+    opened = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<CExternalDlg*>(QApplication::activeModalWidget());
+      QVERIFY(dialog != nullptr);
+      opened = true;
+      dialog->reject();
+    });
+    frame.Commands().Run(32793);
+    QVERIFY(opened);
+    QCOMPARE(doc.EditCount(), 1);
+    QCOMPARE(frame.View().CursorPos(), 50u);
+    doc.MarkSaved();
   }
 
   // Enter in a field neither presses a button nor closes either dialog.
