@@ -26,10 +26,6 @@
 namespace zel {
 namespace {
 
-constexpr CombineOp kApplyOps[] = {CombineOp::Replace, CombineOp::Add, CombineOp::Subtract,
-                                   CombineOp::Multiply};
-constexpr const char* kApplyTexts[] = {"置換", "加算", "減算", "乗算"};
-
 // Left column of the dialog, in dialog units: captions, then edits, unit lists and marks.
 constexpr int kEditX = 52;
 constexpr int kUnitX = 100;
@@ -70,12 +66,7 @@ void CExternalDlg::BuildControls() {
   edit(frame_ids::kEditStart, 7);
   unitList(frame_ids::kEditStartUnit, 7);
   mark(frame_ids::kEditStartMark, 7);
-  for (int i = 0; i < 4; ++i) {
-    QPushButton* button =
-        MakeButton(this, ApplyButtonId(kApplyOps[i]), kApplyTexts[i], r(290 + 44 * i, 6, 40, 15));
-    const CombineOp op = kApplyOps[i];
-    connect(button, &QPushButton::clicked, this, [this, op] { Apply(op); });
-  }
+  MakeApplyButtons(this, du, [this](CombineOp op) { Apply(op); });
 
   caption("ﾌｧｲﾙ名：", 28);
   fileName_ = MakeEdit(this, external_ids::kFileName, r(kEditX, 28, 86, 13));
@@ -154,10 +145,7 @@ void CExternalDlg::BuildControls() {
 
   // The preview control itself stays hidden; it only marks the preview's place.
   const QRect frame = r(163, 48, 303, 229);
-  auto* frameMarker = new QWidget(this);
-  frameMarker->setObjectName(ControlName(frame_ids::kPreview));
-  frameMarker->setGeometry(frame);
-  frameMarker->hide();
+  MakePreviewMarker(this, frame);
   preview_ = new PreviewWidget(this);
   preview_->SetFrame(frame);
   MakeLabel(this, "", r(163, 282, 70, 8), frame_ids::kStartLabel);
@@ -228,10 +216,7 @@ void CExternalDlg::Convert() {
 }
 
 void CExternalDlg::Apply(CombineOp op) {
-  if (const std::optional<FormMessage> question = form_->ApplyQuestion()) {
-    if (!ShowFormMessage(this, *question)) return;
-  }
-  if (form_->ApplyToWaveform(op)) accept();
+  if (ConfirmApply(this, form_->ApplyQuestion()) && form_->ApplyToWaveform(op)) accept();
 }
 
 void CExternalDlg::Refresh() {
@@ -239,17 +224,12 @@ void CExternalDlg::Refresh() {
   const QString fileName = QFile::decodeName(QByteArray::fromStdString(form_->FileName()));
   if (fileName_->text() != fileName) fileName_->setText(fileName);
   count_->setText(QString::fromStdString(form_->CountText()));
-  const std::pair<int, const std::string*> labels[] = {
-      {external_ids::kMaxLabel, &form_->MaxText()},
-      {external_ids::kMinLabel, &form_->MinText()},
-      {external_ids::kZeroLabel, &form_->ZeroText()},
-      {external_ids::kEndTimeLabel, &form_->EndTimeText()},
-      {frame_ids::kStartLabel, &form_->StartLabel()},
-      {frame_ids::kEndLabel, &form_->EndLabel()}};
-  for (const auto& [id, text] : labels) {
-    if (auto* label = findChild<QLabel*>(ControlName(id)))
-      label->setText(QString::fromStdString(*text));
-  }
+  ShowLabels(this, {{external_ids::kMaxLabel, &form_->MaxText()},
+                    {external_ids::kMinLabel, &form_->MinText()},
+                    {external_ids::kZeroLabel, &form_->ZeroText()},
+                    {external_ids::kEndTimeLabel, &form_->EndTimeText()},
+                    {frame_ids::kStartLabel, &form_->StartLabel()},
+                    {frame_ids::kEndLabel, &form_->EndLabel()}});
   byTime_->setChecked(!form_->StartByNumber());
   byNumber_->setChecked(form_->StartByNumber());
   if (interpolation_->currentIndex() != form_->InterpolationIndex()) {
@@ -259,10 +239,7 @@ void CExternalDlg::Refresh() {
   if (auto* mark = findChild<QLabel*>(ControlName(external_ids::kInterpolationMark)))
     mark->setVisible(form_->InterpolationMarkShown());
   convert_->setEnabled(form_->ConvertEnabled());
-  for (CombineOp op : kApplyOps) {
-    if (auto* button = findChild<QPushButton*>(ControlName(ApplyButtonId(op))))
-      button->setEnabled(form_->ApplyEnabled(op));
-  }
+  ShowApplyButtons(this, [this](CombineOp op) { return form_->ApplyEnabled(op); });
   if (!form_->Converted()) {
     if (preview_->HasSegment()) preview_->ClearSegment();
   } else if (preview_->IsCurrent() != form_->ConversionCurrent()) {
@@ -272,7 +249,7 @@ void CExternalDlg::Refresh() {
 
 void CExternalDlg::keyPressEvent(QKeyEvent* event) {
   // Enter never presses a button or closes the dialog; Escape still cancels.
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+  if (IsEnterKey(*event)) return;
   QDialog::keyPressEvent(event);
 }
 

@@ -39,10 +39,6 @@ constexpr OperationRow kOperationRows[] = {
      modify_ids::kLowerLimitMark, "V"},
 };
 
-constexpr CombineOp kApplyOps[] = {CombineOp::Replace, CombineOp::Add, CombineOp::Subtract,
-                                   CombineOp::Multiply};
-constexpr const char* kApplyTexts[] = {"置換", "加算", "減算", "乗算"};
-
 }  // namespace
 
 CManualDlg::CManualDlg(const DialogInputs& inputs, QWidget* parent)
@@ -72,12 +68,7 @@ void CManualDlg::BuildControls() {
 
   timeRow("編集開始：", 7, frame_ids::kEditStart, frame_ids::kEditStartUnit,
           frame_ids::kEditStartMark);
-  for (int i = 0; i < 4; ++i) {
-    QPushButton* button =
-        MakeButton(this, ApplyButtonId(kApplyOps[i]), kApplyTexts[i], r(290 + 44 * i, 6, 40, 15));
-    const CombineOp op = kApplyOps[i];
-    connect(button, &QPushButton::clicked, this, [this, op] { Apply(op); });
-  }
+  MakeApplyButtons(this, du, [this](CombineOp op) { Apply(op); });
 
   timeRow("ｺﾋﾟｰ開始：", 30, modify_ids::kCopyStart, modify_ids::kCopyStartUnit,
           modify_ids::kCopyStartMark);
@@ -112,10 +103,7 @@ void CManualDlg::BuildControls() {
 
   // The preview control itself stays hidden; it only marks the preview's place.
   const QRect frame = r(163, 48, 303, 209);
-  auto* frameMarker = new QWidget(this);
-  frameMarker->setObjectName(ControlName(frame_ids::kPreview));
-  frameMarker->setGeometry(frame);
-  frameMarker->hide();
+  MakePreviewMarker(this, frame);
   preview_ = new ModifyPreview(this);
   preview_->SetFrame(frame);
 
@@ -164,10 +152,7 @@ void CManualDlg::Execute() {
 }
 
 void CManualDlg::Apply(CombineOp op) {
-  if (const std::optional<FormMessage> question = form_->ApplyQuestion()) {
-    if (!ShowFormMessage(this, *question)) return;
-  }
-  if (form_->ApplyToWaveform(op)) accept();
+  if (ConfirmApply(this, form_->ApplyQuestion()) && form_->ApplyToWaveform(op)) accept();
 }
 
 void CManualDlg::Refresh() {
@@ -193,19 +178,11 @@ void CManualDlg::Refresh() {
   }
   executeButton_->setEnabled(form_->ExecuteEnabled());
 
-  for (CombineOp op : kApplyOps) {
-    if (auto* button = findChild<QPushButton*>(ControlName(ApplyButtonId(op))))
-      button->setEnabled(form_->ApplyEnabled(op));
-  }
-  const std::pair<int, const std::string*> labels[] = {
-      {modify_ids::kCopyStartLabel, &form_->CopyStartLabel()},
-      {modify_ids::kCopyEndLabel, &form_->CopyEndLabel()},
-      {frame_ids::kStartLabel, &form_->StartLabel()},
-      {frame_ids::kEndLabel, &form_->EndLabel()}};
-  for (const auto& [id, text] : labels) {
-    if (auto* label = findChild<QLabel*>(ControlName(id)))
-      label->setText(QString::fromStdString(*text));
-  }
+  ShowApplyButtons(this, [this](CombineOp op) { return form_->ApplyEnabled(op); });
+  ShowLabels(this, {{modify_ids::kCopyStartLabel, &form_->CopyStartLabel()},
+                    {modify_ids::kCopyEndLabel, &form_->CopyEndLabel()},
+                    {frame_ids::kStartLabel, &form_->StartLabel()},
+                    {frame_ids::kEndLabel, &form_->EndLabel()}});
   ShowTraces();
 }
 
@@ -227,7 +204,7 @@ PlotRect CManualDlg::Plot() const {
 
 void CManualDlg::keyPressEvent(QKeyEvent* event) {
   // Enter never presses a button or closes the dialog; Escape still cancels.
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+  if (IsEnterKey(*event)) return;
   QDialog::keyPressEvent(event);
 }
 

@@ -1,13 +1,24 @@
 #include "wave/dialogs/FormControls.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "ui/DialogUnits.h"
+#include "wave/SegmentForm.h"
+
 namespace zel {
+namespace {
+
+constexpr CombineOp kApplyOps[] = {CombineOp::Replace, CombineOp::Add, CombineOp::Subtract,
+                                   CombineOp::Multiply};
+constexpr const char* kApplyTexts[] = {"置換", "加算", "減算", "乗算"};
+
+}  // namespace
 
 QString ControlName(int id) {
   return QString::number(id);
@@ -51,6 +62,37 @@ QPushButton* MakeButton(QWidget* parent, int id, const char* text, const QRect& 
   return button;
 }
 
+void MakeApplyButtons(QWidget* dialog, const DialogUnits& du,
+                      const std::function<void(CombineOp)>& apply) {
+  for (int i = 0; i < 4; ++i) {
+    const CombineOp op = kApplyOps[i];
+    QPushButton* button =
+        MakeButton(dialog, ApplyButtonId(op), kApplyTexts[i], du.Rect(290 + 44 * i, 6, 40, 15));
+    QObject::connect(button, &QPushButton::clicked, dialog, [apply, op] { apply(op); });
+  }
+}
+
+void ShowApplyButtons(QWidget* dialog, const std::function<bool(CombineOp)>& enabled) {
+  for (CombineOp op : kApplyOps) {
+    if (auto* button = dialog->findChild<QPushButton*>(ControlName(ApplyButtonId(op))))
+      button->setEnabled(enabled(op));
+  }
+}
+
+void MakePreviewMarker(QWidget* dialog, const QRect& frame) {
+  auto* marker = new QWidget(dialog);
+  marker->setObjectName(ControlName(frame_ids::kPreview));
+  marker->setGeometry(frame);
+  marker->hide();
+}
+
+void ShowLabels(QWidget* dialog, std::initializer_list<std::pair<int, const std::string*>> labels) {
+  for (const auto& [id, text] : labels) {
+    if (auto* label = dialog->findChild<QLabel*>(ControlName(id)))
+      label->setText(QString::fromStdString(*text));
+  }
+}
+
 void ShowField(QWidget* dialog, const FormField& field) {
   if (auto* edit = dialog->findChild<QLineEdit*>(ControlName(field.editId))) {
     const QString text = QString::fromStdString(field.text);
@@ -82,6 +124,14 @@ bool ShowFormMessage(QWidget* parent, const FormMessage& message) {
 
 bool ShowFormMessage(QWidget* parent, const std::string& text) {
   return ShowFormMessage(parent, FormMessage{text, false});
+}
+
+bool ConfirmApply(QWidget* parent, const std::optional<FormMessage>& question) {
+  return !question || ShowFormMessage(parent, *question);
+}
+
+bool IsEnterKey(const QKeyEvent& event) {
+  return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
 
 }  // namespace zel
