@@ -213,6 +213,25 @@ class ModifyExternalDialogsTest : public QObject {
     QVERIFY(!Control<QPushButton>(dialog, 1018)->isEnabled());
   }
 
+  // A refused parameter shows its mark and keeps "修正実行" disabled for its operation
+  // only; the dc removal needs no parameter.
+  void refusedParameterBlocksItsOperation() {
+    auto doc = RampDocument();
+    CManualDlg dialog(InputsOf(*doc, 0));
+    ChooseUnit(dialog, 1038, 1);
+    Type(dialog, 1005, QStringLiteral("10"));
+    Press(dialog, 1034);
+    Type(dialog, 1008, QStringLiteral("2x"));
+    QVERIFY(Control<QLabel>(dialog, 1094)->isVisibleTo(&dialog));
+    Control<QRadioButton>(dialog, 1142)->click();
+    QVERIFY(Control<QLineEdit>(dialog, 1008)->isEnabled());
+    QVERIFY(!Control<QLineEdit>(dialog, 1009)->isEnabled());
+    QVERIFY(!Control<QPushButton>(dialog, 1145)->isEnabled());
+    Control<QRadioButton>(dialog, 1144)->click();
+    QVERIFY(!Control<QLineEdit>(dialog, 1008)->isEnabled());
+    QVERIFY(Control<QPushButton>(dialog, 1145)->isEnabled());
+  }
+
   // Cancel at the edit start question leaves the waveform and the dialog as they were.
   void editStartQuestionCancelKeepsTheDialogOpen() {
     auto doc = RampDocument();
@@ -359,6 +378,18 @@ class ModifyExternalDialogsTest : public QObject {
     QCOMPARE(dialog.SmallPreview().Columns().size(),
              static_cast<std::size_t>(dialog.SmallPreview().PlotRect().width()));
     QVERIFY(Control<QPushButton>(dialog, 1052)->isEnabled());
+
+    // The start given as the third value lands 4 µs into the data; the time field
+    // follows, greyed.
+    Control<QRadioButton>(dialog, 1170)->click();
+    QVERIFY(Control<QLineEdit>(dialog, 1188)->isEnabled());
+    QVERIFY(!Control<QLineEdit>(dialog, 1088)->isEnabled());
+    Type(dialog, 1188, QStringLiteral("3"));
+    QCOMPARE(Control<QLineEdit>(dialog, 1088)->text(), QStringLiteral("4"));
+    QCOMPARE(Control<QComboBox>(dialog, 1040)->currentText(), QStringLiteral("uS"));
+    Type(dialog, 1188, QStringLiteral("51"));
+    QVERIFY(Control<QLabel>(dialog, 1096)->isVisibleTo(&dialog));
+    QVERIFY(!Control<QPushButton>(dialog, 1052)->isEnabled());
   }
 
   // Files that are refused: the message, an empty file name and nothing to convert.
