@@ -52,8 +52,6 @@ COutputDlg::COutputDlg(const CTAMDoc& document, const QString& serial, const QSt
     : QDialog(owner),
       document_(document),
       hasWaveform_(document.HasWaveform()),
-      sampleCount_(document.SampleCount()),
-      samplingTime100_(document.SamplingTime100()),
       settings_(document.OutputSettings()),
       serial_(serial),
       name_(name),
@@ -342,7 +340,10 @@ void COutputDlg::OnTransfer() {
   {
     WaitCursor wait;
     ShowStatus(StatusTransferring, firmwareVersion_);
-    status = session_.Transfer(sampleCount_, samplingTime100_, document_.Samples(), settings_);
+    // The timing is read now, not when the window opened: an undo of a total-time change
+    // leaves the window open and gives the waveform another length.
+    status = session_.Transfer(document_.SampleCount(), document_.SamplingTime100(),
+                               document_.Samples(), settings_);
   }
   if (status != LinkOk) ShowMessage(QStringLiteral("データ設定できませんでした。"));
 }

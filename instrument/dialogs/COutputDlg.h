@@ -94,8 +94,6 @@ class COutputDlg : public QDialog, public OutputDialogLink {
 
   const CTAMDoc& document_;
   const bool hasWaveform_;
-  const uint32_t sampleCount_;
-  const uint32_t samplingTime100_;
   OutputSettings settings_;
   QString serial_;
   QString name_;

@@ -106,6 +106,21 @@ class OutputDialogTest : public QObject {
     QVERIFY(messages.isEmpty());
   }
 
+  // An undo of a total-time change leaves the window open; a transfer then sends the
+  // waveform's length as it is now, not as it was when the window opened.
+  void transferTakesTheTimingTheWaveformHasNow() {
+    CTAMDoc doc;
+    doc.NewWaveform(100, 40);
+    QVERIFY(doc.ChangeTotalTime(200, 20));
+    auto dialog = Open(doc);
+    QVERIFY(dialog);
+    int32_t kind = 0;
+    QVERIFY(doc.Undo(&kind));
+    QCOMPARE(kind, CTAMDoc::kUndoTiming);
+    Click(*dialog, 1030);
+    QCOMPARE(Device()->Codes().size(), std::size_t{40});
+  }
+
   void repeatCountIsCheckedOnlyInRepeatMode_data() {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("repeat");
