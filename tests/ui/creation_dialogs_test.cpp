@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
@@ -13,6 +14,9 @@
 #include <memory>
 
 #include "model/CTAMDoc.h"
+#include "ui/CMainFrame.h"
+#include "ui/CTAMView.h"
+#include "ui/CommandTable.h"
 #include "wave/DcForm.h"
 #include "wave/NoiseForm.h"
 #include "wave/RectangleForm.h"
@@ -87,10 +91,19 @@ class MessageAnswerer : public QObject {
   QTimer timer_;
 };
 
+// A failed check returns early from a lambda driving a modal dialog; the dialog must not
+// stay open then.
+auto CloseWhenDone(QWidget* dialog) {
+  return qScopeGuard([dialog] {
+    if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();
+  });
+}
+
 // Drives the modal dialog that the runner opens: types, Create, then the apply button.
 void DriveNextDialog(const std::vector<Entry>& entries, int applyId) {
   QTimer::singleShot(0, [entries, applyId] {
     QWidget* dialog = QApplication::activeModalWidget();
+    const auto closer = CloseWhenDone(dialog);
     Enter(dialog, entries);
     Click(dialog, 1125);
     Click(dialog, applyId);
@@ -426,6 +439,42 @@ class CreationDialogsTest : public QObject {
     Enter(&dialog, {{1168, "90"}});
     Control<QRadioButton>(&dialog, 1165)->click();
     QCOMPARE(Control<QLineEdit>(&dialog, 1168)->text(), QStringLiteral("90.000"));
+  }
+
+  // The frame's command opens the dialog at the cursor, is disabled while it is open, and
+  // hands the applied edit to the view: the cursor moves to the edit's end.
+  void frameCommandRunsTheDialogAtTheCursor() {
+    CMainFrame frame;
+    frame.show();
+    QTimer::singleShot(0, [] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      dialog->findChild<QComboBox*>("1005")->setCurrentIndex(2);
+      dialog->findChild<QLineEdit*>("1001")->setText("1");
+      dialog->findChild<QPushButton*>("1")->click();
+    });
+    frame.Commands().Run(57600);
+    QVERIFY(frame.Document().HasWaveform());
+    frame.View().MoveCursor(100);
+    bool disabledWhileOpen = false;
+    QTimer::singleShot(0, [&] {
+      frame.UpdateCommands();
+      disabledWhileOpen = !frame.Commands().Action(32783)->isEnabled();
+      QWidget* dialog = QApplication::activeModalWidget();
+      const auto closer = CloseWhenDone(dialog);
+      QCOMPARE(Control<QLineEdit>(dialog, 1000)->text(), QStringLiteral("0.01"));
+      Enter(dialog, {{1038, {}, 1}, {1005, "0.4"}, {1002, "7"}});
+      Click(dialog, 1125);
+      Click(dialog, 1018);
+    });
+    frame.Commands().Run(32783);
+    QVERIFY(disabledWhileOpen);
+    QCOMPARE(frame.Document().Samples()[103], 7.0);
+    QCOMPARE(frame.Document().Samples()[104], 0.0);
+    QCOMPARE(frame.View().CursorPos(), 104u);
+    QCOMPARE(frame.Document().EditCount(), 1);
+    frame.UpdateCommands();
+    QVERIFY(frame.Commands().Action(32783)->isEnabled());
+    frame.Document().MarkSaved();
   }
 
   // A DC value of -20 V lies on the preview's bottom row, yellow in every column; after a
