@@ -72,11 +72,12 @@ class CCreationDlg : public QDialog {
 
   static constexpr int kCaptionX = 7;
   static constexpr int kSymbolX = 32;
-  static constexpr int kEditX = 60;
-  static constexpr int kEditWidth = 50;
-  static constexpr int kUnitX = 113;
-  static constexpr int kUnitWidth = 30;
-  static constexpr int kMarkX = 146;
+  // The column ends left of 140, where the preview's voltage labels begin.
+  static constexpr int kEditX = 57;
+  static constexpr int kEditWidth = 44;
+  static constexpr int kUnitX = 103;
+  static constexpr int kUnitWidth = 28;
+  static constexpr int kMarkX = 133;
 
  private:
   void TextChanged(int id, const QString& text);
