@@ -4,7 +4,6 @@
 
 #include "model/CTAMDoc.h"
 #include "model/NumericText.h"
-#include "wave/SegmentForm.h"
 #include "wave/SegmentWindow.h"
 
 namespace zel {
@@ -31,22 +30,14 @@ void ValidateReal(RealField& field) {
 
 }  // namespace
 
-ExternalForm::ExternalForm(const DialogInputs& inputs)
-    : samples_(inputs.samples),
-      totalTime_(inputs.totalTime),
-      samplingTime_(inputs.samplingTime),
-      totalTimeUnit_(TimeToText(inputs.totalTime).unit),
-      settings_(inputs.settings) {
-  WireField(editStart_, frame_ids::kEditStart, frame_ids::kEditStartUnit,
-            frame_ids::kEditStartMark);
-  editStart_.unit = totalTimeUnit_;
-  editStart_.value = inputs.editStart;
+ExternalForm::ExternalForm(const DialogInputs& inputs) : target_(inputs) {
+  WireEditStart(editStart_, inputs.editStart, target_.totalTimeUnit);
   WireField(dataSampling_, external_ids::kDataSampling, external_ids::kDataSamplingUnit,
             external_ids::kDataSamplingMark);
   WireField(startTime_, external_ids::kStartTime, external_ids::kStartTimeUnit,
             external_ids::kStartTimeMark);
   WireField(startNumber_, external_ids::kStartNumber, 0, external_ids::kStartNumberMark);
-  WireField(period_, frame_ids::kPeriod, frame_ids::kPeriodUnit, frame_ids::kPeriodMark);
+  WirePeriod(period_);
   WireField(amplitude_, external_ids::kAmplitude, 0, external_ids::kAmplitudeMark);
   WireField(offset_, external_ids::kOffset, 0, external_ids::kOffsetMark);
 }
@@ -59,11 +50,9 @@ bool ExternalForm::Open() {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  const ExternalSettings& s = settings_.external;
+  const ExternalSettings& s = target_.settings.external;
   ShowTime(editStart_, editStart_.value);
-  const int32_t unit = s.dataSamplingUnit;
-  dataSampling_.unit = unit >= 0 && unit < kTimeUnitCount ? unit : kNoTimeUnit;
-  ShowTime(dataSampling_, s.dataSampling);
+  LoadTime(dataSampling_, s.dataSampling, s.dataSamplingUnit);
   ShowReal(amplitude_, s.amplitudeFactor);
   ShowReal(offset_, s.offset);
   interpolation_ = IsInterpolation(s.interpolation) ? s.interpolation : -1;
@@ -133,7 +122,7 @@ bool ExternalForm::SetSelection(int listId, int index) {
 
 void ExternalForm::FieldChanged(const FormField& field) {
   if (&field == &editStart_) {
-    ValidateEditStart(editStart_, totalTime_, samplingTime_);
+    ValidateEditStart(editStart_, target_.totalTime, target_.samplingTime);
     SetLabels();
     return;
   }
@@ -267,7 +256,7 @@ bool ExternalForm::ValidateStart() {
     MarkValidity(startNumber_, valid);
   } else {
     valid = ParseField(startTime_) && startTime_.value >= 0 &&
-            startTime_.value <= externalTotal_ - static_cast<int64_t>(samplingTime_);
+            startTime_.value <= externalTotal_ - static_cast<int64_t>(target_.samplingTime);
     conversionStart_ = valid ? startTime_.value : 0;
     if (valid && e > 0) {
       startNumber_.value = static_cast<uint32_t>(conversionStart_ / e + 1);
@@ -281,7 +270,7 @@ bool ExternalForm::ValidateStart() {
 
 void ExternalForm::StartChanged() {
   ValidateStart();
-  const bool periodValid = ValidatePeriod(period_, totalTime_, samplingTime_);
+  const bool periodValid = ValidatePeriod(period_, target_.totalTime, target_.samplingTime);
   if (dataSampling_.valid && startValid_ && periodValid &&
       period_.value > externalTotal_ - conversionStart_) {
     ShowTimeInOwnUnit(period_, externalTotal_ - conversionStart_);
@@ -290,48 +279,38 @@ void ExternalForm::StartChanged() {
 }
 
 void ExternalForm::ValidateOthers() {
-  ValidateEditStart(editStart_, totalTime_, samplingTime_);
-  ValidatePeriod(period_, totalTime_, samplingTime_);
+  ValidateEditStart(editStart_, target_.totalTime, target_.samplingTime);
+  ValidatePeriod(period_, target_.totalTime, target_.samplingTime);
   ValidateReal(amplitude_);
   ValidateReal(offset_);
 }
 
 void ExternalForm::SetLabels() {
-  if (editStart_.valid && period_.valid) {
-    startLabel_ = TimeLabel(editStart_.value, totalTimeUnit_);
-    endLabel_ = TimeLabel(editStart_.value + period_.value, totalTimeUnit_);
-  } else {
-    startLabel_.clear();
-    endLabel_.clear();
-  }
+  SetStretchLabels(editStart_.valid && period_.valid, editStart_.value, period_.value,
+                   target_.totalTimeUnit, startLabel_, endLabel_);
 }
 
 bool ExternalForm::ConvertEnabled() const {
-  return loaded_ && dataSampling_.valid && externalTotal_ >= static_cast<int64_t>(samplingTime_) &&
-         startValid_ && period_.valid && amplitude_.valid && offset_.valid &&
-         IsInterpolation(interpolation_);
+  return loaded_ && dataSampling_.valid &&
+         externalTotal_ >= static_cast<int64_t>(target_.samplingTime) && startValid_ &&
+         period_.valid && amplitude_.valid && offset_.valid && IsInterpolation(interpolation_);
 }
 
 ExternalForm::ActionResult ExternalForm::Convert() {
   ActionResult result;
   bool ok = ConvertEnabled() && !output_.empty();
   if (ok) {
-    const int64_t aligned = period_.value / samplingTime_ * samplingTime_;
-    if (aligned != period_.value) {
-      const std::string oldText = period_.text;
-      period_.value = aligned;
-      ShowTime(period_, aligned);
-      result.messages.push_back(
-          {AlignmentMessage("期間", AdjustmentChange(oldText, period_.unit, period_.text)), false});
+    if (auto message = AlignPeriod(period_, target_.samplingTime)) {
+      result.messages.push_back(*message);
     }
     const ExternalData data{std::span<const double>(values_.data(), externalCount_),
                             dataSampling_.value};
-    const ConversionRequest request{conversionStart_, period_.value, samplingTime_,
+    const ConversionRequest request{conversionStart_, period_.value, target_.samplingTime,
                                     amplitude_.value, offset_.value, interpolation_};
     ok = ConvertExternalData(data, request, output_);
   }
   if (ok) {
-    convertedCount_ = SamplesIn(period_.value, samplingTime_);
+    convertedCount_ = SamplesIn(period_.value, target_.samplingTime);
   } else {
     result.messages.push_back({kConversionErrorText, false});
     convertedCount_ = 0;
@@ -352,22 +331,20 @@ bool ExternalForm::ApplyEnabled(CombineOp op) const {
 }
 
 std::optional<FormMessage> ExternalForm::ApplyQuestion() const {
-  return EditStartQuestion(editStart_, samplingTime_);
+  return EditStartQuestion(editStart_, target_.samplingTime);
 }
 
 bool ExternalForm::ApplyToWaveform(CombineOp op) {
-  if (!ApplyEnabled(op) || samples_ == nullptr) return false;
-  ApplySegment(samples_, totalTime_, samplingTime_, editStart_.value, period_.value, output_.data(),
-               op);
+  if (!ApplyEnabled(op) ||
+      !ApplyStretch(target_, editStart_.value, period_.value, output_.data(), op)) {
+    return false;
+  }
   applied_ = true;
   return true;
 }
 
 DialogResult ExternalForm::Result() const {
-  DialogResult result;
-  result.editStart = editStart_.value;
-  result.appliedLength = period_.value;
-  result.settings = settings_;
+  DialogResult result = ApplyResult(target_, editStart_.value, period_.value);
   ExternalSettings& s = result.settings.external;
   s.dataSampling = dataSampling_.value;
   s.dataSamplingUnit = dataSampling_.unit;

@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "wave/DialogRunner.h"
 #include "wave/ExternalConversion.h"
 #include "wave/ExternalDataFile.h"
-#include "wave/FormField.h"
-#include "wave/FormMessage.h"
-#include "wave/SampleOps.h"
+#include "wave/SegmentForm.h"
 
 namespace zel {
 
@@ -157,11 +154,7 @@ class ExternalForm {
   void ApplyRadio();
   void StartChanged();
 
-  double* samples_;
-  int64_t totalTime_;
-  uint32_t samplingTime_;
-  TimeUnit totalTimeUnit_;
-  CreationSettings settings_;
+  EditTarget target_;
   TimeField editStart_;
   TimeField dataSampling_;
   TimeField startTime_;

@@ -44,6 +44,11 @@ void ShowTime(TimeField& field, int64_t value) {
   TimeToTextInUnit(value, field.unit, field.text);
 }
 
+void LoadTime(TimeField& field, int64_t value, int32_t unit) {
+  field.unit = unit >= 0 && unit < kTimeUnitCount ? unit : kNoTimeUnit;
+  ShowTime(field, value);
+}
+
 void ShowReal(RealField& field, double value) {
   field.text = RealToText(value);
 }

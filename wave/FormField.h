@@ -54,6 +54,9 @@ void MarkDerived(FormField& field);
 void ShowTime(TimeField& field, int64_t value);
 void ShowReal(RealField& field, double value);
 void ShowCount(CountField& field, uint32_t value);
+// Fills a time field from a remembered value and unit; a unit outside the table (a
+// damaged file) counts as none chosen.
+void LoadTime(TimeField& field, int64_t value, int32_t unit);
 
 // Truncation toward zero that stays defined for every double: NaN gives 0, values beyond
 // the int64 range saturate. Derived times (a phase or a start voltage turned into ns) go

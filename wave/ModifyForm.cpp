@@ -4,7 +4,6 @@
 #include <new>
 
 #include "model/CTAMDoc.h"
-#include "wave/SegmentForm.h"
 #include "wave/SegmentWindow.h"
 
 namespace zel {
@@ -19,12 +18,6 @@ constexpr double kLowerFallback = -5.0;
 // last column ends).
 bool PointTaken(const PlotRect& plot, int x, int y) {
   return x >= plot.left - 16 && x <= plot.right + 17 && y >= plot.top - 16 && y <= plot.bottom + 16;
-}
-
-void LoadTime(TimeField& field, int64_t value, int32_t unit) {
-  field.unit = unit >= 0 && unit < kTimeUnitCount ? unit : kNoTimeUnit;
-  field.value = value;
-  ShowTime(field, value);
 }
 
 void ParseParameter(RealField& field, double fallback) {
@@ -53,21 +46,13 @@ int OperationRadioId(ModifyOperation operation) {
   return 0;
 }
 
-ModifyForm::ModifyForm(const DialogInputs& inputs)
-    : samples_(inputs.samples),
-      totalTime_(inputs.totalTime),
-      samplingTime_(inputs.samplingTime),
-      totalTimeUnit_(TimeToText(inputs.totalTime).unit),
-      settings_(inputs.settings) {
-  WireField(editStart_, frame_ids::kEditStart, frame_ids::kEditStartUnit,
-            frame_ids::kEditStartMark);
-  editStart_.unit = totalTimeUnit_;
-  editStart_.value = inputs.editStart;
+ModifyForm::ModifyForm(const DialogInputs& inputs) : target_(inputs) {
+  WireEditStart(editStart_, inputs.editStart, target_.totalTimeUnit);
   WireField(copyStart_, modify_ids::kCopyStart, modify_ids::kCopyStartUnit,
             modify_ids::kCopyStartMark);
-  copyStart_.unit = totalTimeUnit_;
+  copyStart_.unit = target_.totalTimeUnit;
   copyStart_.value = inputs.editStart;
-  WireField(copyPeriod_, frame_ids::kPeriod, frame_ids::kPeriodUnit, frame_ids::kPeriodMark);
+  WirePeriod(copyPeriod_);
   WireField(gain_, modify_ids::kGain, 0, modify_ids::kGainMark);
   WireField(shift_, modify_ids::kShift, 0, modify_ids::kShiftMark);
   WireField(upperLimit_, modify_ids::kUpperLimit, 0, modify_ids::kUpperLimitMark);
@@ -81,7 +66,7 @@ bool ModifyForm::Open() {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  const ModifySettings& s = settings_.modify;
+  const ModifySettings& s = target_.settings.modify;
   ShowTime(editStart_, editStart_.value);
   ShowTime(copyStart_, copyStart_.value);
   LoadTime(copyPeriod_, s.copyPeriod, s.copyPeriodUnit);
@@ -168,21 +153,15 @@ void ModifyForm::DropCopy() {
 }
 
 void ModifyForm::ValidateTimes() {
-  const bool startValid = ValidateEditStart(editStart_, totalTime_, samplingTime_);
-  const bool copyStartValid = ValidateEditStart(copyStart_, totalTime_, samplingTime_);
-  const bool periodValid = ValidatePeriod(copyPeriod_, totalTime_, samplingTime_);
+  const bool startValid = ValidateEditStart(editStart_, target_.totalTime, target_.samplingTime);
+  const bool copyStartValid =
+      ValidateEditStart(copyStart_, target_.totalTime, target_.samplingTime);
+  const bool periodValid = ValidatePeriod(copyPeriod_, target_.totalTime, target_.samplingTime);
   copyEnabled_ = copyStartValid && periodValid;
-  auto setPair = [&](bool valid, int64_t start, std::string& first, std::string& last) {
-    if (valid && periodValid) {
-      first = TimeLabel(start, totalTimeUnit_);
-      last = TimeLabel(start + copyPeriod_.value, totalTimeUnit_);
-    } else {
-      first.clear();
-      last.clear();
-    }
-  };
-  setPair(copyStartValid, copyStart_.value, copyStartLabel_, copyEndLabel_);
-  setPair(startValid, editStart_.value, startLabel_, endLabel_);
+  SetStretchLabels(copyStartValid && periodValid, copyStart_.value, copyPeriod_.value,
+                   target_.totalTimeUnit, copyStartLabel_, copyEndLabel_);
+  SetStretchLabels(startValid && periodValid, editStart_.value, copyPeriod_.value,
+                   target_.totalTimeUnit, startLabel_, endLabel_);
 }
 
 void ModifyForm::ValidateParameters() {
@@ -247,12 +226,12 @@ bool ModifyForm::CopyRange(CopyResult& result) {
   if (copyStart_.value < 0) return false;
   int64_t start = copyStart_.value;
   int64_t period = copyPeriod_.value;
-  if (period > totalTime_ - start) {
-    period = totalTime_ - start;
+  if (period > target_.totalTime - start) {
+    period = target_.totalTime - start;
     copyPeriod_.value = period;
     ShowTime(copyPeriod_, period);
   }
-  const int64_t s = samplingTime_;
+  const int64_t s = target_.samplingTime;
   const int64_t alignedStart = start / s * s;
   const int64_t alignedPeriod = period / s * s;
   if (alignedStart != start || alignedPeriod != period) {
@@ -276,14 +255,14 @@ bool ModifyForm::CopyRange(CopyResult& result) {
     start = alignedStart;
     period = alignedPeriod;
   }
-  if (start > totalTime_ - s || period < s || period > totalTime_) return false;
+  if (start > target_.totalTime - s || period < s || period > target_.totalTime) return false;
 
-  const uint32_t k0 = SamplesIn(start, samplingTime_);
-  uint32_t n = SamplesIn(period, samplingTime_);
-  const uint32_t sampleCount = SamplesIn(totalTime_, samplingTime_);
+  const uint32_t k0 = SamplesIn(start, target_.samplingTime);
+  uint32_t n = SamplesIn(period, target_.samplingTime);
+  const uint32_t sampleCount = SamplesIn(target_.totalTime, target_.samplingTime);
   if (k0 + static_cast<uint64_t>(n) > sampleCount) n = sampleCount - k0;
-  std::copy(samples_ + k0, samples_ + k0 + n, reference_.begin());
-  std::copy(samples_ + k0, samples_ + k0 + n, work_.begin());
+  std::copy(target_.samples + k0, target_.samples + k0 + n, reference_.begin());
+  std::copy(target_.samples + k0, target_.samples + k0 + n, work_.begin());
   copyCount_ = n;
   copied_ = true;
   recopyMode_ = true;
@@ -391,22 +370,20 @@ bool ModifyForm::ApplyEnabled(CombineOp op) const {
 }
 
 std::optional<FormMessage> ModifyForm::ApplyQuestion() const {
-  return EditStartQuestion(editStart_, samplingTime_);
+  return EditStartQuestion(editStart_, target_.samplingTime);
 }
 
 bool ModifyForm::ApplyToWaveform(CombineOp op) {
-  if (!ApplyEnabled(op) || samples_ == nullptr) return false;
-  ApplySegment(samples_, totalTime_, samplingTime_, editStart_.value, copyPeriod_.value,
-               work_.data(), op);
+  if (!ApplyEnabled(op) ||
+      !ApplyStretch(target_, editStart_.value, copyPeriod_.value, work_.data(), op)) {
+    return false;
+  }
   applied_ = true;
   return true;
 }
 
 DialogResult ModifyForm::Result() const {
-  DialogResult result;
-  result.editStart = editStart_.value;
-  result.appliedLength = copyPeriod_.value;
-  result.settings = settings_;
+  DialogResult result = ApplyResult(target_, editStart_.value, copyPeriod_.value);
   ModifySettings& s = result.settings.modify;
   s.copyPeriod = copyPeriod_.value;
   s.copyPeriodUnit = copyPeriod_.unit;

@@ -5,10 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "wave/DialogRunner.h"
-#include "wave/FormField.h"
-#include "wave/FormMessage.h"
-#include "wave/SampleOps.h"
+#include "wave/SegmentForm.h"
 
 namespace zel {
 
@@ -164,11 +161,7 @@ class ModifyForm {
   ColumnSpan RepaintSpan(const PlotRect& plot, int x1, int x2) const;
   const RealField* ParameterOf(ModifyOperation operation) const;
 
-  double* samples_;
-  int64_t totalTime_;
-  uint32_t samplingTime_;
-  TimeUnit totalTimeUnit_;
-  CreationSettings settings_;
+  EditTarget target_;
   TimeField editStart_;
   TimeField copyStart_;
   TimeField copyPeriod_;

@@ -61,17 +61,63 @@ std::string TimeLabel(int64_t time, TimeUnit unit) {
   return text + " " + unitName;
 }
 
-SegmentForm::SegmentForm(const DialogInputs& inputs)
-    : samples_(inputs.samples),
-      totalTime_(inputs.totalTime),
-      samplingTime_(inputs.samplingTime),
-      totalTimeUnit_(TimeToText(inputs.totalTime).unit),
-      settings_(inputs.settings) {
-  WireField(editStart_, frame_ids::kEditStart, frame_ids::kEditStartUnit,
-            frame_ids::kEditStartMark);
-  editStart_.unit = totalTimeUnit_;
-  editStart_.value = inputs.editStart;
-  WireField(period_, frame_ids::kPeriod, frame_ids::kPeriodUnit, frame_ids::kPeriodMark);
+void SetStretchLabels(bool valid, int64_t start, int64_t length, TimeUnit unit,
+                      std::string& startLabel, std::string& endLabel) {
+  if (valid) {
+    startLabel = TimeLabel(start, unit);
+    endLabel = TimeLabel(start + length, unit);
+  } else {
+    startLabel.clear();
+    endLabel.clear();
+  }
+}
+
+void WireEditStart(TimeField& field, int64_t editStart, TimeUnit unit) {
+  WireField(field, frame_ids::kEditStart, frame_ids::kEditStartUnit, frame_ids::kEditStartMark);
+  field.unit = unit;
+  field.value = editStart;
+}
+
+void WirePeriod(TimeField& field) {
+  WireField(field, frame_ids::kPeriod, frame_ids::kPeriodUnit, frame_ids::kPeriodMark);
+}
+
+std::optional<FormMessage> AlignPeriod(TimeField& period, uint32_t samplingTime) {
+  const int64_t aligned = period.value / samplingTime * samplingTime;
+  if (aligned == period.value) return std::nullopt;
+  const std::string oldText = period.text;
+  period.value = aligned;
+  ShowTime(period, aligned);
+  return FormMessage{AlignmentMessage("期間", AdjustmentChange(oldText, period.unit, period.text)),
+                     false};
+}
+
+EditTarget::EditTarget(const DialogInputs& inputs)
+    : samples(inputs.samples),
+      totalTime(inputs.totalTime),
+      samplingTime(inputs.samplingTime),
+      totalTimeUnit(TimeToText(inputs.totalTime).unit),
+      settings(inputs.settings) {}
+
+bool ApplyStretch(const EditTarget& target, int64_t editStart, int64_t length,
+                  const double* segment, CombineOp op) {
+  if (target.samples == nullptr) return false;
+  ApplySegment(target.samples, target.totalTime, target.samplingTime, editStart, length, segment,
+               op);
+  return true;
+}
+
+DialogResult ApplyResult(const EditTarget& target, int64_t editStart, int64_t length) {
+  DialogResult result;
+  result.editStart = editStart;
+  result.appliedLength = length;
+  result.settings = target.settings;
+  return result;
+}
+
+SegmentForm::SegmentForm(const DialogInputs& inputs) : target_(inputs) {
+  WireEditStart(editStart_, inputs.editStart, target_.totalTimeUnit);
+  WirePeriod(period_);
 }
 
 bool SegmentForm::Open() {
@@ -81,7 +127,7 @@ bool SegmentForm::Open() {
     return false;
   }
   ShowTime(editStart_, editStart_.value);
-  LoadOwnFields(settings_);
+  LoadOwnFields(target_.settings);
   segmentReady_ = false;
   segmentCurrent_ = false;
   ValidateAll();
@@ -90,12 +136,6 @@ bool SegmentForm::Open() {
 
 void SegmentForm::LoadPeriod(int64_t period, int32_t unit) {
   LoadTime(period_, period, unit);
-}
-
-void SegmentForm::LoadTime(TimeField& field, int64_t value, int32_t unit) {
-  // A unit outside the table (a damaged file) counts as none chosen.
-  field.unit = unit >= 0 && unit < kTimeUnitCount ? unit : kNoTimeUnit;
-  ShowTime(field, value);
 }
 
 bool SegmentForm::SetText(int editId, const std::string& text) {
@@ -155,8 +195,8 @@ FormField* SegmentForm::MutableField(int editId) {
 }
 
 void SegmentForm::ValidateAll() {
-  ValidateEditStart(editStart_, totalTime_, samplingTime_);
-  const bool periodValid = ValidatePeriod(period_, totalTime_, samplingTime_);
+  ValidateEditStart(editStart_, target_.totalTime, target_.samplingTime);
+  const bool periodValid = ValidatePeriod(period_, target_.totalTime, target_.samplingTime);
   const bool ownValid = ValidateOwnFields();
   createEnabled_ = periodValid && ownValid;
   SetLabels();
@@ -169,13 +209,8 @@ bool SegmentForm::ApplyEnabled(CombineOp op) const {
 }
 
 void SegmentForm::SetLabels() {
-  if (editStart_.valid && period_.valid) {
-    startLabel_ = TimeLabel(editStart_.value, totalTimeUnit_);
-    endLabel_ = TimeLabel(editStart_.value + period_.value, totalTimeUnit_);
-  } else {
-    startLabel_.clear();
-    endLabel_.clear();
-  }
+  SetStretchLabels(editStart_.valid && period_.valid, editStart_.value, period_.value,
+                   target_.totalTimeUnit, startLabel_, endLabel_);
 }
 
 SegmentForm::CreateResult SegmentForm::CreateSegment() {
@@ -185,18 +220,13 @@ SegmentForm::CreateResult SegmentForm::CreateSegment() {
   bool ok = createEnabled_ && !work_.empty();
   ok = ok && ParseField(period_) && ParseOwnFields();
   if (ok) {
-    const int64_t aligned = period_.value / samplingTime_ * samplingTime_;
-    if (aligned != period_.value) {
-      const std::string oldText = period_.text;
-      period_.value = aligned;
-      ShowTime(period_, aligned);
-      result.messages.push_back(
-          {AlignmentMessage("期間", AdjustmentChange(oldText, period_.unit, period_.text)), false});
+    if (auto message = AlignPeriod(period_, target_.samplingTime)) {
+      result.messages.push_back(*message);
     }
     ok = FinalCheck() && Generate(work_.data());
   }
   if (ok) {
-    segmentSamples_ = SamplesIn(period_.value, samplingTime_);
+    segmentSamples_ = SamplesIn(period_.value, target_.samplingTime);
     segmentReady_ = true;
     segmentCurrent_ = true;
   } else {
@@ -210,22 +240,20 @@ SegmentForm::CreateResult SegmentForm::CreateSegment() {
 }
 
 std::optional<FormMessage> SegmentForm::ApplyQuestion() const {
-  return EditStartQuestion(editStart_, samplingTime_);
+  return EditStartQuestion(editStart_, target_.samplingTime);
 }
 
 bool SegmentForm::ApplyToWaveform(CombineOp op) {
-  if (!ApplyEnabled(op) || samples_ == nullptr) return false;
-  ApplySegment(samples_, totalTime_, samplingTime_, editStart_.value, period_.value, work_.data(),
-               op);
+  if (!ApplyEnabled(op) ||
+      !ApplyStretch(target_, editStart_.value, period_.value, work_.data(), op)) {
+    return false;
+  }
   applied_ = true;
   return true;
 }
 
 DialogResult SegmentForm::Result() const {
-  DialogResult result;
-  result.editStart = editStart_.value;
-  result.appliedLength = period_.value;
-  result.settings = settings_;
+  DialogResult result = ApplyResult(target_, editStart_.value, period_.value);
   StoreOwnSettings(result.settings);
   return result;
 }

@@ -49,6 +49,39 @@ std::optional<FormMessage> EditStartQuestion(const TimeField& editStart, uint32_
 
 // "1.5 mS": a time written in the unit, a blank, the unit's name.
 std::string TimeLabel(int64_t time, TimeUnit unit);
+// The start and end labels of a stretch of `length` ns from `start`, written in the unit;
+// both empty unless `valid`.
+void SetStretchLabels(bool valid, int64_t start, int64_t length, TimeUnit unit,
+                      std::string& startLabel, std::string& endLabel);
+
+// The edit start on the frame's controls, holding the cursor's time in the unit of T
+// (its text is written when the dialog opens).
+void WireEditStart(TimeField& field, int64_t editStart, TimeUnit unit);
+// The period (or copy period) on the frame's controls.
+void WirePeriod(TimeField& field);
+
+// Truncates a validated period to a multiple of s and rewrites its text; the alignment
+// message (OK) when the period moved.
+std::optional<FormMessage> AlignPeriod(TimeField& period, uint32_t samplingTime);
+
+// The waveform an edit dialog works on, as it was when the dialog opened, and the
+// dialog's copy of the remembered settings.
+struct EditTarget {
+  explicit EditTarget(const DialogInputs& inputs);
+
+  double* samples;  // written only by an apply
+  int64_t totalTime;
+  uint32_t samplingTime;
+  TimeUnit totalTimeUnit;  // the unit chosen for T: the edit start and labels use it
+  CreationSettings settings;
+};
+
+// The apply step: merges `length` ns of `segment` into the waveform at the truncated edit
+// start, cut at the waveform's end. False (nothing changed) without a waveform.
+bool ApplyStretch(const EditTarget& target, int64_t editStart, int64_t length,
+                  const double* segment, CombineOp op);
+// What the runner takes after an apply, before the dialog writes back its own block.
+DialogResult ApplyResult(const EditTarget& target, int64_t editStart, int64_t length);
 
 // What the creation dialogs share, without any window: the edit start and period fields,
 // validation on every change, Create with its period alignment, the segment's current and
@@ -79,10 +112,10 @@ class SegmentForm {
   // end with Cancel).
   bool Open();
 
-  int64_t TotalTime() const { return totalTime_; }
-  uint32_t SamplingTime() const { return samplingTime_; }
+  int64_t TotalTime() const { return target_.totalTime; }
+  uint32_t SamplingTime() const { return target_.samplingTime; }
   // The unit the edit start and the labels are written in: the one chosen for T.
-  TimeUnit TotalTimeUnit() const { return totalTimeUnit_; }
+  TimeUnit TotalTimeUnit() const { return target_.totalTimeUnit; }
 
   const TimeField& EditStart() const { return editStart_; }
   const TimeField& Period() const { return period_; }
@@ -149,22 +182,17 @@ class SegmentForm {
   // The noise dialog never enables "減算".
   virtual bool AllowsSubtract() const { return true; }
 
-  // Fill a time field from a remembered value and unit (an unknown unit counts as none).
+  // Fill the period from a remembered value and unit (an unknown unit counts as none).
   void LoadPeriod(int64_t period, int32_t unit);
-  static void LoadTime(TimeField& field, int64_t value, int32_t unit);
   // A change of anything but the edit start: the segment turns stale.
   void MarkStale() { segmentCurrent_ = false; }
-  const CreationSettings& Settings() const { return settings_; }
+  const CreationSettings& Settings() const { return target_.settings; }
 
  private:
   FormField* MutableField(int editId);
   void SetLabels();
 
-  double* samples_;
-  int64_t totalTime_;
-  uint32_t samplingTime_;
-  TimeUnit totalTimeUnit_;
-  CreationSettings settings_;
+  EditTarget target_;
   TimeField editStart_;
   TimeField period_;
   std::vector<double> work_;
