@@ -4,31 +4,24 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "wave/SegmentForm.h"
 #include "wave/dialogs/FigureWidget.h"
+#include "wave/dialogs/FormControls.h"
 #include "wave/dialogs/PreviewWidget.h"
 
 namespace zel {
 namespace {
-
-constexpr CombineOp kOps[4] = {CombineOp::Replace, CombineOp::Add, CombineOp::Subtract,
-                               CombineOp::Multiply};
-constexpr const char* kApplyTexts[4] = {"置換", "加算", "減算", "乗算"};
 
 // Rows, buttons and areas of the frame, in dialog units.
 constexpr int kEditStartRow = 8;
 constexpr int kPeriodRow = 38;
 constexpr int kRowHeight = 12;
 constexpr int kButtonHeight = 14;
-constexpr int kApplyX = 163;
+const QRect kFirstApply(163, 6, 66, 16);
 constexpr int kApplyStep = 79;
-constexpr int kApplyWidth = 66;
-constexpr int kApplyY = 6;
-constexpr int kApplyHeight = 16;
 const QRect kPreviewArea(163, 48, 303, 209);
 const QRect kNoisePreviewArea(174, 48, 292, 209);
 const QRect kFigureArea(17, 54, 120, 74);
@@ -60,16 +53,10 @@ CCreationDlg::CCreationDlg(SegmentForm& form, bool hasFigure, int height, QWidge
   AddUnitList(frame_ids::kPeriodUnit, kUnitX, kPeriodRow);
   AddMark(frame_ids::kPeriodMark, kMarkX, kPeriodRow);
 
-  for (int i = 0; i < 4; ++i) {
-    apply_[i] =
-        Numbered(new QPushButton(QString::fromUtf8(kApplyTexts[i]), this), ApplyButtonId(kOps[i]));
-    apply_[i]->setAutoDefault(false);
-    apply_[i]->setGeometry(du_.Rect(kApplyX + i * kApplyStep, kApplyY, kApplyWidth, kApplyHeight));
-    const CombineOp op = kOps[i];
-    connect(apply_[i], &QPushButton::clicked, this, [this, op] { Apply(op); });
-  }
-  create_ = Numbered(new QPushButton(QStringLiteral("作成"), this), frame_ids::kCreate);
-  create_->setAutoDefault(false);
+  MakeApplyButtons(
+      this, du_, [this](CombineOp op) { Apply(op); }, kFirstApply, kApplyStep);
+  // Each dialog places "作成" below its own rows.
+  create_ = MakeButton(this, frame_ids::kCreate, "作成", QRect());
   connect(create_, &QPushButton::clicked, this, &CCreationDlg::Create);
 
   const QRect area = hasFigure ? kPreviewArea : kNoisePreviewArea;
@@ -80,12 +67,12 @@ CCreationDlg::CCreationDlg(SegmentForm& form, bool hasFigure, int height, QWidge
     figure_->setGeometry(
         du_.Rect(kFigureArea.x(), kFigureArea.y(), kFigureArea.width(), kFigureArea.height()));
   }
-  startLabel_ = Numbered(new QLabel(this), frame_ids::kStartLabel);
-  startLabel_->setGeometry(du_.Rect(kStartLabelX, kTimeLabelY, kTimeLabelWidth, kTimeLabelHeight));
-  startLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  endLabel_ = Numbered(new QLabel(this), frame_ids::kEndLabel);
-  endLabel_->setGeometry(du_.Rect(kEndLabelX, kTimeLabelY, kTimeLabelWidth, kTimeLabelHeight));
-  endLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  MakeLabel(this, QString(), du_.Rect(kStartLabelX, kTimeLabelY, kTimeLabelWidth, kTimeLabelHeight),
+            frame_ids::kStartLabel)
+      ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  MakeLabel(this, QString(), du_.Rect(kEndLabelX, kTimeLabelY, kTimeLabelWidth, kTimeLabelHeight),
+            frame_ids::kEndLabel)
+      ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
   setFixedSize(du_.X(kWidth), du_.Y(height));
 }
@@ -106,32 +93,24 @@ int CCreationDlg::Run() {
 }
 
 bool CCreationDlg::ShowMessage(const FormMessage& message) {
-  const auto buttons = message.asksOkCancel ? QMessageBox::Ok | QMessageBox::Cancel
-                                            : QMessageBox::StandardButtons(QMessageBox::Ok);
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("ZEL"), QString::fromStdString(message.text),
-                  buttons, this);
-  return box.exec() == QMessageBox::Ok;
+  return ShowFormMessage(this, message, QMessageBox::Warning);
 }
 
 void CCreationDlg::keyPressEvent(QKeyEvent* event) {
   // Enter never presses a button or closes the dialog; Escape still cancels.
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+  if (IsEnterKey(*event)) return;
   QDialog::keyPressEvent(event);
 }
 
 QLineEdit* CCreationDlg::AddEdit(int id, int x, int y, int width) {
-  auto* edit = Numbered(new QLineEdit(this), id);
-  edit->setGeometry(du_.Rect(x, y, width, kRowHeight));
+  QLineEdit* edit = MakeEdit(this, id, du_.Rect(x, y, width, kRowHeight));
   connect(edit, &QLineEdit::textChanged, this,
           [this, id](const QString& text) { TextChanged(id, text); });
   return edit;
 }
 
 QComboBox* CCreationDlg::AddList(int id, int x, int y, const QStringList& items, int width) {
-  auto* list = Numbered(new QComboBox(this), id);
-  list->addItems(items);
-  list->setCurrentIndex(-1);
-  list->setGeometry(du_.Rect(x, y, width, kRowHeight));
+  QComboBox* list = MakeList(this, id, items, du_.Rect(x, y, width, kRowHeight));
   connect(list, &QComboBox::currentIndexChanged, this,
           [this, id](int index) { SelectionChanged(id, index); });
   return list;
@@ -142,20 +121,16 @@ QComboBox* CCreationDlg::AddUnitList(int id, int x, int y) {
 }
 
 QLabel* CCreationDlg::AddMark(int id, int x, int y) {
-  auto* mark = Numbered(new QLabel(QStringLiteral("×"), this), id);
-  mark->setGeometry(du_.Rect(x, y + 2, 10, 8));
-  mark->hide();
-  return mark;
+  return MakeMark(this, id, du_.Rect(x, y + 2, 10, 8), Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 QLabel* CCreationDlg::AddLabel(const QString& text, int x, int y, int width) {
-  auto* label = new QLabel(text, this);
-  label->setGeometry(du_.Rect(x, y, width, 8));
-  return label;
+  return MakeLabel(this, text, du_.Rect(x, y, width, 8));
 }
 
 QRadioButton* CCreationDlg::AddRadio(int id, const QString& text, int x, int y, int width) {
-  auto* radio = Numbered(new QRadioButton(text, this), id);
+  auto* radio = new QRadioButton(text, this);
+  radio->setObjectName(ControlName(id));
   radio->setGeometry(du_.Rect(x, y + 1, width, 10));
   return radio;
 }
@@ -178,25 +153,11 @@ void CCreationDlg::PlaceCreate(int y) {
 
 void CCreationDlg::Refresh() {
   refreshing_ = true;
-  for (const FormField* field : form_.Fields()) {
-    if (auto* edit = findChild<QLineEdit*>(QString::number(field->editId))) {
-      const QString text = QString::fromStdString(field->text);
-      if (edit->text() != text) edit->setText(text);
-      edit->setEnabled(field->enabled);
-    }
-    if (field->unitId != 0) {
-      if (auto* list = findChild<QComboBox*>(QString::number(field->unitId))) {
-        list->setCurrentIndex(field->unit);
-        list->setEnabled(field->enabled);
-      }
-    }
-    if (auto* mark = findChild<QLabel*>(QString::number(field->markId)))
-      mark->setVisible(field->markShown);
-  }
+  for (const FormField* field : form_.Fields()) ShowField(this, *field);
   create_->setEnabled(form_.CreateEnabled());
-  for (int i = 0; i < 4; ++i) apply_[i]->setEnabled(form_.ApplyEnabled(kOps[i]));
-  startLabel_->setText(QString::fromStdString(form_.StartLabel()));
-  endLabel_->setText(QString::fromStdString(form_.EndLabel()));
+  ShowApplyButtons(this, [this](CombineOp op) { return form_.ApplyEnabled(op); });
+  ShowLabels(this, {{frame_ids::kStartLabel, &form_.StartLabel()},
+                    {frame_ids::kEndLabel, &form_.EndLabel()}});
   if (form_.SegmentReady())
     preview_->SetCurrent(form_.SegmentCurrent());
   else

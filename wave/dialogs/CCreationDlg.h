@@ -88,9 +88,6 @@ class CCreationDlg : public QDialog {
   PreviewWidget* preview_;
   FigureWidget* figure_ = nullptr;
   QPushButton* create_;
-  QPushButton* apply_[4];
-  QLabel* startLabel_;
-  QLabel* endLabel_;
   bool refreshing_ = false;
 };
 

@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -31,24 +30,28 @@ QLineEdit* MakeEdit(QWidget* parent, int id, const QRect& geometry) {
   return edit;
 }
 
-QComboBox* MakeUnitList(QWidget* parent, int id, const QRect& geometry) {
+QComboBox* MakeList(QWidget* parent, int id, const QStringList& items, const QRect& geometry) {
   auto* list = new QComboBox(parent);
   list->setObjectName(ControlName(id));
-  for (const char* unit : {"nS", "uS", "mS", "S"}) list->addItem(QString::fromLatin1(unit));
+  list->addItems(items);
   list->setCurrentIndex(-1);
   list->setGeometry(geometry);
   return list;
 }
 
-QLabel* MakeMark(QWidget* parent, int id, const QRect& geometry) {
-  QLabel* mark = MakeLabel(parent, "×", geometry, id);
-  mark->setAlignment(Qt::AlignCenter);
+QComboBox* MakeUnitList(QWidget* parent, int id, const QRect& geometry) {
+  return MakeList(parent, id, {"nS", "uS", "mS", "S"}, geometry);
+}
+
+QLabel* MakeMark(QWidget* parent, int id, const QRect& geometry, Qt::Alignment alignment) {
+  QLabel* mark = MakeLabel(parent, QStringLiteral("×"), geometry, id);
+  mark->setAlignment(alignment);
   mark->hide();
   return mark;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* text, const QRect& geometry, int id) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& geometry, int id) {
+  auto* label = new QLabel(text, parent);
   if (id != 0) label->setObjectName(ControlName(id));
   label->setGeometry(geometry);
   return label;
@@ -63,11 +66,12 @@ QPushButton* MakeButton(QWidget* parent, int id, const char* text, const QRect& 
 }
 
 void MakeApplyButtons(QWidget* dialog, const DialogUnits& du,
-                      const std::function<void(CombineOp)>& apply) {
+                      const std::function<void(CombineOp)>& apply, const QRect& first, int step) {
   for (int i = 0; i < 4; ++i) {
     const CombineOp op = kApplyOps[i];
     QPushButton* button =
-        MakeButton(dialog, ApplyButtonId(op), kApplyTexts[i], du.Rect(290 + 44 * i, 6, 40, 15));
+        MakeButton(dialog, ApplyButtonId(op), kApplyTexts[i],
+                   du.Rect(first.x() + step * i, first.y(), first.width(), first.height()));
     QObject::connect(button, &QPushButton::clicked, dialog, [apply, op] { apply(op); });
   }
 }
@@ -115,8 +119,8 @@ void ShowField(QWidget* dialog, const FormField& field) {
     mark->setVisible(field.markShown);
 }
 
-bool ShowFormMessage(QWidget* parent, const FormMessage& message) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ZEL"), QString::fromStdString(message.text),
+bool ShowFormMessage(QWidget* parent, const FormMessage& message, QMessageBox::Icon icon) {
+  QMessageBox box(icon, QStringLiteral("ZEL"), QString::fromStdString(message.text),
                   message.asksOkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                   parent);
   return box.exec() == QMessageBox::Ok;
