@@ -54,23 +54,11 @@ void RectangleForm::LoadOwnFields(const CreationSettings& settings) {
   ShowReal(highLevel_, rect.voltage1);
   ShowReal(lowLevel_, rect.voltage2);
   ShowCount(repeat_, static_cast<uint32_t>(rect.repeatCount));
-  mode_ = rect.startMode == kVoltageMode ? kVoltageMode : kTimeMode;
-  EnableModeFields();
+  mode_ = LoadStartMode(rect.startMode, startTime_, startVoltage_);
 }
 
 void RectangleForm::SetMode(int mode) {
-  if (mode != kTimeMode && mode != kVoltageMode) return;
-  const int64_t startTime = startTime_.value;
-  mode_ = mode;
-  EnableModeFields();
-  ValidateAll();
-  // Only the start time shapes the segment; the start voltage is derived or converted.
-  if (startTime_.value != startTime) MarkStale();
-}
-
-void RectangleForm::EnableModeFields() {
-  startTime_.enabled = mode_ == kTimeMode;
-  startVoltage_.enabled = mode_ == kVoltageMode;
+  SwitchStartMode(mode_, mode, startTime_, startVoltage_);
 }
 
 void RectangleForm::OwnUnitChanged(int listId) {

@@ -38,8 +38,8 @@ inline constexpr int kRepeatMark = 1123;
 // or where the rising edge passes a start voltage v0 (voltage mode).
 class RectangleForm : public SegmentForm {
  public:
-  static constexpr int kTimeMode = 0;
-  static constexpr int kVoltageMode = 1;
+  static constexpr int kTimeMode = kTypedStartMode;
+  static constexpr int kVoltageMode = kDerivedStartMode;
 
   explicit RectangleForm(const DialogInputs& inputs);
 
@@ -80,7 +80,6 @@ class RectangleForm : public SegmentForm {
   bool ValidateStartTime();
   bool ValidateStartVoltage();
   double VoltageAt(int64_t startTime) const;
-  void EnableModeFields();
 
   TimeField rise_;
   TimeField high_;

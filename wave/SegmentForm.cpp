@@ -13,6 +13,11 @@ bool IsTimeUnitIndex(int index) {
   return index >= kNoTimeUnit && index < kTimeUnitCount;
 }
 
+void EnableStartFields(bool timeTyped, FormField& startTime, FormField& other) {
+  startTime.enabled = timeTyped;
+  other.enabled = !timeTyped;
+}
+
 }  // namespace
 
 int ApplyButtonId(CombineOp op) {
@@ -132,6 +137,21 @@ bool SegmentForm::Open() {
   segmentCurrent_ = false;
   ValidateAll();
   return true;
+}
+
+int SegmentForm::LoadStartMode(int32_t remembered, FormField& startTime, FormField& other) {
+  const int mode = remembered == kDerivedStartMode ? kDerivedStartMode : kTypedStartMode;
+  EnableStartFields(mode == kTypedStartMode, startTime, other);
+  return mode;
+}
+
+void SegmentForm::SwitchStartMode(int& mode, int newMode, TimeField& startTime, FormField& other) {
+  if (newMode != kTypedStartMode && newMode != kDerivedStartMode) return;
+  const int64_t time = startTime.value;
+  mode = newMode;
+  EnableStartFields(mode == kTypedStartMode, startTime, other);
+  ValidateAll();
+  if (startTime.value != time) MarkStale();
 }
 
 void SegmentForm::LoadPeriod(int64_t period, int32_t unit) {

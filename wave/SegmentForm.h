@@ -182,6 +182,18 @@ class SegmentForm {
   // The noise dialog never enables "減算".
   virtual bool AllowsSubtract() const { return true; }
 
+  // The sine and rectangle dialogs take their start either as a typed time (mode 0) or as
+  // another typed quantity (mode 1, a phase or a voltage) that the time is derived from;
+  // the field not typed is greyed. LoadStartMode gives the remembered mode (anything but
+  // 1 counts as 0) with its fields enabled.
+  static constexpr int kTypedStartMode = 0;
+  static constexpr int kDerivedStartMode = 1;
+  static int LoadStartMode(int32_t remembered, FormField& startTime, FormField& other);
+  // A click on either radio button. Only the start time shapes the segment, so it turns
+  // stale only when that time moved (the other quantity shows only three decimals, so a
+  // time derived from it may differ from the one typed).
+  void SwitchStartMode(int& mode, int newMode, TimeField& startTime, FormField& other);
+
   // Fill the period from a remembered value and unit (an unknown unit counts as none).
   void LoadPeriod(int64_t period, int32_t unit);
   // A change of anything but the edit start: the segment turns stale.

@@ -28,24 +28,11 @@ void SineForm::LoadOwnFields(const CreationSettings& settings) {
   ShowReal(amplitude_, sine.amplitude);
   ShowReal(offset_, sine.offset);
   ShowCount(repeat_, static_cast<uint32_t>(sine.repeatCount));
-  mode_ = sine.phaseMode == kPhaseMode ? kPhaseMode : kDelayMode;
-  EnableModeFields();
+  mode_ = LoadStartMode(sine.phaseMode, delay_, phase_);
 }
 
 void SineForm::SetMode(int mode) {
-  if (mode != kDelayMode && mode != kPhaseMode) return;
-  const int64_t delay = delay_.value;
-  mode_ = mode;
-  EnableModeFields();
-  ValidateAll();
-  // The derived delay may come out different (the phase shows only three decimals), and
-  // the segment would then no longer be what the fields say.
-  if (delay_.value != delay) MarkStale();
-}
-
-void SineForm::EnableModeFields() {
-  delay_.enabled = mode_ == kDelayMode;
-  phase_.enabled = mode_ == kPhaseMode;
+  SwitchStartMode(mode_, mode, delay_, phase_);
 }
 
 void SineForm::OwnUnitChanged(int listId) {

@@ -29,8 +29,8 @@ inline constexpr int kRepeatMark = 1123;
 // phase in degrees (phase mode); the other one is shown as derived.
 class SineForm : public SegmentForm {
  public:
-  static constexpr int kDelayMode = 0;
-  static constexpr int kPhaseMode = 1;
+  static constexpr int kDelayMode = kTypedStartMode;
+  static constexpr int kPhaseMode = kDerivedStartMode;
 
   explicit SineForm(const DialogInputs& inputs);
 
@@ -65,7 +65,6 @@ class SineForm : public SegmentForm {
   bool ValidatePhase();
   void ShowPhaseFromDelay(bool delayValid);
   void ShowDelayFromPhase(bool phaseValid);
-  void EnableModeFields();
 
   TimeField cycle_;
   TimeField delay_;
