@@ -7,7 +7,7 @@
 namespace zel {
 
 struct SimulatedDriver::Device {
-  SimulatedDeviceSpec spec;
+  SimulatedDeviceSpec setup;
   std::unique_ptr<SimulatedQdm359> instrument;
   bool open = false;
   uint32_t writes = 0;  // since opened
@@ -30,15 +30,15 @@ FtStatus CopyText(const std::string& text, void* buffer) {
 
 SimulatedDriver::SimulatedDriver(const std::vector<SimulatedDeviceSpec>& devices, TraceSink trace)
     : trace_(std::move(trace)) {
-  for (const SimulatedDeviceSpec& spec : devices) {
+  for (const SimulatedDeviceSpec& setup : devices) {
     auto device = std::make_unique<Device>();
-    device->spec = spec;
-    if (spec.IsInstrument()) {
+    device->setup = setup;
+    if (setup.IsInstrument()) {
       device->instrument =
-          std::make_unique<SimulatedQdm359>(spec.calibration.ToBytes(), spec.firmwareVersion);
-      device->instrument->SetFaults(spec.faults);
-      device->instrument->SetPortIn(spec.portIn);
-      device->instrument->SetTriggerSource(spec.trigger);
+          std::make_unique<SimulatedQdm359>(setup.calibration.ToBytes(), setup.firmwareVersion);
+      device->instrument->SetFaults(setup.faults);
+      device->instrument->SetPortIn(setup.portIn);
+      device->instrument->SetTriggerSource(setup.trigger);
       if (trace_) {
         const Device* d = device.get();
         device->instrument->SetTrace([this, d](const std::string& line) { Trace(*d, line); });
@@ -52,7 +52,7 @@ SimulatedDriver::~SimulatedDriver() = default;
 
 SimulatedDriver::Device* SimulatedDriver::Attached(FtDword index) {
   for (auto& d : devices_) {
-    if (d->spec.attached && index-- == 0) return d.get();
+    if (d->setup.attached && index-- == 0) return d.get();
   }
   return nullptr;
 }
@@ -67,27 +67,27 @@ SimulatedDriver::Device* SimulatedDriver::Open(FtHandle handle) {
 FtStatus SimulatedDriver::Usable(FtHandle handle, Device*& device) {
   device = Open(handle);
   if (device == nullptr) return kFtInvalidHandle;
-  return device->spec.attached ? kFtOk : kFtIoError;
+  return device->setup.attached ? kFtOk : kFtIoError;
 }
 
 void SimulatedDriver::Trace(const Device& device, const std::string& line) const {
-  if (trace_) trace_(device.spec.serial + " " + line);
+  if (trace_) trace_(device.setup.serial + " " + line);
 }
 
 FtStatus SimulatedDriver::ListDevices(void* arg1, void* arg2, FtDword flags) {
   if (flags == kFtListNumberOnly) {
     if (arg1 == nullptr) return kFtInvalidParameter;
     *static_cast<FtDword*>(arg1) = static_cast<FtDword>(std::count_if(
-        devices_.begin(), devices_.end(), [](const auto& d) { return d->spec.attached; }));
+        devices_.begin(), devices_.end(), [](const auto& d) { return d->setup.attached; }));
     return kFtOk;
   }
   const Device* d = Attached(static_cast<FtDword>(reinterpret_cast<intptr_t>(arg1)));
   if (flags == (kFtListByIndex | kFtOpenByDescription)) {
-    return d ? CopyText(d->spec.description, arg2) : kFtDeviceNotFound;
+    return d ? CopyText(d->setup.description, arg2) : kFtDeviceNotFound;
   }
   if (flags == (kFtListByIndex | kFtOpenBySerialNumber)) {
     if (d == nullptr) return kFtDeviceNotFound;
-    return d->spec.serialStatus != kFtOk ? d->spec.serialStatus : CopyText(d->spec.serial, arg2);
+    return d->setup.serialStatus != kFtOk ? d->setup.serialStatus : CopyText(d->setup.serial, arg2);
   }
   return kFtInvalidParameter;
 }
@@ -97,13 +97,14 @@ FtStatus SimulatedDriver::OpenEx(void* arg, FtDword flags, FtHandle* handle) {
   if (flags != kFtOpenBySerialNumber && flags != kFtOpenByDescription) return kFtInvalidParameter;
   const std::string wanted = static_cast<const char*>(arg);
   auto it = std::find_if(devices_.begin(), devices_.end(), [&](const auto& d) {
-    const std::string& have = flags == kFtOpenBySerialNumber ? d->spec.serial : d->spec.description;
-    return d->spec.attached && have == wanted;
+    const std::string& have =
+        flags == kFtOpenBySerialNumber ? d->setup.serial : d->setup.description;
+    return d->setup.attached && have == wanted;
   });
   if (it == devices_.end()) return kFtDeviceNotFound;
   Device& d = **it;
   if (d.open) return kFtDeviceNotOpened;
-  if (d.spec.openStatus != kFtOk) return d.spec.openStatus;
+  if (d.setup.openStatus != kFtOk) return d.setup.openStatus;
   d.open = true;
   d.writes = d.reads = 0;
   if (d.instrument) d.instrument->ResetLink();
@@ -123,7 +124,7 @@ FtStatus SimulatedDriver::Close(FtHandle handle) {
 FtStatus SimulatedDriver::ResetDevice(FtHandle handle) {
   Device* d = nullptr;
   if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
-  if (d->spec.resetStatus != kFtOk) return d->spec.resetStatus;
+  if (d->setup.resetStatus != kFtOk) return d->setup.resetStatus;
   Trace(*d, "reset");
   if (d->instrument) d->instrument->ResetLink();
   return kFtOk;
@@ -132,7 +133,7 @@ FtStatus SimulatedDriver::ResetDevice(FtHandle handle) {
 FtStatus SimulatedDriver::Purge(FtHandle handle, FtDword mask) {
   Device* d = nullptr;
   if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
-  if (d->spec.purgeStatus != kFtOk) return d->spec.purgeStatus;
+  if (d->setup.purgeStatus != kFtOk) return d->setup.purgeStatus;
   Trace(*d, "purge " + Number(mask));
   if (d->instrument && (mask & (kFtPurgeRx | kFtPurgeTx))) d->instrument->PurgeLink();
   return kFtOk;
@@ -141,7 +142,7 @@ FtStatus SimulatedDriver::Purge(FtHandle handle, FtDword mask) {
 FtStatus SimulatedDriver::SetTimeouts(FtHandle handle, FtDword readTimeout, FtDword writeTimeout) {
   Device* d = nullptr;
   if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
-  if (d->spec.timeoutsStatus != kFtOk) return d->spec.timeoutsStatus;
+  if (d->setup.timeoutsStatus != kFtOk) return d->setup.timeoutsStatus;
   Trace(*d, "timeouts " + Number(readTimeout) + " " + Number(writeTimeout));
   return kFtOk;
 }
@@ -152,7 +153,7 @@ FtStatus SimulatedDriver::Write(FtHandle handle, const void* buffer, FtDword len
   if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (buffer == nullptr || written == nullptr) return kFtInvalidParameter;
   FtDword delivered = length;
-  if (++d->writes == d->spec.shortWriteCall) {
+  if (++d->writes == d->setup.shortWriteCall) {
     delivered = length / 2;
     Trace(*d, "short-write " + Number(delivered) + " of " + Number(length));
   }
@@ -166,7 +167,7 @@ FtStatus SimulatedDriver::Read(FtHandle handle, void* buffer, FtDword length, Ft
   if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (buffer == nullptr || read == nullptr) return kFtInvalidParameter;
   FtDword wanted = length;
-  if (++d->reads == d->spec.shortReadCall && wanted > 0) {
+  if (++d->reads == d->setup.shortReadCall && wanted > 0) {
     --wanted;
     Trace(*d, "short-read " + Number(wanted) + " of " + Number(length));
   }
@@ -196,14 +197,14 @@ FtStatus SimulatedDriver::EeUaSize(FtHandle handle, FtDword* size) {
   Device* d = nullptr;
   if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (size == nullptr) return kFtInvalidParameter;
-  *size = d->spec.userAreaSize;
+  *size = d->setup.userAreaSize;
   return kFtOk;
 }
 
 FtStatus SimulatedDriver::EeUaWrite(FtHandle handle, const uint8_t* data, FtDword length) {
   Device* d = nullptr;
   if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
-  if (data == nullptr || length > d->spec.userAreaSize) return kFtInvalidParameter;
+  if (data == nullptr || length > d->setup.userAreaSize) return kFtInvalidParameter;
   if (d->instrument) {
     auto& area = d->instrument->UserArea();
     std::copy_n(data, std::min<std::size_t>(length, area.size()), area.begin());
@@ -216,7 +217,7 @@ FtStatus SimulatedDriver::EeUaRead(FtHandle handle, uint8_t* data, FtDword lengt
   if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (data == nullptr || read == nullptr) return kFtInvalidParameter;
   // A user area smaller than asked for gives what it has.
-  const std::size_t n = std::min<std::size_t>(length, d->spec.userAreaSize);
+  const std::size_t n = std::min<std::size_t>(length, d->setup.userAreaSize);
   CalibrationRecord::Bytes empty = {};
   const auto& area = d->instrument ? d->instrument->UserArea() : empty;
   std::copy_n(area.begin(), std::min(n, area.size()), data);
@@ -227,14 +228,14 @@ FtStatus SimulatedDriver::EeUaRead(FtHandle handle, uint8_t* data, FtDword lengt
 
 SimulatedQdm359* SimulatedDriver::Instrument(std::string_view serial) {
   for (auto& d : devices_) {
-    if (d->spec.serial == serial) return d->instrument.get();
+    if (d->setup.serial == serial) return d->instrument.get();
   }
   return nullptr;
 }
 
 void SimulatedDriver::SetAttached(std::string_view serial, bool attached) {
   for (auto& d : devices_) {
-    if (d->spec.serial == serial) d->spec.attached = attached;
+    if (d->setup.serial == serial) d->setup.attached = attached;
   }
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 // The operations of "演算による修正", each with the field its value goes into (0: none).
 struct OperationOption {
-  OptionSpec spec;
+  OptionSpec optionSpec;
   ModifyOperation operation;
   int editId;
 };
@@ -37,12 +37,12 @@ const std::vector<OperationOption>& OperationOptions() {
 }
 
 std::vector<OptionSpec> ModifyOptions() {
-  std::vector<OptionSpec> specs = {
+  std::vector<OptionSpec> optionSpecs = {
       {"--copy-start", "TIME", "start of the stretch copied (default: the saved cursor)"},
       {"--copy-period", "TIME", "length of the stretch copied (default: the remembered one)"}};
-  for (const OperationOption& op : OperationOptions()) specs.push_back(op.spec);
-  for (const OptionSpec& s : EditOptions()) specs.push_back(s);
-  return specs;
+  for (const OperationOption& op : OperationOptions()) optionSpecs.push_back(op.optionSpec);
+  for (const OptionSpec& s : EditOptions()) optionSpecs.push_back(s);
+  return optionSpecs;
 }
 
 template <typename Form>
@@ -78,7 +78,7 @@ std::optional<DialogResult> ModifyDialog(const ParsedOptions& o, const DialogInp
   // The operations run in the order they were given; they accumulate on the copy.
   for (const std::string& name : o.Order()) {
     for (const OperationOption& option : OperationOptions()) {
-      if (option.spec.name != name) continue;
+      if (option.optionSpec.name != name) continue;
       if (option.editId != 0) form.SetText(option.editId, *o.Value(name));
       form.SelectOperation(option.operation);
       if (!form.ExecuteEnabled()) {
@@ -100,7 +100,7 @@ int RunModify(const ParsedOptions& o) {
 }
 
 std::vector<OptionSpec> ImportOptions() {
-  std::vector<OptionSpec> specs = {
+  std::vector<OptionSpec> optionSpecs = {
       {"--data-sampling", "TIME",
        "time between two values of the data (a .zel file brings its own; default: the "
        "remembered one)"},
@@ -111,8 +111,8 @@ std::vector<OptionSpec> ImportOptions() {
       {"--offset", "V", "offset added after the factor (default: the remembered one)"},
       {"--interpolation", "MODE",
        "none (補間なし) or linear (直線補間; default: the remembered one)"}};
-  for (const OptionSpec& s : EditOptions()) specs.push_back(s);
-  return specs;
+  for (const OptionSpec& s : EditOptions()) optionSpecs.push_back(s);
+  return optionSpecs;
 }
 
 std::optional<DialogResult> ImportDialog(const ParsedOptions& o, const DialogInputs& inputs,

@@ -10,7 +10,7 @@ std::optional<std::string> ParsedOptions::Value(const std::string& name) const {
   return it->second;
 }
 
-bool ParseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+bool ParseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& optionSpecs,
                   std::size_t minPositionals, std::size_t maxPositionals, ParsedOptions& out,
                   std::string& error) {
   out = ParsedOptions();
@@ -27,9 +27,9 @@ bool ParseOptions(const std::vector<std::string>& args, const std::vector<Option
     }
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
-    const auto spec = std::find_if(specs.begin(), specs.end(),
-                                   [&](const OptionSpec& s) { return s.name == name; });
-    if (spec == specs.end()) {
+    const auto optionSpec = std::find_if(optionSpecs.begin(), optionSpecs.end(),
+                                         [&](const OptionSpec& s) { return s.name == name; });
+    if (optionSpec == optionSpecs.end()) {
       error = "unknown option " + name;
       return false;
     }
@@ -38,7 +38,7 @@ bool ParseOptions(const std::vector<std::string>& args, const std::vector<Option
       return false;
     }
     std::string value;
-    if (spec->valueName.empty()) {
+    if (optionSpec->valueName.empty()) {
       if (equals != std::string::npos) {
         error = "option " + name + " takes no value";
         return false;
@@ -48,7 +48,7 @@ bool ParseOptions(const std::vector<std::string>& args, const std::vector<Option
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      error = "option " + name + " needs a value (" + spec->valueName + ")";
+      error = "option " + name + " needs a value (" + optionSpec->valueName + ")";
       return false;
     }
     out.values_[name] = value;
@@ -65,16 +65,17 @@ bool ParseOptions(const std::vector<std::string>& args, const std::vector<Option
   return true;
 }
 
-std::string OptionsHelp(const std::vector<OptionSpec>& specs) {
+std::string OptionsHelp(const std::vector<OptionSpec>& optionSpecs) {
   std::size_t width = 0;
   std::vector<std::string> heads;
-  for (const OptionSpec& s : specs) {
+  for (const OptionSpec& s : optionSpecs) {
     heads.push_back(s.valueName.empty() ? s.name : s.name + " " + s.valueName);
     width = std::max(width, heads.back().size());
   }
   std::string text;
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    text += "  " + heads[i] + std::string(width - heads[i].size() + 2, ' ') + specs[i].help + "\n";
+  for (std::size_t i = 0; i < optionSpecs.size(); ++i) {
+    text += "  " + heads[i] + std::string(width - heads[i].size() + 2, ' ') + optionSpecs[i].help +
+            "\n";
   }
   return text;
 }

@@ -27,7 +27,7 @@ class ParsedOptions {
 
  private:
   friend bool ParseOptions(const std::vector<std::string>& args,
-                           const std::vector<OptionSpec>& specs, std::size_t minPositionals,
+                           const std::vector<OptionSpec>& optionSpecs, std::size_t minPositionals,
                            std::size_t maxPositionals, ParsedOptions& out, std::string& error);
   std::map<std::string, std::string> values_;
   std::vector<std::string> positionals_;
@@ -37,11 +37,11 @@ class ParsedOptions {
 // Options may come before, between or after the positional arguments, as "--name value" or
 // "--name=value"; "--" ends the options. A single "-" counts as a positional (it may name
 // standard output). False with a message naming the offending argument.
-bool ParseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+bool ParseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& optionSpecs,
                   std::size_t minPositionals, std::size_t maxPositionals, ParsedOptions& out,
                   std::string& error);
 
 // The options block of a command's help: one line per option, its value name and its help.
-std::string OptionsHelp(const std::vector<OptionSpec>& specs);
+std::string OptionsHelp(const std::vector<OptionSpec>& optionSpecs);
 
 }  // namespace zel

@@ -16,23 +16,23 @@ const FieldOption kStartOption = {
 }  // namespace
 
 std::vector<OptionSpec> SegmentFormDriver::Options(const std::vector<FieldOption>& fields) {
-  std::vector<OptionSpec> specs = {kPeriodOption.spec};
-  for (const FieldOption& f : fields) specs.push_back(f.spec);
-  for (const OptionSpec& s : EditOptions()) specs.push_back(s);
-  return specs;
+  std::vector<OptionSpec> optionSpecs = {kPeriodOption.optionSpec};
+  for (const FieldOption& f : fields) optionSpecs.push_back(f.optionSpec);
+  for (const OptionSpec& s : EditOptions()) optionSpecs.push_back(s);
+  return optionSpecs;
 }
 
 void SegmentFormDriver::EnterFields(SegmentForm& form) {
   std::vector<FieldOption> all = {kStartOption, kPeriodOption};
   all.insert(all.end(), fields_.begin(), fields_.end());
   for (const FieldOption& f : all) {
-    if (!options_.Has(f.spec.name)) continue;
+    if (!options_.Has(f.optionSpec.name)) continue;
     if (f.unitListId != 0) {
-      const TimeArgument time = *TimeOption(options_, f.spec.name);
+      const TimeArgument time = *TimeOption(options_, f.optionSpec.name);
       form.SetSelection(f.unitListId, time.unit);
       form.SetText(f.editId, time.text);
     } else {
-      form.SetText(f.editId, *options_.Value(f.spec.name));
+      form.SetText(f.editId, *options_.Value(f.optionSpec.name));
     }
   }
 }
@@ -40,7 +40,7 @@ void SegmentFormDriver::EnterFields(SegmentForm& form) {
 std::string SegmentFormDriver::MarkedFields(const SegmentForm& form) const {
   std::vector<std::pair<int, std::string>> names = {{frame_ids::kEditStart, "--start"},
                                                     {frame_ids::kPeriod, "--period"}};
-  for (const FieldOption& f : fields_) names.emplace_back(f.editId, f.spec.name);
+  for (const FieldOption& f : fields_) names.emplace_back(f.editId, f.optionSpec.name);
   return MarkedOptions(form.Fields(), names);
 }
 

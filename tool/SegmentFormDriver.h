@@ -13,7 +13,7 @@ namespace zel {
 // One field of a creation dialog offered as an option: its text goes into the field with
 // the edit id, a time's unit into the unit list beside it.
 struct FieldOption {
-  OptionSpec spec;
+  OptionSpec optionSpec;
   int editId = 0;
   int unitListId = 0;  // 0 for a field without a unit
 };

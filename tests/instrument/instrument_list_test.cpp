@@ -17,15 +17,15 @@ class InstrumentListTest : public ::testing::Test {
   void Attach(const std::vector<std::string>& serials, const std::string& foreign = {}) {
     std::vector<SimulatedDeviceSpec> devices;
     for (const std::string& serial : serials) {
-      SimulatedDeviceSpec spec;
-      spec.serial = serial;
-      devices.push_back(spec);
+      SimulatedDeviceSpec setup;
+      setup.serial = serial;
+      devices.push_back(setup);
     }
     if (!foreign.empty()) {
-      SimulatedDeviceSpec spec;
-      spec.description = "FT232R USB UART";
-      spec.serial = foreign;
-      devices.push_back(spec);
+      SimulatedDeviceSpec setup;
+      setup.description = "FT232R USB UART";
+      setup.serial = foreign;
+      devices.push_back(setup);
     }
     driver = std::make_unique<SimulatedDriver>(devices);
     ASSERT_TRUE(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));

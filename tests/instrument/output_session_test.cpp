@@ -26,9 +26,9 @@ class OutputSessionTest : public ::testing::Test {
   void TearDown() override { FreeDeviceLibrary(); }
 
   static SimulatedDeviceSpec Device(const std::string& serial) {
-    SimulatedDeviceSpec spec;
-    spec.serial = serial;
-    return spec;
+    SimulatedDeviceSpec setup;
+    setup.serial = serial;
+    return setup;
   }
   bool Traced(const std::string& line) const {
     for (const auto& l : trace)

@@ -52,9 +52,9 @@ class InstrumentSelectionTest : public QObject {
   void Attach(const std::vector<std::string>& serials) {
     std::vector<SimulatedDeviceSpec> devices;
     for (const std::string& serial : serials) {
-      SimulatedDeviceSpec spec;
-      spec.serial = serial;
-      devices.push_back(spec);
+      SimulatedDeviceSpec setup;
+      setup.serial = serial;
+      devices.push_back(setup);
     }
     FreeDeviceLibrary();
     driver = std::make_unique<SimulatedDriver>(devices);
