@@ -30,6 +30,8 @@ struct SimulatedDeviceSpec {
   FtStatus serialStatus = kFtOk;  // listing this device's serial number fails with this status
   uint32_t shortWriteCall = 0;    // this write delivers only half its bytes
   uint32_t shortReadCall = 0;     // this read returns one byte less than asked
+  uint16_t vendorId = kDefaultUsbVendorId;  // a bridge with its own ids is listed only after
+  uint16_t productId = kDefaultUsbProductId;  // FT_SetVIDPID named them
   SimulatedQdm359Faults faults;
 
   SimulatedDeviceSpec();
@@ -52,6 +54,7 @@ CalibrationRecord DefaultCalibrationRecord();
 //   user-area-size = 52
 //   fail-open|fail-reset|fail-purge|fail-timeouts|fail-serial = <driver status>
 //   short-write = N   short-read = N   no-echo = N   silent-after = N
+//   usb-id = VVVV:PPPP            the bridge's vendor and product id, hex (default 0403:6001)
 // Returns false with a message naming the line when something cannot be read.
 bool ParseSimulatorConfig(std::string_view text, std::vector<SimulatedDeviceSpec>& devices,
                           std::string& error);
