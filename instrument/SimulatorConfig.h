@@ -30,7 +30,7 @@ struct SimulatedDeviceSpec {
   FtStatus serialStatus = kFtOk;  // listing this device's serial number fails with this status
   uint32_t shortWriteCall = 0;    // this write delivers only half its bytes
   uint32_t shortReadCall = 0;     // this read returns one byte less than asked
-  uint16_t vendorId = kDefaultUsbVendorId;  // a bridge with its own ids is listed only after
+  uint16_t vendorId = kDefaultUsbVendorId;    // a bridge with its own ids is listed only after
   uint16_t productId = kDefaultUsbProductId;  // FT_SetVIDPID named them
   SimulatedQdm359Faults faults;
 

@@ -27,8 +27,10 @@ std::string LinkCode(uint32_t status) {
 bool LoadDriver() {
   if (LoadDeviceLibrary()) {
     // The bridge's own USB ids from the program's settings, as the window uses them.
-    const ProfileLocation profile = LocateProfile(ExecutablePath(), ConfigEnvironment::FromProcess());
-    if (const auto ids = ReadUsbIds(IniFile(profile.path))) SetDriverUsbIds(ids->vendor, ids->product);
+    const ProfileLocation profile =
+        LocateProfile(ExecutablePath(), ConfigEnvironment::FromProcess());
+    if (const auto ids = ReadUsbIds(IniFile(profile.path)))
+      SetDriverUsbIds(ids->vendor, ids->product);
     return true;
   }
   Refuse(std::string("the driver library cannot be loaded (") + kDeviceLibraryName +

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "app/AppInfo.h"
-#include "file/WaveformFile.h"
 #include "app/UsbIdsSetting.h"
+#include "file/WaveformFile.h"
 #include "instrument/DeviceLibrary.h"
 #include "instrument/DriverStateText.h"
 #include "instrument/dialogs/COutputDlg.h"

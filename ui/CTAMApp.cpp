@@ -17,7 +17,8 @@ constexpr const char* kInstanceName = "ZEL";
 
 CTAMApp::Environment ProcessEnvironment() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const InstanceLockLocation lock = UserInstanceLock(kInstanceName, runtime ? runtime : "", getuid());
+  const InstanceLockLocation lock =
+      UserInstanceLock(kInstanceName, runtime ? runtime : "", getuid());
   return {ExecutablePath(), lock.folder, {}, ConfigEnvironment::FromProcess(), lock.name};
 }
 

@@ -26,8 +26,7 @@ std::string ZelHelpText() {
              "\n"
              "Environment:\n"
              "  ") +
-         kDeviceLibraryVariable +
-         "  the driver library to load instead of " + kDeviceLibraryName +
+         kDeviceLibraryVariable + "  the driver library to load instead of " + kDeviceLibraryName +
          ",\n"
          "                      e.g. lib/zel/libqdm359sim.so of the installation, the\n"
          "                      simulated QDM-359\n";

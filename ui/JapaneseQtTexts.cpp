@@ -10,8 +10,7 @@ namespace zel {
 bool InstallJapaneseQtTexts(QCoreApplication& application) {
   auto* translator = new QTranslator(&application);
   if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
-                        QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     delete translator;
     return false;
   }

@@ -120,12 +120,12 @@ void COutputSelectDlg::done(int result) {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const std::string character = FirstCharacterWithoutCp932(entries_[i].name);
     if (character.empty()) continue;
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("ZEL"),
-                    QStringLiteral("表示名「%1」には保存できない文字「%2」が含まれています。\n"
-                                   "シフトJISで表せる文字に変えてください。")
-                        .arg(QString::fromStdString(entries_[i].name),
-                             QString::fromStdString(character)),
-                    QMessageBox::Ok, this);
+    QMessageBox box(
+        QMessageBox::Warning, QStringLiteral("ZEL"),
+        QStringLiteral("表示名「%1」には保存できない文字「%2」が含まれています。\n"
+                       "シフトJISで表せる文字に変えてください。")
+            .arg(QString::fromStdString(entries_[i].name), QString::fromStdString(character)),
+        QMessageBox::Ok, this);
     box.exec();
     list_->setCurrentItem(list_->topLevelItem(static_cast<int>(i)));
     nameEdit_->setFocus();

@@ -80,8 +80,9 @@ TEST_F(SimulatorTest, ListsOnlyInstrumentsWithReadableSerialsIntoTheSlots) {
 // A bridge with its own USB ids is invisible to the Linux driver until FT_SetVIDPID names
 // them; the default ids stay listed as well.
 TEST_F(SimulatorTest, OwnUsbIdsAreListedOnceTheDriverIsToldThem) {
-  Load("[device]\nserial = Q1\n[device]\nserial = Q2\nusb-id = 0403:6015\n"
-       "[device]\nserial = Q3\nusb-id = 1234:ABCD\n");
+  Load(
+      "[device]\nserial = Q1\n[device]\nserial = Q2\nusb-id = 0403:6015\n"
+      "[device]\nserial = Q3\nusb-id = 1234:ABCD\n");
   auto listed = [] {
     std::vector<std::array<char, kSerialSlotBytes>> storage(4);
     std::vector<char*> slots;

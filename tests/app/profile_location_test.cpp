@@ -1,5 +1,3 @@
-#include "app/ProfileLocation.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "app/AppInfo.h"
+#include "app/ProfileLocation.h"
 #include "app/Startup.h"
 #include "tests/app/TempFolder.h"
 
@@ -41,14 +40,15 @@ TEST(ProfileLocation, PortableBesideTheExecutableElseTheUsersConfigFolder) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
     std::filesystem::create_directory(folder.File("bin"));
-    if (c.besideExecutable == std::string("file")) TempFolder::Write(folder.File("bin/ZEL.INI"), "");
+    if (c.besideExecutable == std::string("file"))
+      TempFolder::Write(folder.File("bin/ZEL.INI"), "");
     if (c.besideExecutable == std::string("folder"))
       std::filesystem::create_directory(folder.File("bin/ZEL.INI"));
     auto resolve = [&](const char* text) {
       return text[0] == '@' ? folder.File(text + 1) : std::string(text);
     };
-    const ProfileLocation where = LocateProfile(
-        folder.File("bin/zel"), {resolve(c.home), resolve(c.configHome), ""});
+    const ProfileLocation where =
+        LocateProfile(folder.File("bin/zel"), {resolve(c.home), resolve(c.configHome), ""});
     EXPECT_EQ(where.path, *c.expected ? folder.File(c.expected) : "");
     EXPECT_EQ(where.portable, c.portable);
   }
@@ -56,11 +56,13 @@ TEST(ProfileLocation, PortableBesideTheExecutableElseTheUsersConfigFolder) {
 
 TEST(ProfileLocation, TemplateIsTheFirstOneInTheSharedFolders) {
   TempFolder folder;
-  for (const char* dir : {"a", "b", "c"}) std::filesystem::create_directories(folder.File(dir) + "/zel");
+  for (const char* dir : {"a", "b", "c"})
+    std::filesystem::create_directories(folder.File(dir) + "/zel");
   TempFolder::Write(folder.File("b/zel/ZEL.INI"), "b");
   TempFolder::Write(folder.File("c/zel/ZEL.INI"), "c");
   // Relative entries are skipped, as the base directory rules say.
-  const std::string dirs = "b:" + folder.File("a") + ":" + folder.File("c") + ":" + folder.File("b");
+  const std::string dirs =
+      "b:" + folder.File("a") + ":" + folder.File("c") + ":" + folder.File("b");
   EXPECT_EQ(SharedProfileTemplate({"", "", dirs}), folder.File("c/zel/ZEL.INI"));
   EXPECT_EQ(SharedProfileTemplate({"", "", folder.File("a")}), "");
 }
@@ -70,8 +72,9 @@ TEST(ProfileLocation, TemplateIsTheFirstOneInTheSharedFolders) {
 TEST(ProfileLocation, FirstStartCopiesTheAdministratorsFile) {
   TempFolder folder;
   std::filesystem::create_directories(folder.File("etc/zel"));
-  const std::string shared = "[ZEL]\r\nVersion=1.0\r\n[QDM-359]\r\nMaxNumber=4\r\n"
-                             "[QDM-359.Device1]\r\nSerialNo=QD000001\r\nDescription=\x8E\xC0\x8C\xB1\r\n";
+  const std::string shared =
+      "[ZEL]\r\nVersion=1.0\r\n[QDM-359]\r\nMaxNumber=4\r\n"
+      "[QDM-359.Device1]\r\nSerialNo=QD000001\r\nDescription=\x8E\xC0\x8C\xB1\r\n";
   TempFolder::Write(folder.File("etc/zel/ZEL.INI"), shared);
   const ConfigEnvironment env{folder.File("home"), "", folder.File("etc")};
   const std::string user = folder.File("home/.config/zel/ZEL.INI");

@@ -48,7 +48,8 @@ TEST(Startup, RepairsTheConfigurationAndReadsTheInstanceSetting) {
     TempFolder folder;
     const ConfigEnvironment env{folder.File("home"), "", folder.File("etc")};
     // A file beside the executable is used where it is; without one the user's own is made.
-    std::string path = c.fileBefore ? folder.File("ZEL.INI") : folder.File("home/.config/zel/ZEL.INI");
+    std::string path =
+        c.fileBefore ? folder.File("ZEL.INI") : folder.File("home/.config/zel/ZEL.INI");
     if (c.fileBefore) TempFolder::Write(path, *c.fileBefore);
     EXPECT_EQ(LoadConfiguration(folder.File("zel"), env), c.instanceSetting);
     EXPECT_EQ(ProfilePath(), path);

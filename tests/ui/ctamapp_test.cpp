@@ -37,7 +37,8 @@ class CTAMAppTest : public QObject {
   }
 
   CTAMApp::Environment Environment() {
-    return {Folder() + "/zel", Folder(),
+    return {Folder() + "/zel",
+            Folder(),
             [this](int setting, const QStringList& commandLine) {
               started_ = Started{setting, commandLine};
               return mainWindowStarts_;

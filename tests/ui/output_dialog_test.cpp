@@ -330,11 +330,14 @@ class OutputDialogTest : public QObject {
     QTest::addColumn<QByteArray>("library");
     QTest::addColumn<QString>("why");
     const QString tail = QStringLiteral(
-        "QDM-359 へは出力できません（別のライブラリは環境変数 ZEL_FTD2XX_LIBRARY で指定できます）。");
+        "QDM-359 へは出力できません（別のライブラリは環境変数 ZEL_FTD2XX_LIBRARY "
+        "で指定できます）。");
     QTest::newRow("no file") << QByteArray("/nonexistent/libftd2xx.so")
-                             << "ドライバライブラリ /nonexistent/libftd2xx.so を読み込めません。" + tail;
+                             << "ドライバライブラリ /nonexistent/libftd2xx.so を読み込めません。" +
+                                    tail;
     QTest::newRow("not a driver")
-        << QByteArray("libm.so.6") << "ドライバライブラリ libm.so.6 に FT_ListDevices がありません。" + tail;
+        << QByteArray("libm.so.6")
+        << "ドライバライブラリ libm.so.6 に FT_ListDevices がありません。" + tail;
   }
   void missingLibraryLeavesOutputDisabled() {
     QFETCH(QByteArray, library);
