@@ -16,7 +16,7 @@ case "$mode" in
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev locales xvfb xauth)
     ;;
   package)
-    packages+=(dpkg-dev help2man)
+    packages+=(dpkg-dev file help2man)
     ;;
 esac
 
