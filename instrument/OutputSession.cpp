@@ -105,6 +105,13 @@ PollReport OutputSession::Disconnected() {
     report.deviceSettingsChanged = true;
   }
   deviceSettings_ = UnknownSettings();
+  return Shown(report);
+}
+
+PollReport& OutputSession::Shown(PollReport& report) const {
+  report.buttons = buttons_;
+  report.deviceSettingsKnown = settingsKnown_;
+  report.deviceSettings = deviceSettings_;
   return report;
 }
 
@@ -153,16 +160,22 @@ PollReport OutputSession::Poll(bool hasWaveform) {
     report.portOutToShow = status.portOut;
     portOutSynced_ = true;
   }
-  return report;
+  return Shown(report);
 }
 
 uint32_t OutputSession::Transfer(uint32_t sampleCount, uint32_t samplingTime100,
-                                 const double* samples, const OutputSettings& settings) {
+                                 const double* samples, const OutputSettings& settings,
+                                 const BlockProgress& progress) {
   if (!open_) return kFtDeviceNotOpened;
   if (codeBuffer_.empty()) return LinkNothingToDo;
   DriverLink link(handle_);
   return TransferWaveform(link, sampleCount, samplingTime100, samples, settings, codeBuffer_.data(),
-                          static_cast<uint32_t>(codeBuffer_.size()));
+                          static_cast<uint32_t>(codeBuffer_.size()), progress);
+}
+
+void OutputSession::ResetAndClose() {
+  if (open_) ResetInstrument(handle_);
+  Close();
 }
 
 uint32_t OutputSession::Start() {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "instrument/DeviceCommands.h"
 #include "instrument/Qdm359Protocol.h"
 #include "instrument/UsbLink.h"
 #include "model/OutputSettings.h"
@@ -57,6 +58,10 @@ struct PollReport {
   std::optional<bool> portOutToShow;
   // The instrument's settings as shown beside the radio buttons must be drawn again.
   bool deviceSettingsChanged = false;
+  // What the window shows after this poll, so that it needs nothing else from the session.
+  OutputButtons buttons;
+  bool deviceSettingsKnown = false;
+  OutputSettings deviceSettings;
 };
 
 // The output window's conversation with one QDM-359, without the window: opening the chosen
@@ -98,9 +103,13 @@ class OutputSession {
   // state and recomputes the buttons. A failed read closes the instrument.
   PollReport Poll(bool hasWaveform);
 
-  // Sends a waveform: `samplingTime100` in 100 ns units, the settings with their range.
+  // Sends a waveform: `samplingTime100` in 100 ns units, the settings with their range;
+  // `progress` watches the sample block.
   uint32_t Transfer(uint32_t sampleCount, uint32_t samplingTime100, const double* samples,
-                    const OutputSettings& settings);
+                    const OutputSettings& settings, const BlockProgress& progress = {});
+  // Ends a link left half-used (a block cut short): resets the device, which drops what it
+  // has half received, and closes it. The next poll opens it afresh.
+  void ResetAndClose();
   uint32_t Start();
   uint32_t Stop();
   uint32_t WritePortOut(bool on);
@@ -113,6 +122,7 @@ class OutputSession {
  private:
   // Not connected: everything disabled, the settings forgotten.
   PollReport Disconnected();
+  PollReport& Shown(PollReport& report) const;
 
   std::string serial_;
   DeviceHandle handle_ = nullptr;

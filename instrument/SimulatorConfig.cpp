@@ -58,7 +58,9 @@ bool ApplyKey(std::string_view key, std::string_view value, SimulatedDeviceSpec&
       {"short-read", &d.shortReadCall},
       {"no-echo", &d.faults.noEchoFrame},
       {"silent-after", &d.faults.silentAfterFrames},
-      {"user-area-size", &d.userAreaSize}};
+      {"user-area-size", &d.userAreaSize},
+      {"link-rate", &d.linkRate},
+      {"reply-delay", &d.replyDelayMs}};
   if (auto it = statuses.find(key); it != statuses.end()) return Number(value, *it->second);
   if (auto it = counts.find(key); it != counts.end()) return Number(value, *it->second);
   if (key == "serial") return d.serial = value, true;
