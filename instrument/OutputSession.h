@@ -32,6 +32,10 @@ std::string_view OutputStatusText(uint32_t kind);
 std::string_view OutputRangeText(uint8_t range);
 // "Ver.3" for a reported firmware version, empty for 0 (not reported).
 std::string FirmwareText(uint8_t version);
+// How many of the samples lie outside the voltages of output range 0 (-5 V ... +5 V) or 1
+// (0 V ... +10 V); the transfer sends them clipped to the range's ends. NaN samples, sent as
+// 0 V, are not counted.
+uint32_t CountOutsideOutputRange(const double* samples, uint32_t count, uint8_t range);
 
 // What the instrument is doing, as one poll sees it.
 enum class InstrumentState { NotConnected, NotSet, Ready, Running, Fault };
@@ -52,6 +56,7 @@ struct PollReport {
   InstrumentState state = InstrumentState::NotConnected;
   uint32_t statusKind = StatusNotConnected;
   uint8_t firmwareVersion = 0;  // 0 while not connected
+  uint32_t linkStatus = 0;      // while not connected: why (the failed open or read)
   DeviceStatus status;          // the status word's fields; all clear while not connected
   // Set once after every (re)connection: the level the P-OUT box should take from the
   // instrument. Later polls leave the box to the user.
@@ -120,8 +125,8 @@ class OutputSession {
   const OutputButtons& Buttons() const { return buttons_; }
 
  private:
-  // Not connected: everything disabled, the settings forgotten.
-  PollReport Disconnected();
+  // Not connected (`status` says why): everything disabled, the settings forgotten.
+  PollReport Disconnected(uint32_t status);
   PollReport& Shown(PollReport& report) const;
 
   std::string serial_;
