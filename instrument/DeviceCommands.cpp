@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <vector>
-
-#include "instrument/UsbLink.h"
 
 namespace zel {
 namespace {
@@ -106,17 +103,13 @@ uint32_t DevWriteSamples(InstrumentLink& link, const uint16_t* codes, uint32_t b
   if (!progress) {
     status = link.Transact(block, byteCount, nullptr, 0);
   } else {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
     if (!progress(0, byteCount)) return LinkShortTransfer;
     for (uint32_t sent = 0; sent < byteCount && status == LinkOk;) {
       const uint32_t piece = std::min(kBlockPieceBytes, byteCount - sent);
       status = link.Transact(block + sent, piece, nullptr, 0);
       if (status != LinkOk) break;
       sent += piece;
-      if (std::chrono::steady_clock::now() > deadline || !progress(sent, byteCount)) {
-        status = LinkShortTransfer;
-      }
+      if (!progress(sent, byteCount)) status = LinkShortTransfer;
     }
   }
   if (status != LinkOk) return status;

@@ -34,9 +34,9 @@ inline constexpr uint32_t kBlockPieceBytes = 16384;
 
 // The data-follows command, the codes as one raw LE16 block of `byteCount` bytes, then a
 // status read that confirms the block arrived. Without `progress` the block goes out in one
-// write; with it, in pieces of kBlockPieceBytes, reported after each, and the whole block must
-// still be out within the link's write timeout. A block ended by `progress` or by the timeout
-// returns LinkShortTransfer, as a short write does.
+// write; with it, in pieces of kBlockPieceBytes (each under the link's write timeout),
+// reported after each. A block ended by `progress` returns LinkShortTransfer, as a short
+// write does.
 uint32_t DevWriteSamples(InstrumentLink& link, const uint16_t* codes, uint32_t byteCount,
                          const BlockProgress& progress = {});
 uint32_t DevReadStatus(InstrumentLink& link, DeviceStatus& status);
