@@ -17,6 +17,8 @@
 #include "instrument/SimulatorConfig.h"
 #include "instrument/dialogs/COutputDlg.h"
 #include "model/CTAMDoc.h"
+#include "ui/CMainFrame.h"
+#include "ui/CommandTable.h"
 
 using namespace zel;
 
@@ -198,6 +200,33 @@ class OutputLinkTest : public QObject {
     QCOMPARE(tail.back(), std::string("QD000001 close"));
     dialog.reset();
     QCOMPARE(messages.size(), 1);
+  }
+
+  // The main window closing under a transfer: the transfer is ended and the link reset before
+  // the driver library is released, and the user is told.
+  void closingTheMainWindowDuringATransfer() {
+    SimulatedDeviceSpec slow;
+    slow.linkRate = 20000;
+    driver = std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSpec>{slow});
+    QVERIFY(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));
+    CMainFrame frame;
+    frame.SelectInstrument(1);
+    frame.Document().NewWaveform(100, 100000);
+    frame.Commands().Run(32771);
+    COutputDlg* dialog = frame.OutputDialog();
+    QVERIFY(dialog);
+    dialog->SetMessageSink([this](const QString& text) { messages << text; });
+    QTRY_VERIFY(Control<QPushButton>(*dialog, 1030)->isEnabled() && dialog->Idle());
+    QTest::mouseClick(Control<QPushButton>(*dialog, 1030), Qt::LeftButton);
+    QTRY_VERIFY(Progress(*dialog)->value() > 0);
+    // Nothing to save; a question would be a failure, not a hang.
+    QTimer::singleShot(2000, [] {
+      if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    QVERIFY(frame.close());
+    QCOMPARE(messages, QStringList{QStringLiteral("データ転送を中断しました。")});
+    QVERIFY(!DeviceLibraryLoaded());
+    QVERIFY(!driver->Instrument("QD000001")->Status().dataValid);
   }
 
   void theWindowIsOneOfItsOwnSoItMinimisesAlone() {
