@@ -210,10 +210,11 @@ uint32_t OutputSession::WritePortOut(bool on) {
   return DevWritePortOut(link, on);
 }
 
-void OutputSession::DisableCommands() {
-  buttons_.transferEnabled = false;
-  buttons_.startEnabled = false;
-  buttons_.portOutEnabled = false;
+OutputButtons WhileCommandRuns(OutputButtons shown) {
+  shown.transferEnabled = false;
+  shown.startEnabled = false;
+  shown.portOutEnabled = false;
+  return shown;
 }
 
 }  // namespace zel

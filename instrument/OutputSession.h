@@ -51,6 +51,10 @@ struct OutputButtons {
   bool operator==(const OutputButtons&) const = default;
 };
 
+// A command is under way: transfer, start/stop and P-OUT are disabled until the next poll
+// recomputes them; the start label is kept.
+OutputButtons WhileCommandRuns(OutputButtons shown);
+
 // The outcome of one poll.
 struct PollReport {
   InstrumentState state = InstrumentState::NotConnected;
@@ -119,9 +123,6 @@ class OutputSession {
   uint32_t Stop();
   uint32_t WritePortOut(bool on);
 
-  // A command is under way: transfer, start/stop and P-OUT are disabled until the next poll
-  // recomputes them; the start label is kept.
-  void DisableCommands();
   const OutputButtons& Buttons() const { return buttons_; }
 
  private:

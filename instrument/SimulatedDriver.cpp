@@ -28,7 +28,8 @@ namespace {
 // How long `bytes` take on a link of `rate` bytes per second (0: no time at all).
 Clock::duration ByteTime(uint64_t bytes, uint32_t rate) {
   if (rate == 0) return Clock::duration::zero();
-  return std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(bytes * 1000000 / rate));
+  return std::chrono::duration_cast<Clock::duration>(
+      std::chrono::microseconds(bytes * 1000000 / rate));
 }
 
 std::string Number(uint32_t value) {
@@ -237,7 +238,9 @@ FtStatus SimulatedDriver::Read(FtHandle handle, void* buffer, FtDword length, Ft
   }
   // A timed link waits for the reply to arrive, and at most the read timeout.
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(d->readTimeoutMs);
-  auto arrived = [&] { return Clock::now() >= d->replyReadyAt ? d->instrument->PendingReply() : 0; };
+  auto arrived = [&] {
+    return Clock::now() >= d->replyReadyAt ? d->instrument->PendingReply() : 0;
+  };
   for (Clock::time_point until : {std::min(d->replyReadyAt, deadline), deadline}) {
     if (arrived() >= wanted) break;
     lock.unlock();
@@ -245,8 +248,8 @@ FtStatus SimulatedDriver::Read(FtHandle handle, void* buffer, FtDword length, Ft
     lock.lock();
     if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   }
-  const std::size_t n =
-      d->instrument->TakeReply(static_cast<uint8_t*>(buffer), std::min<std::size_t>(wanted, arrived()));
+  const std::size_t n = d->instrument->TakeReply(static_cast<uint8_t*>(buffer),
+                                                 std::min<std::size_t>(wanted, arrived()));
   *read = static_cast<FtDword>(n);
   const Clock::duration busy = ByteTime(n, d->setup.linkRate);
   lock.unlock();
@@ -323,8 +326,9 @@ void SimulatedDriver::SetAttached(std::string_view serial, bool attached) {
 void SimulatedDriver::Reconfigure(const std::vector<SimulatedDeviceSpec>& devices) {
   std::lock_guard lock(mutex_);
   for (auto& d : devices_) {
-    const bool named = std::any_of(devices.begin(), devices.end(),
-                                   [&](const auto& setup) { return setup.serial == d->setup.serial; });
+    const bool named = std::any_of(devices.begin(), devices.end(), [&](const auto& setup) {
+      return setup.serial == d->setup.serial;
+    });
     if (!named) d->setup.attached = false;
   }
   for (const SimulatedDeviceSpec& setup : devices) {

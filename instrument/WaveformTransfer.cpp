@@ -21,7 +21,8 @@ uint32_t TransferWaveform(InstrumentLink& link, uint32_t sampleCount, uint32_t s
   EncodeSamples(samples, sampleCount, line.gain, line.offset, codeBuffer);
   if (uint32_t s = DevWriteLengths(link, sampleCount, samplingTime100); s != LinkOk) return s;
   if (uint32_t s = DevWriteZeroCode(link, ZeroCode(line.offset)); s != LinkOk) return s;
-  if (uint32_t s = DevWriteSamples(link, codeBuffer, 2 * sampleCount, progress); s != LinkOk) return s;
+  if (uint32_t s = DevWriteSamples(link, codeBuffer, 2 * sampleCount, progress); s != LinkOk)
+    return s;
   return DevSetDataValid(link, 1);
 }
 

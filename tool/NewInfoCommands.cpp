@@ -208,7 +208,8 @@ std::vector<ToolCommand> NewInfoCommands() {
        "Shows the total time, sampling time, sample count, edit count, output settings,\n"
        "smallest and largest voltage, whether any sample lies outside -5 V ... +10 V (the\n"
        "union of both output ranges) and how many lie outside the file's own output range\n"
-       "(a transfer sends them clipped to its ends), whether the file's layout kind is ZEL's own, the edit\n"
+       "(a transfer sends them clipped to its ends), whether the file's layout kind is ZEL's own, "
+       "the edit\n"
        "lock and the stamps. NaN samples are counted apart and left out of the extremes.\n"
        "With --json one JSON object is printed; times are in ns, voltages in V (null when\n"
        "there is none or it is infinite).",

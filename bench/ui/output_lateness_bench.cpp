@@ -79,6 +79,16 @@ void Report(benchmark::State& state, double worstMs) {
   state.counters["worst_late_ms"] = worstMs;
 }
 
+// The output window as the output command opens it, messages swallowed.
+std::unique_ptr<COutputDlg> OpenWindow(const CTAMDoc& doc) {
+  auto dialog =
+      std::make_unique<COutputDlg>(doc, QString(), QString(), QStringLiteral("bench.zel"));
+  dialog->SetMessageSink([](const QString&) {});
+  dialog->Initialize();
+  dialog->show();
+  return dialog;
+}
+
 void BM_IdleEventLoop(benchmark::State& state) {
   for (auto _ : state) Report(state, WorstLateness(1500));
 }
@@ -89,12 +99,9 @@ void OutputWindowOn(benchmark::State& state, Bus bus) {
   auto driver = Attach(bus);
   auto doc = Waveform();
   for (auto _ : state) {
-    COutputDlg dialog(*doc, QString(), QString(), QStringLiteral("bench.zel"));
-    dialog.SetMessageSink([](const QString&) {});
-    dialog.Initialize();
-    dialog.show();
+    auto dialog = OpenWindow(*doc);
     Report(state, WorstLateness(3000));
-    dialog.CloseConnection();
+    dialog->CloseConnection();
   }
   FreeDeviceLibrary();
 }
@@ -112,20 +119,16 @@ void BM_OutputWindow_Transfer262144At1MBps(benchmark::State& state) {
   auto driver = Attach(Bus::Rate1MBps);
   auto doc = Waveform();
   for (auto _ : state) {
-    COutputDlg dialog(*doc, QString(), QString(), QStringLiteral("bench.zel"));
-    dialog.SetMessageSink([](const QString&) {});
-    dialog.Initialize();
-    dialog.show();
-    WorstLateness(5000, [&] { return dialog.Idle(); });
-    auto* transfer = dialog.findChild<QPushButton*>(QStringLiteral("1030"));
-    WorstLateness(5000, [&] { return transfer->isEnabled() && dialog.Idle(); });
+    auto dialog = OpenWindow(*doc);
+    auto* transfer = dialog->findChild<QPushButton*>(QStringLiteral("1030"));
+    WorstLateness(5000, [&] { return transfer->isEnabled() && dialog->Idle(); });
     QTimer::singleShot(0, transfer, &QPushButton::click);
     bool started = false;
     Report(state, WorstLateness(10000, [&] {
-             started = started || !dialog.Idle();
-             return started && dialog.Idle();
+             started = started || !dialog->Idle();
+             return started && dialog->Idle();
            }));
-    dialog.CloseConnection();
+    dialog->CloseConnection();
   }
   FreeDeviceLibrary();
 }

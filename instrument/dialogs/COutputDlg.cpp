@@ -394,10 +394,7 @@ void COutputDlg::SchedulePoll() {
 void COutputDlg::BeginCommand(uint32_t busyKind) {
   pollTimer_->stop();
   commandPending_ = true;
-  // Until the next poll recomputes them, the three controls are disabled; the label stays.
-  OutputButtons disabled = shownButtons_;
-  disabled.transferEnabled = disabled.startEnabled = disabled.portOutEnabled = false;
-  ApplyButtons(disabled);
+  ApplyButtons(WhileCommandRuns(shownButtons_));
   ShowStatus(busyKind, firmwareVersion_);
 }
 
@@ -443,7 +440,8 @@ void COutputDlg::OnTransfer() {
 void COutputDlg::OnStartStop() {
   if (commandPending_) return;
   OutputRequest command;
-  command.kind = startStop_->text() == kStartText ? OutputRequestKind::Start : OutputRequestKind::Stop;
+  command.kind =
+      startStop_->text() == kStartText ? OutputRequestKind::Start : OutputRequestKind::Stop;
   BeginCommand(StatusCommunicating);
   setCursor(Qt::WaitCursor);
   Send(command);

@@ -17,7 +17,8 @@ void OutputLinkWorker::Start() {
 }
 
 void OutputLinkWorker::Post(const OutputRequest& request) {
-  QMetaObject::invokeMethod(this, [this, request] { Run(request); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, request] { Run(request); }, Qt::QueuedConnection);
 }
 
 void OutputLinkWorker::Run(const OutputRequest& request) {

@@ -119,8 +119,9 @@ TEST_F(TimedLinkTest, ANewConfigurationUnplugsAndReplugsWhileTheBusIsInUse) {
   EXPECT_EQ(OpenInstrument("Q2", &handle), kFtDeviceNotFound);
 
   // Plugged back in (and a third device with it), Q2 still holds what it was sent.
-  driver->Reconfigure(Parse("[device]\nserial = Q1\n[device]\nserial = Q2\n[device]\nserial = Q3\n"
-                            "firmware = 4\n"));
+  driver->Reconfigure(
+      Parse("[device]\nserial = Q1\n[device]\nserial = Q2\n[device]\nserial = Q3\n"
+            "firmware = 4\n"));
   ASSERT_EQ(OpenInstrument("Q2", &handle), LinkOk);
   DriverLink again(handle);
   ASSERT_EQ(DevReadStatus(again, status), LinkOk);
@@ -193,9 +194,9 @@ TEST_F(TimedLinkTest, RequestsRunAsTheWindowAsksAndAnEndedTransferResetsTheLink)
   EXPECT_TRUE(result.transferEnded);
   EXPECT_FALSE(session.IsOpen());
   const std::vector<std::string> tail(trace.end() - 4, trace.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"QD000001 reset",
-                                            "QD000001 block-aborted 16384 of 65536",
-                                            "QD000001 purge 3", "QD000001 close"}));
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"QD000001 reset", "QD000001 block-aborted 16384 of 65536",
+                                      "QD000001 purge 3", "QD000001 close"}));
   EXPECT_EQ(RunOutputRequest(session, poll).report.statusKind, StatusNotSet)
       << "reopened by the next poll, without a valid waveform";
 

@@ -168,13 +168,15 @@ TEST_F(ZeltoolInstrument, EveryFaultAtEveryFrameOfAnUploadWithStartIsReportedWit
       // instrument then takes the next poll as sample data and never answers. The last frame
       // (data valid) took effect before its bad reply, so the waveform counts.
       if (name == "no-echo" && step == "transfer" && frame != 14) {
-        expected = "zeltool: データ設定できませんでした。 (step: transfer, link status 21); the "
-                   "instrument now reports QDM-359 " +
-                   std::string(frame == 16 ? "レディ" : "未設定") + "\n";
+        expected =
+            "zeltool: データ設定できませんでした。 (step: transfer, link status 21); the "
+            "instrument now reports QDM-359 " +
+            std::string(frame == 16 ? "レディ" : "未設定") + "\n";
       } else if (name == "no-echo" && step == "start") {
         // The start took effect; only its reply was wrong.
-        expected = "zeltool: スタートできませんでした。 (step: start, link status 21); the "
-                   "instrument now reports QDM-359 動作中\n";
+        expected =
+            "zeltool: スタートできませんでした。 (step: start, link status 21); the "
+            "instrument now reports QDM-359 動作中\n";
       }
       EXPECT_EQ(o.exitCode, 1);
       EXPECT_EQ(o.err, expected);
@@ -199,8 +201,7 @@ TEST_F(ZeltoolInstrument, SamplesOutsideTheRangeAreNotedAsSentClipped) {
   EXPECT_NE(Instrument({"upload", "c.zel"}).err.find("18 of 40 samples lie outside 0 V ... +10 V"),
             std::string::npos);
   const std::string json = Ok({"info", "c.zel", "--json"});
-  EXPECT_NE(json.find("\"outsideOwnRange\":true,\"samplesOutsideOwnRange\":18"),
-            std::string::npos)
+  EXPECT_NE(json.find("\"outsideOwnRange\":true,\"samplesOutsideOwnRange\":18"), std::string::npos)
       << json;
 }
 

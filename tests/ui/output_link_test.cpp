@@ -183,8 +183,9 @@ class OutputLinkTest : public QObject {
     SimulatedDeviceSpec slow;
     slow.linkRate = 20000;  // 200000 bytes would take 10 s
     std::vector<std::string> trace;
-    driver = std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSpec>{slow},
-                                               [&](const std::string& line) { trace.push_back(line); });
+    driver =
+        std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSpec>{slow},
+                                          [&](const std::string& line) { trace.push_back(line); });
     QVERIFY(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));
     auto doc = Document(100000);
     auto dialog = Open(*doc);
