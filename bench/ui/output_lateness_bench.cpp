@@ -100,6 +100,8 @@ void OutputWindowOn(benchmark::State& state, Bus bus) {
   auto doc = Waveform();
   for (auto _ : state) {
     auto dialog = OpenWindow(*doc);
+    // The window's first showing (fonts, layout) is not the link's doing.
+    WorstLateness(300);
     Report(state, WorstLateness(3000));
     dialog->CloseConnection();
   }
