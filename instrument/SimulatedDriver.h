@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@ namespace zel {
 // prefixed with the device's serial number; the driver adds its own lines:
 //   open, close, reset, purge, timeouts 1000 3000, user-area 52,
 //   short-write 3 of 6, short-read 5 of 6     (injected faults)
+//   write-timeout 300 of 524288               (a timed link too slow for the write timeout)
+// Calls may come from several threads; a call that takes time on a timed link (link-rate,
+// reply-delay) waits without holding up calls on other devices or threads.
 class SimulatedDriver {
  public:
   using TraceSink = std::function<void(const std::string& line)>;
@@ -46,9 +50,15 @@ class SimulatedDriver {
   SimulatedQdm359* Instrument(std::string_view serial);
   // Plugs a device in or out; calls on an open handle of an unplugged device fail.
   void SetAttached(std::string_view serial, bool attached);
+  // Takes a new configuration while the bus is in use: devices are matched by serial number
+  // and keep their open handles, registers and waveform; a device the configuration no longer
+  // names is unplugged, a new one is plugged in.
+  void Reconfigure(const std::vector<SimulatedDeviceSpec>& devices);
 
  private:
   struct Device;
+  std::unique_ptr<Device> MakeDevice(const SimulatedDeviceSpec& setup);
+  void ApplySetup(Device& device, const SimulatedDeviceSpec& setup);
   // Attached, and with ids the driver lists.
   bool Listed(const Device& device) const;
   Device* Attached(FtDword index);
@@ -57,8 +67,10 @@ class SimulatedDriver {
   FtStatus Usable(FtHandle handle, Device*& device);
   void Trace(const Device& device, const std::string& line) const;
 
+  // Devices are never removed, so a handle stays a valid address while a call waits unlocked.
   std::vector<std::unique_ptr<Device>> devices_;
   TraceSink trace_;
+  std::mutex mutex_;
   FtDword toldVendorId_ = kDefaultUsbVendorId;
   FtDword toldProductId_ = kDefaultUsbProductId;
 };
