@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <numbers>
 
 namespace zel {
@@ -15,19 +16,28 @@ namespace {
 // 0.02 dB across a bin).
 constexpr double kFlatTop[] = {0.21557895, 0.41663158, 0.277263158, 0.083578947, 0.006947368};
 
-// The periodic form of each window, so that a tone on a bin reads its exact level.
-double WindowValue(SpectrumWindow window, std::size_t i, std::size_t n) {
-  const double phase = 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n);
-  switch (window) {
-    case SpectrumWindow::kRectangular:
-      return 1.0;
-    case SpectrumWindow::kHann:
-      return 0.5 - 0.5 * std::cos(phase);
-    case SpectrumWindow::kFlatTop:
-      return kFlatTop[0] - kFlatTop[1] * std::cos(phase) + kFlatTop[2] * std::cos(2 * phase) -
-             kFlatTop[3] * std::cos(3 * phase) + kFlatTop[4] * std::cos(4 * phase);
+// The periodic form of each window, so that a tone on a bin reads its exact level. The
+// window is symmetric (w[i] = w[n - i]), so half of it is computed; the flat-top's higher
+// cosines come from the first by the multiple-angle formulas.
+std::vector<double> WindowValues(SpectrumWindow window, std::size_t n) {
+  std::vector<double> w(n, 1.0);
+  if (window == SpectrumWindow::kRectangular) return w;
+  const double step = 2.0 * std::numbers::pi / static_cast<double>(n);
+  for (std::size_t i = 0; i <= n / 2; ++i) {
+    const double c = std::cos(step * static_cast<double>(i));
+    double v;
+    if (window == SpectrumWindow::kHann) {
+      v = 0.5 - 0.5 * c;
+    } else {
+      const double c2 = 2 * c * c - 1;
+      const double c3 = (4 * c * c - 3) * c;
+      const double c4 = 2 * c2 * c2 - 1;
+      v = kFlatTop[0] - kFlatTop[1] * c + kFlatTop[2] * c2 - kFlatTop[3] * c3 + kFlatTop[4] * c4;
+    }
+    w[i] = v;
+    if (i != 0) w[n - i] = v;
   }
-  return 1.0;
+  return w;
 }
 
 struct FftwFree {
@@ -37,12 +47,47 @@ struct PlanDestroy {
   void operator()(fftw_plan p) const { fftw_destroy_plan(p); }
 };
 
+// A transform of one length with its arrays and window. Making a plan computes its twiddle
+// factors, which costs several times the transform itself, so the last one is kept: a
+// window that follows the edits of one waveform transforms the same length again and again.
+// Everything runs on the one user-interface thread (FFTW's planner is not thread-safe).
+struct Transform {
+  std::size_t n = 0;
+  SpectrumWindow window = SpectrumWindow::kRectangular;
+  std::vector<double> w;
+  double windowSum = 0;
+  std::unique_ptr<double, FftwFree> in;
+  std::unique_ptr<fftw_complex, FftwFree> out;
+  std::unique_ptr<std::remove_pointer_t<fftw_plan>, PlanDestroy> plan;
+};
+
+Transform& TransformFor(std::size_t n, SpectrumWindow window) {
+  static Transform transform;
+  if (transform.n != n) {
+    transform.plan.reset();
+    transform.in.reset(fftw_alloc_real(n));
+    transform.out.reset(fftw_alloc_complex(n / 2 + 1));
+    // Estimated plans never touch the arrays while they are made.
+    transform.plan.reset(fftw_plan_dft_r2c_1d(static_cast<int>(n), transform.in.get(),
+                                              transform.out.get(), FFTW_ESTIMATE));
+    transform.n = transform.plan ? n : 0;
+    transform.w.clear();
+  }
+  if (transform.w.empty() || transform.window != window) {
+    transform.w = WindowValues(window, n);
+    transform.window = window;
+    transform.windowSum = 0;
+    for (double v : transform.w) transform.windowSum += v;
+  }
+  return transform;
+}
+
 // 20 log10(sqrt(2)).
 constexpr double kBothHalvesDb = 3.010299956639812;
 
-double ToDb(double rms) {
-  // 1e-15 V is 300 dB down; below that (and for an exact zero) the floor.
-  return rms > 1e-15 ? 20.0 * std::log10(rms) : kSpectrumFloorDb;
+double ToDb(double power) {
+  // 1e-15 V rms is 300 dB down; below that (and for an exact zero) the floor.
+  return power > 1e-30 ? 10.0 * std::log10(power) : kSpectrumFloorDb;
 }
 
 }  // namespace
@@ -68,29 +113,21 @@ Spectrum ComputeSpectrum(std::span<const double> samples, uint32_t samplingTime,
   if (n == 1) window = SpectrumWindow::kRectangular;
 
   const std::size_t bins = n / 2 + 1;
-  std::unique_ptr<double, FftwFree> in(fftw_alloc_real(n));
-  std::unique_ptr<fftw_complex, FftwFree> out(fftw_alloc_complex(bins));
-  const int length = static_cast<int>(n);
-  // Estimated plans cost next to nothing to make and never touch the arrays.
-  std::unique_ptr<std::remove_pointer_t<fftw_plan>, PlanDestroy> plan(
-      fftw_plan_dft_r2c_1d(length, in.get(), out.get(), FFTW_ESTIMATE));
-
-  double windowSum = 0;
-  double* data = in.get();
-  for (std::size_t i = 0; i < n; ++i) {
-    const double w = WindowValue(window, i, n);
-    windowSum += w;
-    data[i] = samples[i] * w;
-  }
-  fftw_execute(plan.get());
+  Transform& t = TransformFor(n, window);
+  if (!t.plan) return Spectrum{};
+  double* data = t.in.get();
+  for (std::size_t i = 0; i < n; ++i) data[i] = samples[i] * t.w[i];
+  fftw_execute(t.plan.get());
 
   spectrum.level.resize(bins);
-  const fftw_complex* x = out.get();
+  const fftw_complex* x = t.out.get();
+  // Power in dB straight from the squared magnitude: no square root per bin.
+  const double scale = 1.0 / (t.windowSum * t.windowSum);
   for (std::size_t k = 0; k < bins; ++k) {
     // A tone's two halves (at +f and -f) meet in one bin above DC and below Nyquist.
     const bool single = k == 0 || 2 * k == n;
-    const double magnitude = std::hypot(x[k][0], x[k][1]) / windowSum;
-    spectrum.level[k] = ToDb(single ? magnitude : magnitude * std::numbers::sqrt2);
+    const double power = (x[k][0] * x[k][0] + x[k][1] * x[k][1]) * scale * (single ? 1.0 : 2.0);
+    spectrum.level[k] = ToDb(power);
   }
   return spectrum;
 }
