@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kLeftMargin = 64;
 constexpr int kRightMargin = 32;
-constexpr int kTopMargin = 10;
+constexpr int kTopMargin = 14;
 constexpr int kBottomMargin = 28;
 
 const QColor kGrid(200, 200, 200);
