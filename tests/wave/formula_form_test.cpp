@@ -2,7 +2,9 @@
 // under every apply operation, refusals that name the fault, and the remembered formulas.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
+#include <locale>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -184,6 +186,22 @@ TEST(FormulaFormTest, ANonFiniteValueRefusesCreateAndNamesTheFirstTime) {
     EXPECT_FALSE(form.ApplyToWaveform(CombineOp::Replace));
     EXPECT_EQ(bed.samples[0], 0.0);
   }
+}
+
+// A desktop session may run under a decimal-comma locale; formulas keep the decimal point.
+TEST(FormulaFormTest, IgnoresADecimalCommaLocale) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+  const std::locale previousGlobal = std::locale::global(std::locale("de_DE.UTF-8"));
+  FormulaExpression formula;
+  FormulaError error;
+  const bool parsed = formula.Parse("1.5*2 + min(1, 2)", error);
+  double value = 0;
+  if (parsed) formula.Evaluate(&value, 1, kS, kS, nullptr, 0);
+  std::locale::global(previousGlobal);
+  std::setlocale(LC_ALL, previous.c_str());
+  EXPECT_TRUE(parsed) << error.text;
+  EXPECT_EQ(value, 4.0);
 }
 
 TEST(FormulaFormTest, RemembersPeriodAndTheLastTenFormulas) {
