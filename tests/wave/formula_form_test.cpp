@@ -236,6 +236,7 @@ TEST(FormulaSettingsTest, RoundTripThroughTheSettingsFileInCp932) {
   settings.periodUnit = kMilliSeconds;
   settings.Remember("sin(2*pi*t/T)");
   settings.Remember("t < T/2 ? 1 : 0");  // "?" and ":" read back as they are
+  settings.Remember("n == 3 ? 1 : 0");   // so does "=" after the key's
   settings.Remember("x*2 ; 電圧");         // no comment starts inside a value
   settings.Remember("t\n[Other]");         // a line break cannot be kept
   settings.Remember("t*😀");               // no CP932 form
@@ -243,7 +244,8 @@ TEST(FormulaSettingsTest, RoundTripThroughTheSettingsFileInCp932) {
   const FormulaSettings loaded = LoadFormulaSettings(profile);
   EXPECT_EQ(loaded, settings);
   EXPECT_EQ(loaded.history,
-            (std::vector<std::string>{"x*2 ; 電圧", "t < T/2 ? 1 : 0", "sin(2*pi*t/T)"}));
+            (std::vector<std::string>{"x*2 ; 電圧", "n == 3 ? 1 : 0", "t < T/2 ? 1 : 0",
+                                      "sin(2*pi*t/T)"}));
 
   std::ifstream in(folder / "ZEL.INI", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
