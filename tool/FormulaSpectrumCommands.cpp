@@ -35,8 +35,7 @@ int RunFormula(const ParsedOptions& o) {
     // line neither reads nor changes them.
     FormulaForm form(inputs, FormulaSettings{});
     std::optional<DialogResult> result = driver.Run(form, exitCode);
-    if (!result && !form.ExpressionError().empty() && o.Has("--expr"))
-      Note(form.ExpressionError());
+    if (!result && !form.ExpressionError().empty() && o.Has("--expr")) Note(form.ExpressionError());
     return result;
   });
 }
@@ -117,10 +116,7 @@ std::vector<ToolCommand> FormulaSpectrumCommands() {
        "that is not a multiple of the sampling time is shortened (the message says so), an\n"
        "edit start that is not a multiple is truncated after its question is printed\n"
        "(refused with --exact-start). The edit counts as one edit with its undo copy.",
-       SegmentFormDriver::Options(FormulaFields()),
-       1,
-       1,
-       RunFormula},
+       SegmentFormDriver::Options(FormulaFields()), 1, 1, RunFormula},
       {"spectrum",
        "FILE.zel OUT.csv|OUT.png [--window hann|rect|flattop] [--shown] [--log]",
        "the magnitude spectrum of the waveform, as numbers or as a picture",

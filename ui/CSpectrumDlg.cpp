@@ -38,10 +38,11 @@ CSpectrumDlg::CSpectrumDlg(const CTAMDoc& doc, const CTAMView& view, QWidget* pa
     choices->addWidget(list);
     choices->addSpacing(12);
   };
-  part_ = AddChoice("part", {QStringLiteral("波形全体"), QStringLiteral("表示範囲")}, kWholeWaveform);
-  window_ = AddChoice("window",
-                      {QStringLiteral("方形"), QStringLiteral("ハン"), QStringLiteral("フラットトップ")},
-                      static_cast<int>(SpectrumWindow::kHann));
+  part_ =
+      AddChoice("part", {QStringLiteral("波形全体"), QStringLiteral("表示範囲")}, kWholeWaveform);
+  window_ = AddChoice(
+      "window", {QStringLiteral("方形"), QStringLiteral("ハン"), QStringLiteral("フラットトップ")},
+      static_cast<int>(SpectrumWindow::kHann));
   axis_ = AddChoice("axis", {QStringLiteral("リニア"), QStringLiteral("対数")}, kLinearAxis);
   add(QStringLiteral("対象："), part_);
   add(QStringLiteral("窓関数："), window_);
@@ -93,11 +94,11 @@ void CSpectrumDlg::Follow() {
                               ? ShownPart(view_.SaveViewState(), count)
                               : SampleSpan{0, count};
   const double* samples = doc_.Samples() + span.start;
-  const bool same = computed_ && hasWaveform == hadWaveform_ &&
-                    doc_.SamplingTime() == samplingTime_ && span.start == span_.start &&
-                    span.count == span_.count && window_->currentIndex() == windowChoice_ &&
-                    (span.count == 0 ||
-                     std::memcmp(samples, analysed_.data(), span.count * sizeof(double)) == 0);
+  const bool same =
+      computed_ && hasWaveform == hadWaveform_ && doc_.SamplingTime() == samplingTime_ &&
+      span.start == span_.start && span.count == span_.count &&
+      window_->currentIndex() == windowChoice_ &&
+      (span.count == 0 || std::memcmp(samples, analysed_.data(), span.count * sizeof(double)) == 0);
   if (!same) {
     hadWaveform_ = hasWaveform;
     samplingTime_ = doc_.SamplingTime();
@@ -128,7 +129,8 @@ void CSpectrumDlg::Recompute() {
   }
   const int64_t s = samplingTime_;
   info_->setText(QStringLiteral("解析範囲：%1 ～ %2（%3 点）　分解能：%4")
-                     .arg(TimeWithUnit(span_.start * s), TimeWithUnit((int64_t{span_.start} + span_.count) * s))
+                     .arg(TimeWithUnit(span_.start * s),
+                          TimeWithUnit((int64_t{span_.start} + span_.count) * s))
                      .arg(span_.count)
                      .arg(FrequencyText(spectrum_.binWidth)));
 }
@@ -136,8 +138,9 @@ void CSpectrumDlg::Recompute() {
 void CSpectrumDlg::ShowReadouts() {
   const std::optional<std::size_t> bin = plot_->HoveredBin();
   if (bin && *bin < spectrum_.level.size())
-    mouse_->setText(QStringLiteral("カーソル：%1　%2")
-                        .arg(FrequencyText(spectrum_.Frequency(*bin)), LevelText(spectrum_.level[*bin])));
+    mouse_->setText(
+        QStringLiteral("カーソル：%1　%2")
+            .arg(FrequencyText(spectrum_.Frequency(*bin)), LevelText(spectrum_.level[*bin])));
   else
     mouse_->setText(QStringLiteral("カーソル："));
   if (const std::optional<SpectrumPeak> peak = LargestPeak(spectrum_))

@@ -137,7 +137,8 @@ void DrawSpectrum(QPainter& p, const QRect& area, const Spectrum& spectrum, bool
     }
   } else {
     const double step = NiceStep(scale.HighFrequency());
-    for (int i = 0; i * step <= scale.HighFrequency() * (1 + 1e-9); ++i) frequencyLine(i * step, true);
+    for (int i = 0; i * step <= scale.HighFrequency() * (1 + 1e-9); ++i)
+      frequencyLine(i * step, true);
   }
 
   // The trace: the highest level of each pixel column's bins, the columns joined.
@@ -145,8 +146,8 @@ void DrawSpectrum(QPainter& p, const QRect& area, const Spectrum& spectrum, bool
   std::vector<double> columnLevel(columns, -std::numeric_limits<double>::infinity());
   const std::size_t firstBin = scale.LogAxis() ? 1 : 0;
   for (std::size_t k = firstBin; k < spectrum.level.size(); ++k) {
-    const int column = std::clamp(static_cast<int>(scale.X(spectrum.Frequency(k))) - plot.left(),
-                                  0, columns - 1);
+    const int column =
+        std::clamp(static_cast<int>(scale.X(spectrum.Frequency(k))) - plot.left(), 0, columns - 1);
     columnLevel[column] = std::max(columnLevel[column], spectrum.level[k]);
   }
   QPolygonF trace;

@@ -138,8 +138,7 @@ bool FormulaExpression::Parse(const std::string& text, FormulaError& error) {
 }
 
 uint32_t FormulaExpression::Evaluate(double* out, uint32_t count, uint32_t samplingTime,
-                                     int64_t length, const double* present,
-                                     uint32_t presentCount) {
+                                     int64_t length, const double* present, uint32_t presentCount) {
   Parser& p = *parser_;
   p.length = static_cast<double>(length) / 1e9;
   p.s = static_cast<double>(samplingTime) / 1e9;

@@ -8,7 +8,8 @@ FormulaForm::FormulaForm(const DialogInputs& inputs, FormulaSettings remembered)
     : SegmentForm(inputs),
       remembered_(std::move(remembered)),
       samples_(inputs.samples),
-      sampleCount_(inputs.samplingTime == 0 ? 0 : SamplesIn(inputs.totalTime, inputs.samplingTime)) {
+      sampleCount_(inputs.samplingTime == 0 ? 0
+                                            : SamplesIn(inputs.totalTime, inputs.samplingTime)) {
   WireField(expression_, formula_ids::kExpression, 0, formula_ids::kExpressionMark);
 }
 

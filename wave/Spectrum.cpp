@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <type_traits>
 #include <numbers>
+#include <type_traits>
 
 namespace zel {
 

@@ -67,8 +67,8 @@ void BM_SpectrumHannNewLength(benchmark::State& state) {
   std::size_t length = kCount;
   for (auto _ : state) {
     length = length == kCount ? kCount - 2 : kCount;
-    const Spectrum spectrum = ComputeSpectrum(
-        std::span<const double>(samples.data(), length), kS, SpectrumWindow::kHann);
+    const Spectrum spectrum =
+        ComputeSpectrum(std::span<const double>(samples.data(), length), kS, SpectrumWindow::kHann);
     benchmark::DoNotOptimize(spectrum.level.data());
   }
 }

@@ -51,7 +51,8 @@ TEST_F(ZeltoolFormulaSpectrum, FormulaSegmentsUnderEachOperation) {
   for (uint32_t i = 0; i < kCount; ++i) {
     double v = 1 + i / 10000.0;
     if (i >= 2000 && i < 6000) v = v - 2 * v;
-    if (i >= 8000 && i < 9000) v = v * (std::sin(2 * pi * ((i - 8000) * 1e-6) / 1e-3) * (v > 1.5 ? 2 : 3));
+    if (i >= 8000 && i < 9000)
+      v = v * (std::sin(2 * pi * ((i - 8000) * 1e-6) / 1e-3) * (v > 1.5 ? 2 : 3));
     ASSERT_NEAR(samples[i], v, 1e-12) << i;
   }
   // Three undoable edits, and the file's creation settings untouched by the formula.
@@ -65,11 +66,13 @@ TEST_F(ZeltoolFormulaSpectrum, FormulaRefusalsNameTheFaultAndLeaveTheFile) {
     int exitCode;
     const char* message;
   } cases[] = {
-      {{"formula", "w.zel", "--period", "1mS", "--expr", "2**t"}, 1,
+      {{"formula", "w.zel", "--period", "1mS", "--expr", "2**t"},
+       1,
        "数式の 3 文字目に誤りがあります"},
       {{"formula", "w.zel", "--period", "1mS"}, 1, "invalid or missing --expr"},
       {{"formula", "w.zel", "--expr", "t"}, 1, "invalid or missing --period"},
-      {{"formula", "w.zel", "--period", "1mS", "--expr", "1/(t - 250e-6)"}, 1,
+      {{"formula", "w.zel", "--period", "1mS", "--expr", "1/(t - 250e-6)"},
+       1,
        "数式の値が有限ではありません（t = 0.25 mS、n = 250）"},
       {{"formula", "w.zel", "--period", "1mS", "--expr", "t", "--op", "divide"}, 2, "--op is"},
   };

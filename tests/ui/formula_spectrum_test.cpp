@@ -110,8 +110,9 @@ class FormulaSpectrumTest : public QObject {
       Control<QPushButton>(dialog, 1019)->click();
     });
     const auto span = RunFormulaDialog(doc, 10, nullptr);
-    QCOMPARE(facts.join('|'), QStringLiteral("数式波形の作成|2|x*3|4|uS|t|×|数式の 3 文字目に誤りがあります"
-                                             "（予期しない演算子 \"*\"）|no create|ok|"));
+    QCOMPARE(facts.join('|'),
+             QStringLiteral("数式波形の作成|2|x*3|4|uS|t|×|数式の 3 文字目に誤りがあります"
+                            "（予期しない演算子 \"*\"）|no create|ok|"));
     QCOMPARE(refusal, QStringLiteral("数式の値が有限ではありません（t = 0 mS、n = 0）"));
     QVERIFY(span.has_value());
     QCOMPARE(span->start, 10u);

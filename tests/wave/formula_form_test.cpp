@@ -4,8 +4,8 @@
 
 #include <clocale>
 #include <cmath>
-#include <locale>
 #include <functional>
+#include <locale>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -44,12 +44,13 @@ TEST(FormulaFormTest, SamplesMatchTheFormulaComputedIndependently) {
   };
   using std::numbers::pi;
   const Case cases[] = {
-      {"2.5*sin(2*pi*1000*t)+0.5", [](double t, double, double, double) {
-         return 2.5 * std::sin(2 * pi * 1000 * t) + 0.5;
-       }},
-      {"t < T/2 ? 1 : -1", [](double t, double T, double, double) { return t < T / 2 ? 1.0 : -1.0; }},
+      {"2.5*sin(2*pi*1000*t)+0.5",
+       [](double t, double, double, double) { return 2.5 * std::sin(2 * pi * 1000 * t) + 0.5; }},
+      {"t < T/2 ? 1 : -1",
+       [](double t, double T, double, double) { return t < T / 2 ? 1.0 : -1.0; }},
       {"n*s*1e3", [](double, double, double n, double s) { return n * s * 1e3; }},
-      {"exp(-t/100e-6)*cos(2*pi*t/T)", [](double t, double T, double, double) {
+      {"exp(-t/100e-6)*cos(2*pi*t/T)",
+       [](double t, double T, double, double) {
          return std::exp(-t / 100e-6) * std::cos(2 * pi * t / T);
        }},
       {"atan2(1, 1) + rem(n, 3) + round(2.5) + floor(-1.5) + ceil(0.2) + sign(-3)",
@@ -59,7 +60,9 @@ TEST(FormulaFormTest, SamplesMatchTheFormulaComputedIndependently) {
       {"min(log(e), log10(1000)) + max(abs(-2), sqrt(9)) + tanh(0)",
        [](double, double, double, double) { return 1.0 + 3.0; }},
       {"n >= 100 && n != 250 ? e : pi",
-       [](double, double, double n, double) { return n >= 100 && n != 250 ? std::numbers::e : pi; }},
+       [](double, double, double n, double) {
+         return n >= 100 && n != 250 ? std::numbers::e : pi;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formula);
@@ -133,9 +136,8 @@ TEST(FormulaFormTest, ParseErrorsMarkTheFieldAndNameThePosition) {
     std::string formula;
     std::size_t position;
   };
-  const Case cases[] = {
-      {"2**3", 3}, {"sin(t", 6}, {"", 1}, {"   ", 1}, {"1 + y", 5}, {"t + * 2", 5}, {"（t）", 1},
-      {"t + （", 5}};
+  const Case cases[] = {{"2**3", 3},  {"sin(t", 6},   {"", 1},      {"   ", 1},
+                        {"1 + y", 5}, {"t + * 2", 5}, {"（t）", 1}, {"t + （", 5}};
   FormBed bed(32000, kS);
   FormulaForm form(bed.inputs, {});
   ASSERT_TRUE(form.Open());
@@ -147,9 +149,10 @@ TEST(FormulaFormTest, ParseErrorsMarkTheFieldAndNameThePosition) {
     form.SetText(formula_ids::kExpression, c.formula);
     EXPECT_TRUE(form.Expression().markShown);
     EXPECT_FALSE(form.CreateEnabled());
-    const std::string expected = c.formula.find_first_not_of(' ') == std::string::npos
-                                     ? "数式を入力してください"
-                                     : "数式の " + std::to_string(c.position) + " 文字目に誤りがあります";
+    const std::string expected =
+        c.formula.find_first_not_of(' ') == std::string::npos
+            ? "数式を入力してください"
+            : "数式の " + std::to_string(c.position) + " 文字目に誤りがあります";
     EXPECT_EQ(form.ExpressionError().rfind(expected, 0), 0u) << form.ExpressionError();
     // Create refuses with the same words (the command line can press it).
     const SegmentForm::CreateResult created = form.CreateSegment();
@@ -237,15 +240,14 @@ TEST(FormulaSettingsTest, RoundTripThroughTheSettingsFileInCp932) {
   settings.Remember("sin(2*pi*t/T)");
   settings.Remember("t < T/2 ? 1 : 0");  // "?" and ":" read back as they are
   settings.Remember("n == 3 ? 1 : 0");   // so does "=" after the key's
-  settings.Remember("x*2 ; 電圧");         // no comment starts inside a value
-  settings.Remember("t\n[Other]");         // a line break cannot be kept
-  settings.Remember("t*😀");               // no CP932 form
+  settings.Remember("x*2 ; 電圧");       // no comment starts inside a value
+  settings.Remember("t\n[Other]");       // a line break cannot be kept
+  settings.Remember("t*😀");              // no CP932 form
   ASSERT_TRUE(SaveFormulaSettings(profile, settings));
   const FormulaSettings loaded = LoadFormulaSettings(profile);
   EXPECT_EQ(loaded, settings);
-  EXPECT_EQ(loaded.history,
-            (std::vector<std::string>{"x*2 ; 電圧", "n == 3 ? 1 : 0", "t < T/2 ? 1 : 0",
-                                      "sin(2*pi*t/T)"}));
+  EXPECT_EQ(loaded.history, (std::vector<std::string>{"x*2 ; 電圧", "n == 3 ? 1 : 0",
+                                                      "t < T/2 ? 1 : 0", "sin(2*pi*t/T)"}));
 
   std::ifstream in(folder / "ZEL.INI", std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,12 +1,12 @@
 // The spectrum: tones and a square wave at their bins and levels under every window, any
 // length, and the peak search.
+#include "wave/Spectrum.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <vector>
-
-#include "wave/Spectrum.h"
 
 namespace zel {
 namespace {
@@ -17,7 +17,8 @@ constexpr uint32_t kS = 1000;  // 1 µs: 1 MHz sampling
 
 std::vector<double> Sine(std::size_t n, double amplitude, double cyclesInN, double offset = 0) {
   std::vector<double> v(n);
-  for (std::size_t i = 0; i < n; ++i) v[i] = offset + amplitude * std::sin(2 * pi * cyclesInN * i / n);
+  for (std::size_t i = 0; i < n; ++i)
+    v[i] = offset + amplitude * std::sin(2 * pi * cyclesInN * i / n);
   return v;
 }
 
@@ -123,7 +124,8 @@ TEST(SpectrumTest, EdgeCases) {
   for (std::size_t i = 0; i < alternating.size(); ++i) alternating[i] = i % 2 ? -1.0 : 1.0;
   EXPECT_NEAR(ComputeSpectrum(alternating, kS, SpectrumWindow::kRectangular).level[5], 0.0, 1e-9);
   // Silence sits on the floor, not at minus infinity.
-  for (double level : ComputeSpectrum(std::vector<double>(64, 0.0), kS, SpectrumWindow::kHann).level)
+  for (double level :
+       ComputeSpectrum(std::vector<double>(64, 0.0), kS, SpectrumWindow::kHann).level)
     EXPECT_EQ(level, kSpectrumFloorDb);
   std::vector<double> withNan(16, 1.0);
   withNan[7] = std::nan("");

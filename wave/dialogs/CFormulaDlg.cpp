@@ -19,7 +19,7 @@ constexpr int kFormulaWidth = 420;
 constexpr int kErrorRow = 297;
 
 const char* const kVariables[] = {
-    "t：開始からの時間 [S]", "T：期間の長さ [S]",   "n：サンプル番号 (0～)",
+    "t：開始からの時間 [S]",   "T：期間の長さ [S]",     "n：サンプル番号 (0～)",
     "s：サンプリング時間 [S]", "x：現在の波形の値 [V]", "pi, e, sin, exp, ?: など",
 };
 
