@@ -9,6 +9,7 @@ mode=${1:-run}
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-svg-dev libxkbcommon-dev
+  libmuparser-dev libfftw3-dev
   fonts-ipafont-gothic qt6-translations-l10n
 )
 case "$mode" in
