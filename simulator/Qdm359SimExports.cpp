@@ -3,9 +3,8 @@
 // library is loaded, from the file named by QDM359_SIM_CONFIG (one healthy QDM-359 without
 // it); what the instruments receive is written to the file named by QDM359_SIM_TRACE.
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "instrument/SimulatedDriver.h"
@@ -37,15 +36,8 @@ struct Simulator {
     std::vector<SimulatedDeviceSpec> devices;
     const char* path = std::getenv("QDM359_SIM_CONFIG");
     if (path == nullptr || *path == '\0') return {SimulatedDeviceSpec()};
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
     std::string error;
-    if (!file) {
-      error = std::string("cannot open ") + path;
-    } else if (ParseSimulatorConfig(text.str(), devices, error)) {
-      return devices;
-    }
+    if (ReadSimulatorConfigFile(path, devices, error)) return devices;
     Trace("config-error " + error);
     std::fprintf(stderr, "qdm359sim: %s: %s\n", path, error.c_str());
     return {};
