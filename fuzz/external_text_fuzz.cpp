@@ -14,6 +14,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "wave/ExternalTextParser.h"
@@ -52,7 +53,7 @@ bool Grammar(const std::string& t, std::string& cText) {
   }
   if (digits == 0) return false;
   if (i == t.size()) return true;
-  if (std::strchr("EeDd", t[i]) == nullptr) return false;
+  if (std::string_view("EeDd").find(t[i]) == std::string_view::npos) return false;
   cText += 'e';
   ++i;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) cText += t[i++];

@@ -113,8 +113,12 @@ void Check(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // A memory-backed folder where there is one, so the writer's flushes cost nothing.
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zel-fuzz-XXXXXX";
+  const char* folder = std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
+                       : tmp != nullptr && *tmp != '\0'          ? tmp
+                                                                 : "/tmp";
+  std::string pattern = std::string(folder) + "/zel-fuzz-XXXXXX";
   Require(::mkdtemp(pattern.data()) != nullptr);
   g_folder = pattern;
   std::atexit([] {

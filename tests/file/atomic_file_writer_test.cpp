@@ -92,7 +92,9 @@ TEST_F(AtomicFileWriterTest, WaveformSaveOverAFifoIsAnOpenError) {
 TEST_F(AtomicFileWriterTest, FilesTheUserMayNotWriteAreRefused) {
   const fs::path mine = folder_ / "old.zel";
   ASSERT_EQ(::chmod(folder_.path().c_str(), 0777), 0);
-  if (::geteuid() == 0) ASSERT_EQ(::chown(mine.c_str(), kOtherUser, kOtherUser), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(mine.c_str(), kOtherUser, kOtherUser), 0);
+  }
   ASSERT_EQ(::chmod(mine.c_str(), 0444), 0);
   EXPECT_TRUE(AsOrdinaryUser([&] { return !Save(mine, "new"); })) << "a read-only file";
   EXPECT_EQ(Text(mine), "old");
