@@ -404,7 +404,9 @@ class FrameTest : public QObject {
     WaveformFileContents contents;
     QVERIFY(ReadWaveformFile(bytes.toStdString(), samples, 0, contents).ok);
     QCOMPARE(samples[5], 4.25);
-    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files).size(), 2);
+    // No file under the lossy name came into being.
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path().toStdString()))
+      QVERIFY(entry.path().filename().string().find("\xEF\xBF\xBD") == std::string::npos);
   }
 
   // Undoing a total-time change resets the view to the old timing.
