@@ -13,8 +13,8 @@ packages=(
   fonts-ipafont-gothic qt6-translations-l10n
 )
 case "$mode" in
-  test)
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev locales xvfb xauth)
+  test | fuzz)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev locales xvfb xauth clang-14 libclang-rt-14-dev)
     ;;
   package)
     packages+=(dpkg-dev file help2man)

@@ -37,6 +37,7 @@
 #include "ui/CAboutDlg.h"
 #include "ui/CInfoBar.h"
 #include "ui/CSpectrumDlg.h"
+#include "ui/FilePathBytes.h"
 #include "ui/CTAMView.h"
 #include "ui/ConfirmSaveText.h"
 #include "ui/TimePositionCommand.h"
@@ -56,10 +57,6 @@ const QString kUntitled = QStringLiteral("無題");
 constexpr int64_t kNewTotalTime = 25000000;
 constexpr uint32_t kNewSamplingTime = 100;
 constexpr uint32_t kNewSampleCount = 250000;
-
-std::filesystem::path FileSystemPath(const QString& path) {
-  return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
 
 }  // namespace
 
@@ -231,8 +228,9 @@ QString CMainFrame::BareTitle() const {
   return filePath_.isEmpty() ? kUntitled : QFileInfo(filePath_).fileName();
 }
 
-void CMainFrame::SetFilePath(const QString& path) {
-  filePath_ = path;
+void CMainFrame::SetFilePath(const std::filesystem::path& path) {
+  fileBytes_ = path;
+  filePath_ = DisplayPath(path);
   UpdateCaption();
 }
 
@@ -320,7 +318,7 @@ bool CMainFrame::ConfirmSave() {
   box.setObjectName(QStringLiteral("confirmSave"));
   switch (box.exec()) {
     case QMessageBox::Yes:
-      return filePath_.isEmpty() ? SaveAs() : SaveFile(filePath_);
+      return filePath_.isEmpty() ? SaveAs() : SaveFileAt(fileBytes_);
     case QMessageBox::No:
       return true;
     default:
@@ -337,14 +335,14 @@ bool CMainFrame::LoadFile(const QString& path) {
     return false;
   }
   WaveformFileContents contents;
-  const FileResult result =
-      ReadWaveformFile(FileSystemPath(path), buffer, FileLayoutKind(), contents);
+  const std::filesystem::path bytes = FileSystemPath(path);
+  const FileResult result = ReadWaveformFile(bytes, buffer, FileLayoutKind(), contents);
   if (!result.ok) {
     ShowMessage(QString::fromStdString(result.message));
     return false;
   }
   std::copy_n(buffer.begin(), contents.header.sampleCount, doc_->Samples());
-  SetFilePath(path);
+  SetFilePath(bytes);
   if (contents.layoutKind == FileLayoutKind() && contents.creationSettingsRead) {
     flags_ = contents.editingFlags;
     SetApplicationTag(contents.applicationTag);
@@ -362,9 +360,13 @@ bool CMainFrame::LoadFile(const QString& path) {
 }
 
 bool CMainFrame::SaveFile(const QString& path) {
+  return SaveFileAt(FileSystemPath(path));
+}
+
+bool CMainFrame::SaveFileAt(const std::filesystem::path& path) {
   const DocumentFileData data = doc_->GetFileData();
   const FileResult result = WriteWaveformFile(
-      FileSystemPath(path), data, std::span<const double>(doc_->Samples(), doc_->SampleCount()),
+      path, data, std::span<const double>(doc_->Samples(), doc_->SampleCount()),
       view_->SaveViewState(), flags_, ApplicationTag(), FileLayoutKind());
   if (!result.ok) {
     ShowMessage(QString::fromStdString(result.message));
@@ -411,7 +413,7 @@ void CMainFrame::OnFileNew() {
     ShowMessage(QStringLiteral("不正なパラメータです。"));
     return;
   }
-  SetFilePath(QString());
+  SetFilePath({});
   view_->ResetView();
   SelectRange(doc_->OutputRange());
   flags_ = EditingFlags{};
@@ -435,7 +437,7 @@ void CMainFrame::OnFileSave() {
   if (filePath_.isEmpty())
     SaveAs();
   else
-    SaveFile(filePath_);
+    SaveFileAt(fileBytes_);
 }
 
 void CMainFrame::OnFileSaveAs() {

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 #include <memory>
 
 #include "model/EditingFlags.h"
@@ -123,7 +124,8 @@ class CMainFrame : public QMainWindow {
   void BuildToolBar();
   void BuildStatusBar();
   void ScheduleUpdate();
-  void SetFilePath(const QString& path);
+  void SetFilePath(const std::filesystem::path& path);
+  bool SaveFileAt(const std::filesystem::path& path);
   void UpdateCaption();
   QString BareTitle() const;
   bool SaveAs();
@@ -138,7 +140,8 @@ class CMainFrame : public QMainWindow {
   QToolBar* toolBar_ = nullptr;
   bool updateScheduled_ = false;
 
-  QString filePath_;
+  QString filePath_;                // shown; fileBytes_ decoded as well as it can be
+  std::filesystem::path fileBytes_;  // the file's name as the file system has it
   EditingFlags flags_;
   QString instrumentTag_;
   QString instrumentSerial_;

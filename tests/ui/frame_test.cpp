@@ -10,9 +10,12 @@
 #include <QToolBar>
 #include <QTranslator>
 #include <QtTest>
+#include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "app/AppInfo.h"
+#include "file/WaveformFile.h"
 #include "model/CTAMDoc.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CInfoBar.h"
@@ -387,6 +390,48 @@ class FrameTest : public QObject {
     QCOMPARE(frame_->FilePath(), upper);
     frame_->OpenDroppedFiles({saved, other});
     QCOMPARE(frame_->FilePath(), saved);
+  }
+
+  // A name that is not UTF-8 (the Shift-JIS bytes of 波形 from a Windows archive) reaches the
+  // window with U+FFFD in it, from the command line or a drop; the file is still opened by its
+  // bytes, the caption shows the name decoded, and saving writes the same file.
+  void namesThatAreNotUtf8() {
+    NewWaveform();
+    QVERIFY(frame_->SaveFile(dir_.filePath("plain.zel")));
+    const QByteArray bytes = QFile::encodeName(dir_.path()) + "/\x94\x67\x8c\x60.zel";
+    QVERIFY(std::filesystem::copy_file(dir_.filePath("plain.zel").toStdString(),
+                                       bytes.toStdString()));
+    const QString fromCommandLine = QString::fromLocal8Bit(bytes);
+    const QString fromDrop =
+        QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/")).toLocalFile();
+    QVERIFY(fromCommandLine.contains(QChar::ReplacementCharacter));
+    for (const QString& given : {fromCommandLine, fromDrop}) {
+      NewWaveform();
+      QString refused;
+      // A refusal would be a message box; it is closed and its text kept.
+      QTimer::singleShot(0, [&refused] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          refused = box->text();
+          box->close();
+        }
+      });
+      if (given == fromDrop)
+        frame_->OpenDroppedFiles({given});
+      else
+        frame_->OpenIfWaveformFile(given);
+      QTest::qWait(1);
+      QCOMPARE(refused, QString());
+      QCOMPARE(frame_->windowTitle(), QStringLiteral("ZEL - 波形.zel"));
+    }
+    frame_->Document().Samples()[5] = 4.25;
+    frame_->Commands().Run(32800);
+    std::vector<double> samples(MaxSamples);
+    WaveformFileContents contents;
+    QVERIFY(ReadWaveformFile(bytes.toStdString(), samples, 0, contents).ok);
+    QCOMPARE(samples[5], 4.25);
+    // No file under the lossy name came into being.
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path().toStdString()))
+      QVERIFY(entry.path().filename().string().find("\xEF\xBF\xBD") == std::string::npos);
   }
 
   // Undoing a total-time change resets the view to the old timing.

@@ -260,6 +260,35 @@ class ModifyExternalDialogsTest : public QObject {
     QCOMPARE(doc->Samples()[204], 0.004);
   }
 
+  // An apply that would leave samples NaN or infinite asks first: Cancel keeps the dialog
+  // open and the waveform as it was, OK applies.
+  void nonFiniteResultIsAskedAbout() {
+    auto doc = RampDocument();
+    for (int i = 100; i < 105; ++i) doc->Samples()[i] = 1e308;
+    MessageCatcher messages;
+    messages.answers = {false, true};
+    const std::optional<EditSpan> span =
+        RunDriven<CManualDlg>([&] { return RunModifyDialog(*doc, 100, nullptr); },
+                              [&](CManualDlg& dialog) {
+                                ChooseUnit(dialog, 1038, 1);
+                                Type(dialog, 1005, QStringLiteral("10"));
+                                Press(dialog, 1034);
+                                Type(dialog, 1008, QStringLiteral("10"));
+                                Control<QRadioButton>(dialog, 1142)->click();
+                                Press(dialog, 1145);
+                                Press(dialog, 1018);
+                                QVERIFY(dialog.isVisible());
+                                QCOMPARE(doc->Samples()[100], 1e308);
+                                Press(dialog, 1018);
+                              });
+    QCOMPARE(messages.texts,
+             QStringList(2, QStringLiteral("適用すると 5 個のサンプルが数値でない値 (NaN) "
+                                           "または無限大になります。\n\nこのまま適用しますか？")));
+    QVERIFY(span.has_value());
+    QCOMPARE(doc->Samples()[100], HUGE_VAL);
+    QCOMPARE(doc->Samples()[105], 1.05);
+  }
+
   // Strokes of the mouse: the plot's top row is +11 V; a stroke that starts up to 16
   // pixels left of the plot writes from the first sample, a point further out is ignored.
   void mouseStrokesDrawIntoTheWorkCopy() {
