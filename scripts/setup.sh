@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic locales
   xvfb xauth
+  libsndfile1-dev qt6-svg-dev poppler-utils
 )
 
 missing=()
