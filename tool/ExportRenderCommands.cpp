@@ -102,9 +102,9 @@ std::vector<ToolCommand> ExportRenderCommands() {
        "Writes every sample in volts, one per line, as the shortest decimal that reads back\n"
        "as the same double, so that 'zeltool import' reads the file back exactly. With\n"
        "--with-time each line is 'time,value' with the time in seconds (exact decimals);\n"
-       "the import then reads the times as values too. OUT.csv '-' writes to standard\n"
-       "output. NaN and infinite samples are written as nan, inf and -inf (a note counts\n"
-       "them; the import refuses such files).",
+       "'zeltool import --column 2 --time-column 1' reads it back with its sampling time.\n"
+       "OUT.csv '-' writes to standard output. NaN and infinite samples are written as nan,\n"
+       "inf and -inf (a note counts them; the import refuses such files).",
        {{"--with-time", "", "put the sample's time in seconds before each value"}},
        2,
        2,

@@ -171,6 +171,12 @@ void TableImportForm::SetTimeColumn(uint32_t column) {
   Read();
 }
 
+void TableImportForm::SetColumns(uint32_t column, uint32_t timeColumn) {
+  format_.column = column;
+  format_.timeColumn = timeColumn;
+  Read();
+}
+
 std::vector<TableImportForm::PreviewRow> TableImportForm::Preview() const {
   std::vector<PreviewRow> rows;
   if (sound_) {

@@ -51,6 +51,8 @@ class TableImportForm {
   void SetColumn(uint32_t column);
   // 0 for none.
   void SetTimeColumn(uint32_t column);
+  // Both at once, read once.
+  void SetColumns(uint32_t column, uint32_t timeColumn);
 
   // The first lines as shown: each line's cells (UTF-8), its number from 1, whether it is
   // skipped. A sound file gives one row per frame, a cell per channel.
