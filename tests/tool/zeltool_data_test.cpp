@@ -1,8 +1,13 @@
 // Data in and out of zeltool: the view's picture, export and import of text and .zel data.
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cstdlib>
 
 #include "model/CTAMDoc.h"
 #include "tests/tool/ToolRun.h"
+#include "tests/ui/SameDrawing.h"
 #include "tests/wave/WavBytes.h"
 #include "ui/CTAMView.h"
 
@@ -60,6 +65,45 @@ TEST_F(ZeltoolData, RenderIsTheViewsOwnImage) {
   }
   EXPECT_EQ(Run({"render", "r.zel", "s.png", "--size", "300x200"}).exitCode, 1);
   EXPECT_EQ(Run({"render", "r.zel", "s.png", "--size", "big"}).exitCode, 2);
+}
+
+// The extension picks the format: SVG and PDF parse as such, hold the view's drawing as
+// shapes (no bitmap) and draw what the PNG shows, within the antialiasing of their text.
+TEST_F(ZeltoolData, RenderPicksTheFormatByExtension) {
+  MakeWaveform("r.zel");
+  Ok({"render", "r.zel", "r.png", "--size", "800x500"});
+  Ok({"render", "r.zel", "r.SVG", "--size", "800x500"});
+  Ok({"render", "r.zel", "r.pdf", "--size", "800x500"});
+  const QImage png = QImage(QString::fromStdString(Path("r.png"))).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(png.size(), QSize(800, 500));
+
+  const std::string svgText = Read(Path("r.SVG"));
+  EXPECT_EQ(svgText.find("<image"), std::string::npos);
+  QSvgRenderer svg(QString::fromStdString(Path("r.SVG")));
+  ASSERT_TRUE(svg.isValid());
+  QImage fromSvg(png.size(), QImage::Format_RGB32);
+  fromSvg.fill(Qt::white);
+  {
+    QPainter painter(&fromSvg);
+    svg.render(&painter);
+  }
+  EXPECT_EQ(Read(Path("r.pdf")).substr(0, 5), "%PDF-");
+  ASSERT_EQ(std::system(("pdftoppm -png -singlefile -scale-to-x 800 -scale-to-y 500 " +
+                         Path("r.pdf") + " " + Path("p"))
+                            .c_str()),
+            0);
+  const QImage fromPdf(QString::fromStdString(Path("p.png")));
+  for (const auto& [name, image] : {std::pair{"svg", fromSvg}, {"pdf", fromPdf}}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(image.size(), png.size());
+    const testing_support::DrawingDifference d = testing_support::CompareDrawing(png, image);
+    // Text is drawn by the output device with its own antialiasing: a few percent at most.
+    EXPECT_LT(d.different, png.width() * png.height() / 50);
+    EXPECT_EQ(d.traceMissed, 0);
+  }
+  const ToolOutcome gif = Run({"render", "r.zel", "r.gif"});
+  EXPECT_EQ(gif.exitCode, 2);
+  EXPECT_NE(gif.err.find(".png, .svg or .pdf"), std::string::npos);
 }
 
 TEST_F(ZeltoolData, ExportedValuesImportBackExactly) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "model/CTAMDoc.h"
+#include "tests/ui/SameDrawing.h"
 #include "tests/wave/WavBytes.h"
 #include "ui/CMainFrame.h"
 #include "ui/CTAMView.h"
@@ -61,38 +62,14 @@ void WriteBytes(const QString& path, const std::string& bytes) {
   file.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
-// Counts the pixels of `image` that differ from `reference` by more than antialiasing
-// would, and checks that every trace pixel of the reference has a blue one within a pixel.
 void ExpectSameDrawing(const QImage& reference, const QImage& image, const char* what) {
   QCOMPARE(image.size(), reference.size());
-  const QImage a = reference.convertToFormat(QImage::Format_RGB32);
-  const QImage b = image.convertToFormat(QImage::Format_RGB32);
-  int different = 0;
-  int traceMissed = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      const QRgb p = a.pixel(x, y);
-      const QRgb q = b.pixel(x, y);
-      if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
-              std::abs(qBlue(p) - qBlue(q)) > 96)
-        ++different;
-      if (p != 0xff0000ff) continue;
-      bool found = false;
-      for (int dy = -1; dy <= 1 && !found; ++dy)
-        for (int dx = -1; dx <= 1 && !found; ++dx) {
-          const QPoint n(x + dx, y + dy);
-          if (!b.rect().contains(n)) continue;
-          const QRgb c = b.pixel(n);
-          found = qBlue(c) > 160 && qRed(c) < 140 && qGreen(c) < 140;
-        }
-      if (!found) ++traceMissed;
-    }
-  }
+  const testing_support::DrawingDifference d = testing_support::CompareDrawing(reference, image);
   // Text is drawn by the output device with its own antialiasing: a few percent at most.
-  QVERIFY2(different < a.width() * a.height() / 50,
-           qPrintable(QStringLiteral("%1: %2 pixels differ").arg(what).arg(different)));
-  QVERIFY2(traceMissed == 0,
-           qPrintable(QStringLiteral("%1: %2 trace pixels missing").arg(what).arg(traceMissed)));
+  QVERIFY2(d.different < reference.width() * reference.height() / 50,
+           qPrintable(QStringLiteral("%1: %2 pixels differ").arg(what).arg(d.different)));
+  QVERIFY2(d.traceMissed == 0,
+           qPrintable(QStringLiteral("%1: %2 trace pixels missing").arg(what).arg(d.traceMissed)));
 }
 
 QImage RenderPdf(const QString& pdf, const QSize& size, const QString& stem) {
