@@ -237,6 +237,7 @@ void CTableImportDlg::FillTable() {
     }
   }
   table_->setVerticalHeaderLabels(lineNumbers);
+  table_->resizeColumnsToContents();
   // The line that could not be read is shown.
   const TableProblem& p = form_.Problem();
   if (p.line > 0 && p.line <= rows.size() && p.column > 0)
