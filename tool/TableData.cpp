@@ -39,7 +39,8 @@ std::string Suggestions(const std::string& path, const TableFormat& used) {
 
 bool LoadSound(const ParsedOptions& o, const std::string& path, TableImportForm& table) {
   for (const char* name : kTextOptions)
-    if (o.Has(name)) throw UsageError(std::string(name) + " is for text tables; a WAV file takes --channel");
+    if (o.Has(name))
+      throw UsageError(std::string(name) + " is for text tables; a WAV file takes --channel");
   const uint32_t channels = table.ColumnCount();
   if (channels > 1 && !o.Has("--channel")) {
     Refuse(path + ": the file has " + CountToText(channels) +

@@ -43,8 +43,8 @@
 #include "ui/ViewContextMenus.h"
 #include "ui/ViewPicture.h"
 #include "wave/dialogs/CExternalDlg.h"
-#include "wave/dialogs/CTableImportDlg.h"
 #include "wave/dialogs/CManualDlg.h"
+#include "wave/dialogs/CTableImportDlg.h"
 #include "wave/dialogs/CreationDialogs.h"
 
 namespace zel {

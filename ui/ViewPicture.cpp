@@ -127,8 +127,10 @@ void PaintScene(QPainter& painter, const CTAMView& view) {
   painter.fillPath(trace, QColor(ViewRenderer::kTrace));
   for (int i = 0; i < c.count && l.Left() + i <= l.Right(); ++i) {
     const int x = l.Left() + i;
-    if (c.clip[i] == kBelowScale) canvas.VLine(x, l.plotArea.bottom, l.plotArea.bottom, ViewRenderer::kClipDot);
-    if (c.clip[i] == kAboveScale) canvas.VLine(x, l.plotArea.top, l.plotArea.top, ViewRenderer::kClipDot);
+    if (c.clip[i] == kBelowScale)
+      canvas.VLine(x, l.plotArea.bottom, l.plotArea.bottom, ViewRenderer::kClipDot);
+    if (c.clip[i] == kAboveScale)
+      canvas.VLine(x, l.plotArea.top, l.plotArea.top, ViewRenderer::kClipDot);
   }
 
   if (view.TimeMarkSet() && view.IsVisible(view.TimeMarkPos())) {
@@ -186,9 +188,9 @@ bool WriteViewPicture(const CTAMView& view, PictureFormat format, QIODevice& dev
       pdf.setTitle(QStringLiteral("ZEL"));
       pdf.setCreator(QStringLiteral("ZEL"));
       pdf.setResolution(static_cast<int>(kViewDpi));
-      pdf.setPageSize(QPageSize(
-          QSizeF(image.width() * 72.0 / kViewDpi, image.height() * 72.0 / kViewDpi),
-          QPageSize::Point, QString(), QPageSize::ExactMatch));
+      pdf.setPageSize(
+          QPageSize(QSizeF(image.width() * 72.0 / kViewDpi, image.height() * 72.0 / kViewDpi),
+                    QPageSize::Point, QString(), QPageSize::ExactMatch));
       pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
       QPainter painter(&pdf);
       PaintViewVector(painter, view, whole);

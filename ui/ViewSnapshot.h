@@ -9,8 +9,8 @@ namespace zel {
 class CTAMDoc;
 
 // The waveform view used without a window on screen, for the command-line tool: the state
-// of a freshly reset view and the view's picture written to a PNG, SVG or PDF file. The header stays
-// free of Qt so that its callers need not see it.
+// of a freshly reset view and the view's picture written to a PNG, SVG or PDF file. The header
+// stays free of Qt so that its callers need not see it.
 
 // The client area a new waveform file's view state is made for.
 inline constexpr int kFreshViewWidth = 1022;
@@ -33,6 +33,6 @@ ViewState FreshViewState(CTAMDoc& doc, int width = kFreshViewWidth, int height =
 // the old file is replaced only once the new one is complete. False with a message when
 // the extension is none of them or the file cannot be written.
 bool RenderViewPicture(CTAMDoc& doc, const ViewState* state, int width, int height,
-                     const std::string& path, std::string& error);
+                       const std::string& path, std::string& error);
 
 }  // namespace zel

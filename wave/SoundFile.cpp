@@ -94,8 +94,8 @@ SoundReadResult ReadSoundChannel(const std::filesystem::path& path, uint32_t cha
   result.channels = static_cast<uint32_t>(info.channels);
   result.sampleRate = info.samplerate;
   if (channel < 1 || channel > result.channels) {
-    result.message = "音声ファイルにチャンネル " + Int64ToText(channel) + " はありません。（チャンネル数 " +
-                     Int64ToText(result.channels) + "）";
+    result.message = "音声ファイルにチャンネル " + Int64ToText(channel) +
+                     " はありません。（チャンネル数 " + Int64ToText(result.channels) + "）";
     return result;
   }
   std::vector<double> chunk(static_cast<std::size_t>(kChunkFrames * info.channels));

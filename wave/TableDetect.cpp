@@ -23,9 +23,9 @@ uint32_t NumericFields(std::string_view line, TableDelimiter delimiter, bool dec
 struct Candidate {
   TableDelimiter delimiter;
   bool decimalComma;
-  std::size_t start = 0;     // first line of numbers
-  uint32_t fields = 0;       // their field count
-  std::size_t numbers = 0;   // lines from start on that read as numbers with that count
+  std::size_t start = 0;    // first line of numbers
+  uint32_t fields = 0;      // their field count
+  std::size_t numbers = 0;  // lines from start on that read as numbers with that count
 };
 
 // Finds the block of numbers under one delimiter and decimal mark.
@@ -93,7 +93,8 @@ TableEncoding DetectEncoding(std::string_view head, bool complete) {
 TableDetection DetectTableFormat(std::string_view head, bool complete, const TableHints& hints) {
   TableDetection d;
   d.format.encoding = DetectEncoding(head, complete);
-  std::vector<std::string_view> lines = SplitLines(head.substr(ByteOrderMarkLength(head)), complete);
+  std::vector<std::string_view> lines =
+      SplitLines(head.substr(ByteOrderMarkLength(head)), complete);
   if (lines.size() > kDetectLines) lines.resize(kDetectLines);
 
   std::optional<Candidate> best;

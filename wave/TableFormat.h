@@ -26,9 +26,8 @@ struct TableFormat {
   bool operator==(const TableFormat&) const = default;
 };
 
-inline constexpr TableDelimiter kTableDelimiters[] = {TableDelimiter::Comma, TableDelimiter::Tab,
-                                                      TableDelimiter::Semicolon,
-                                                      TableDelimiter::Space};
+inline constexpr TableDelimiter kTableDelimiters[] = {
+    TableDelimiter::Comma, TableDelimiter::Tab, TableDelimiter::Semicolon, TableDelimiter::Space};
 
 // "comma", "tab", "semicolon", "space": the names the command line uses.
 std::string_view DelimiterName(TableDelimiter delimiter);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <new>
 
 #include "model/CTAMDoc.h"
@@ -24,12 +23,6 @@ std::string TimeWithUnit(int64_t time) {
   std::string unit;
   TimeUnitText(text.unit, unit);
   return text.text + " " + unit;
-}
-
-std::string Shortest(double value) {
-  char text[32];
-  const auto r = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, r.ptr);
 }
 
 // Up to kHeadBytes of the file; false when it cannot be opened or read.
@@ -185,7 +178,7 @@ std::vector<TableImportForm::PreviewRow> TableImportForm::Preview() const {
       PreviewRow row;
       row.line = f + 1;
       for (uint32_t c = 0; c < channels; ++c)
-        row.cells.push_back(Shortest(soundInfo_.preview[f * channels + c]));
+        row.cells.push_back(ShortestDecimal(soundInfo_.preview[f * channels + c]));
       rows.push_back(std::move(row));
     }
     return rows;
@@ -218,9 +211,9 @@ void TableImportForm::Read() {
     truncated_ = r.truncated;
     samplingTime_ = r.samplingTime;
     samplingRounded_ = r.samplingRounded;
-    status_ = r.loaded ? CountToText(count_) + " 個の値（チャンネル " + CountToText(format_.column) +
-                             "、" + Int64ToText(r.sampleRate) + " Hz、ｻﾝﾌﾟﾘﾝｸﾞ " +
-                             TimeWithUnit(samplingTime_) + "）"
+    status_ = r.loaded ? CountToText(count_) + " 個の値（チャンネル " +
+                             CountToText(format_.column) + "、" + Int64ToText(r.sampleRate) +
+                             " Hz、ｻﾝﾌﾟﾘﾝｸﾞ " + TimeWithUnit(samplingTime_) + "）"
                        : r.message;
     return;
   }
@@ -248,9 +241,8 @@ std::vector<FormMessage> TableImportForm::Notes() const {
   if (!loaded_) return notes;
   if (truncated_) notes.push_back({std::string(kExternalMessageTooManyValues), false});
   if (samplingRounded_) {
-    const std::string source =
-        sound_ ? Int64ToText(soundInfo_.sampleRate) + " Hz"
-               : "時間の間隔 " + Shortest(stepSeconds_) + " S";
+    const std::string source = sound_ ? Int64ToText(soundInfo_.sampleRate) + " Hz"
+                                      : "時間の間隔 " + ShortestDecimal(stepSeconds_) + " S";
     notes.push_back({"サンプリング時間を 1 nS 単位に丸めました。\n\n" + source + "　→　" +
                          Int64ToText(samplingTime_) + " nS",
                      false});

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -28,13 +27,6 @@ std::string Shown(std::string_view token, TableEncoding encoding) {
   std::string text = TextToUtf8(token.substr(0, kShownTokenBytes), encoding);
   if (token.size() > kShownTokenBytes) text += "…";
   return text;
-}
-
-// The shortest decimal that reads back as the same double.
-std::string Shortest(double value) {
-  char text[32];
-  const auto r = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, r.ptr);
 }
 
 std::string Place(const TableProblem& p) {
@@ -111,9 +103,8 @@ void TableColumnReader::CheckTimes() {
     // off the step by the two halves together, but never by half a step: that is a line
     // missing (or one too many) in times written just to the step's digits.
     const double magnitude = std::max(std::fabs(times_[i]), std::fabs(times_[i - 1]));
-    const double tolerance =
-        std::min(0.5 * (timeWeights_[i] + timeWeights_[i - 1]), 0.5 * step) +
-        8 * DBL_EPSILON * magnitude;
+    const double tolerance = std::min(0.5 * (timeWeights_[i] + timeWeights_[i - 1]), 0.5 * step) +
+                             8 * DBL_EPSILON * magnitude;
     if (std::fabs(times_[i] - times_[i - 1] - step) > tolerance)
       return failAt(i, TableProblem::Kind::TimeNotConstant, times_[i - 1] + step);
   }
@@ -157,7 +148,7 @@ TableReadResult ReadTableFile(const std::filesystem::path& path, const TableForm
   }
   TableColumnReader reader(format, values);
   std::vector<char> buffer(kReadBufferBytes);
-  std::string pending;  // a line cut by the end of the buffer
+  std::string pending;   // a line cut by the end of the buffer
   bool afterCr = false;  // the last line ended in CR, so an LF next belongs to it
   bool more = true;
   for (;;) {
@@ -228,7 +219,7 @@ std::string TableProblemText(const TableProblem& p) {
       return "時間が増えていません。（" + Place(p) + "）" + stop;
     case TableProblem::Kind::TimeNotConstant:
       return "時間の間隔が一定ではありません。（" + Place(p) + "、一定の間隔なら " +
-             Shortest(p.expected) + "）" + stop;
+             ShortestDecimal(p.expected) + "）" + stop;
     case TableProblem::Kind::TimeStepTooSmall:
       return "時間の間隔が 1 nS より短くなっています。" + stop;
   }

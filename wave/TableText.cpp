@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 
 #include "wave/ExternalTextParser.h"
@@ -32,30 +33,6 @@ char DelimiterChar(TableDelimiter delimiter) {
 }
 
 }  // namespace
-
-std::string_view DelimiterName(TableDelimiter delimiter) {
-  switch (delimiter) {
-    case TableDelimiter::Comma:
-      return "comma";
-    case TableDelimiter::Tab:
-      return "tab";
-    case TableDelimiter::Semicolon:
-      return "semicolon";
-    case TableDelimiter::Space:
-      return "space";
-  }
-  return "comma";
-}
-
-bool DelimiterFromName(std::string_view name, TableDelimiter& delimiter) {
-  for (TableDelimiter d : kTableDelimiters) {
-    if (DelimiterName(d) == name) {
-      delimiter = d;
-      return true;
-    }
-  }
-  return false;
-}
 
 std::size_t ByteOrderMarkLength(std::string_view bytes) {
   return bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
@@ -199,6 +176,12 @@ double LastDigitWeight(std::string_view field, bool decimalComma) {
     if (negative) exponent = -exponent;
   }
   return std::pow(10.0, exponent - fraction);
+}
+
+std::string ShortestDecimal(double value) {
+  char text[32];
+  const auto r = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, r.ptr);
 }
 
 bool IsBlankLine(std::string_view line) {

@@ -33,6 +33,9 @@ bool ParseTableNumber(std::string_view field, bool decimalComma, double& value);
 // "1.2345E-03"): the field rounds the true value to within half of it.
 double LastDigitWeight(std::string_view field, bool decimalComma);
 
+// The shortest decimal that reads back as the same double ("0.001", "1e-07").
+std::string ShortestDecimal(double value);
+
 // Whether a line holds nothing but blanks.
 bool IsBlankLine(std::string_view line);
 

@@ -2,7 +2,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
-
 #include <cstdlib>
 
 #include "model/CTAMDoc.h"
@@ -74,7 +73,8 @@ TEST_F(ZeltoolData, RenderPicksTheFormatByExtension) {
   Ok({"render", "r.zel", "r.png", "--size", "800x500"});
   Ok({"render", "r.zel", "r.SVG", "--size", "800x500"});
   Ok({"render", "r.zel", "r.pdf", "--size", "800x500"});
-  const QImage png = QImage(QString::fromStdString(Path("r.png"))).convertToFormat(QImage::Format_RGB32);
+  const QImage png =
+      QImage(QString::fromStdString(Path("r.png"))).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(png.size(), QSize(800, 500));
 
   const std::string svgText = Read(Path("r.SVG"));
@@ -182,7 +182,8 @@ TEST_F(ZeltoolData, ImportsTextWithInterpolationAndAnotherWaveformFile) {
 // held value by value, and is compared with the values written into the data.
 TEST_F(ZeltoolData, ImportsTablesAndWavFiles) {
   const std::vector<double> v = {0.5, -1.25, 3, 0.125, -4.5, 2};
-  std::string scope = "Model,DSO-1\r\nRecord Length,6\r\nSample Interval,1.0E-06\r\n\r\nTIME,CH1\r\n";
+  std::string scope =
+      "Model,DSO-1\r\nRecord Length,6\r\nSample Interval,1.0E-06\r\n\r\nTIME,CH1\r\n";
   std::string bom = "\xEF\xBB\xBF";
   std::string cp932 = "\x93\x64\x88\xb3\r\n";  // "電圧"
   std::string comma = "Zeit;Spannung\n";
@@ -201,8 +202,7 @@ TEST_F(ZeltoolData, ImportsTablesAndWavFiles) {
   std::ofstream(Path("sjis.csv"), std::ios::binary) << cp932;
   std::ofstream(Path("comma.csv"), std::ios::binary) << comma;
   const std::vector<int16_t> stereo = {100, -32768, -200, 16384, 300, 32767, 0, -1, 5, 7, -9, 11};
-  std::ofstream(Path("stereo.wav"), std::ios::binary)
-      << testing_support::Wav16(2, 1000000, stereo);
+  std::ofstream(Path("stereo.wav"), std::ios::binary) << testing_support::Wav16(2, 1000000, stereo);
   const std::vector<float> floats = {0.25f, -7.5f, 1e-3f, 9.75f, -0.0625f, 3.5f};
   std::ofstream(Path("float.wav"), std::ios::binary)
       << testing_support::WavFloat(1, 1000000, floats);
@@ -220,13 +220,17 @@ TEST_F(ZeltoolData, ImportsTablesAndWavFiles) {
     std::vector<double> expected;
     int64_t dataSampling;  // what the file gives the conversion, 0 when typed
   } cases[] = {
-      {"scope", {"scope.csv", "--skip-lines", "5", "--column", "2", "--time-column", "1",
-                 "--factor", "1"}, v, 1000},
+      {"scope",
+       {"scope.csv", "--skip-lines", "5", "--column", "2", "--time-column", "1", "--factor", "1"},
+       v,
+       1000},
       {"bom", {"bom.csv", "--data-sampling", "1uS", "--factor", "1"}, v, 0},
       {"cp932", {"sjis.csv", "--skip-lines", "1", "--data-sampling", "1uS", "--factor", "1"}, v, 0},
-      {"decimal comma", {"comma.csv", "--skip-lines", "1", "--delimiter", "semicolon",
-                         "--decimal-comma", "--column", "2", "--time-column", "1", "--factor",
-                         "1"}, v, 1000},
+      {"decimal comma",
+       {"comma.csv", "--skip-lines", "1", "--delimiter", "semicolon", "--decimal-comma", "--column",
+        "2", "--time-column", "1", "--factor", "1"},
+       v,
+       1000},
       {"stereo right", {"stereo.wav", "--channel", "2", "--factor", "4"}, right, 1000},
       {"float", {"float.wav", "--factor", "1"}, floated, 1000},
   };
@@ -273,12 +277,16 @@ TEST_F(ZeltoolData, TableRefusalsNameTheLineAndColumn) {
     const char* message;
   } cases[] = {
       {{"two.csv"}, 1, "two.csv: the lines have 2 fields (comma-separated); choose the values"},
-      {{"two.csv", "--column", "2", "--time-column", "1"}, 1,
+      {{"two.csv", "--column", "2", "--time-column", "1"},
+       1,
        "two.csv: 無効なデータが含まれています。（3 行目、2 列目：「x」）"},
       {{"two.csv", "--column", "3"}, 1, "1 行目に 3 列目がありません"},
-      {{"gap.csv", "--column", "2", "--time-column", "1"}, 1,
+      {{"gap.csv", "--column", "2", "--time-column", "1"},
+       1,
        "時間の間隔が一定ではありません。（4 行目、1 列目：「0.000005」"},
-      {{"short.csv", "--delimiter", "semicolon", "--column", "2"}, 1, "2 行目に 2 列目がありません"},
+      {{"short.csv", "--delimiter", "semicolon", "--column", "2"},
+       1,
+       "2 行目に 2 列目がありません"},
       {{"empty.csv", "--data-sampling", "1uS"}, 1, "empty.csv: 読み込む数値がありません。"},
       {{"s.wav"}, 1, "s.wav: the file has 2 channels; choose one with --channel K"},
       {{"s.wav", "--channel", "3"}, 1, "音声ファイルにチャンネル 3 はありません。"},

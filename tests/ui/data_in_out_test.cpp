@@ -113,7 +113,7 @@ class DataInOutTest : public QObject {
   // waveform at 1 us: the first six samples are the data's values, held one sample each.
   void tableImportThroughBothDialogs_data() {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("column");       // 0: as proposed
+    QTest::addColumn<int>("column");  // 0: as proposed
     QTest::addColumn<QString>("factor");
     QTest::addColumn<QList<double>>("expected");
     QTest::addColumn<qint64>("dataSampling");  // the conversion's sampling time, ns
@@ -132,8 +132,7 @@ class DataInOutTest : public QObject {
       cp932 += line;
       comma += "0,00000" + std::to_string(i) + ";" + commaValues[i] + "\n";
     }
-    const std::vector<int16_t> stereo = {100, -32768, -200, 16384, 300, 32767,
-                                         0,   -1,     5,    7,     -9,  11};
+    const std::vector<int16_t> stereo = {100, -32768, -200, 16384, 300, 32767, 0, -1, 5, 7, -9, 11};
     const std::vector<float> floats = {0.25f, -7.5f, 1e-3f, 9.75f, -0.0625f, 3.5f};
     QList<double> right, floated;
     for (int i = 0; i < 6; ++i) {
@@ -144,10 +143,10 @@ class DataInOutTest : public QObject {
     QTest::newRow("bom") << Write("bom.csv", bom) << 0 << "1" << v << qint64(1000);
     QTest::newRow("cp932") << Write("sjis.csv", cp932) << 0 << "1" << v << qint64(1000);
     QTest::newRow("decimal comma") << Write("comma.csv", comma) << 0 << "1" << v << qint64(1000);
-    QTest::newRow("stereo") << Write("stereo.wav", testing_support::Wav16(2, 1000000, stereo))
-                            << 2 << "4" << right << qint64(1000);
-    QTest::newRow("float") << Write("float.wav", testing_support::WavFloat(1, 1000000, floats))
-                           << 0 << "1" << floated << qint64(1000);
+    QTest::newRow("stereo") << Write("stereo.wav", testing_support::Wav16(2, 1000000, stereo)) << 2
+                            << "4" << right << qint64(1000);
+    QTest::newRow("float") << Write("float.wav", testing_support::WavFloat(1, 1000000, floats)) << 0
+                           << "1" << floated << qint64(1000);
   }
   void tableImportThroughBothDialogs() {
     QFETCH(QString, file);
@@ -159,7 +158,8 @@ class DataInOutTest : public QObject {
     QVERIFY(doc.NewWaveform(1000, 100));
     bool converted = false;
     WhenOpen<CTableImportDlg>([&](CTableImportDlg& table) {
-      if (column > 0) Named<QComboBox>(table, QStringLiteral("column"))->setCurrentIndex(column - 1);
+      if (column > 0)
+        Named<QComboBox>(table, QStringLiteral("column"))->setCurrentIndex(column - 1);
       QVERIFY2(table.Form().Readable(), qPrintable(Named<QLabel>(table, "status")->text()));
       WhenOpen<CExternalDlg>([&](CExternalDlg& external) {
         QCOMPARE(external.Form().ExternalCount(), 6u);
@@ -190,7 +190,8 @@ class DataInOutTest : public QObject {
 
   // What the dialog proposes and shows, and how it names what it cannot read.
   void tableDialogNamesTheLineAndColumn() {
-    const QString path = Write("header.csv", "Model,DSO-1\nTIME,CH1\n0,1\n1e-6,2\n2e-6,3\n3e-6,x\n");
+    const QString path =
+        Write("header.csv", "Model,DSO-1\nTIME,CH1\n0,1\n1e-6,2\n2e-6,3\n3e-6,x\n");
     CTableImportDlg dialog;
     QVERIFY(dialog.OpenFile(path));
     auto* skip = Named<QSpinBox>(dialog, QStringLiteral("skipLines"));
@@ -205,7 +206,8 @@ class DataInOutTest : public QObject {
     QCOMPARE(table->rowCount(), 6);
     QCOMPARE(table->item(5, 1)->text(), QStringLiteral("x"));
     QVERIFY(!ok->isEnabled());
-    QVERIFY2(status->text().contains(QStringLiteral("6 行目、2 列目：「x」")), qPrintable(status->text()));
+    QVERIFY2(status->text().contains(QStringLiteral("6 行目、2 列目：「x」")),
+             qPrintable(status->text()));
     // The first column alone reads: times as values.
     time->setCurrentIndex(0);
     column->setCurrentIndex(0);
@@ -293,8 +295,9 @@ class DataInOutTest : public QObject {
     QCOMPARE(PdfImageCount(pdfPath), 0);
 
     QVERIFY(SaveViewPicture(frame.View(), dir_.filePath(QStringLiteral("view.PNG")), error));
-    QCOMPARE(QImage(dir_.filePath(QStringLiteral("view.PNG"))).convertToFormat(QImage::Format_RGB32),
-             shown.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(
+        QImage(dir_.filePath(QStringLiteral("view.PNG"))).convertToFormat(QImage::Format_RGB32),
+        shown.convertToFormat(QImage::Format_RGB32));
     QVERIFY(!SaveViewPicture(frame.View(), dir_.filePath(QStringLiteral("view.gif")), error));
 
     // Printing draws the same vectors onto the page, not a screenshot.

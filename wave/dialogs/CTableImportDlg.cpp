@@ -83,8 +83,8 @@ CTableImportDlg::CTableImportDlg(QWidget* parent) : QDialog(parent) {
     form_.SetDecimalComma(index == 1);
     Refresh();
   });
-  encoding_ = MakeChoice(this, "encoding",
-                         {QStringLiteral("UTF-8"), QStringLiteral("Shift-JIS (CP932)")});
+  encoding_ =
+      MakeChoice(this, "encoding", {QStringLiteral("UTF-8"), QStringLiteral("Shift-JIS (CP932)")});
   connect(encoding_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (index < 0) return;
     form_.SetEncoding(index == 1 ? TableEncoding::Cp932 : TableEncoding::Utf8);
@@ -133,7 +133,8 @@ CTableImportDlg::CTableImportDlg(QWidget* parent) : QDialog(parent) {
   auto* buttons = new QDialogButtonBox(this);
   ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
   ok_->setObjectName(QStringLiteral("ok"));
-  QPushButton* cancel = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+  QPushButton* cancel =
+      buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
   cancel->setObjectName(QStringLiteral("cancel"));
   for (QPushButton* b : {ok_, cancel}) b->setAutoDefault(false);
   connect(ok_, &QPushButton::clicked, this, &CTableImportDlg::Confirm);
@@ -175,7 +176,8 @@ void CTableImportDlg::FillColumnLists() {
   timeColumn_->addItem(QStringLiteral("なし"));
   const std::vector<std::string> labels = form_.ColumnLabels();
   for (const std::string& label : labels) {
-    const QString text = form_.IsSound() ? QStringLiteral("チャンネル ") + Text(label) : Text(label);
+    const QString text =
+        form_.IsSound() ? QStringLiteral("チャンネル ") + Text(label) : Text(label);
     column_->addItem(text);
     timeColumn_->addItem(text);
   }
@@ -200,8 +202,8 @@ void CTableImportDlg::Refresh() {
     column_->setCurrentIndex(static_cast<int>(f.column) - 1);
     timeColumn_->setCurrentIndex(form_.IsSound() ? 0 : static_cast<int>(f.timeColumn));
   }
-  for (QWidget* w : std::initializer_list<QWidget*>{skipLines_, delimiter_, decimalMark_,
-                                                    encoding_, timeColumn_})
+  for (QWidget* w : std::initializer_list<QWidget*>{skipLines_, delimiter_, decimalMark_, encoding_,
+                                                    timeColumn_})
     w->setEnabled(text);
   column_->setEnabled(!form_.Path().empty());
   FillTable();
@@ -241,7 +243,8 @@ void CTableImportDlg::FillTable() {
   // The line that could not be read is shown.
   const TableProblem& p = form_.Problem();
   if (p.line > 0 && p.line <= rows.size() && p.column > 0)
-    if (QTableWidgetItem* item = table_->item(static_cast<int>(p.line - 1), static_cast<int>(p.column - 1)))
+    if (QTableWidgetItem* item =
+            table_->item(static_cast<int>(p.line - 1), static_cast<int>(p.column - 1)))
       table_->scrollToItem(item);
 }
 
@@ -260,7 +263,8 @@ void CTableImportDlg::keyPressEvent(QKeyEvent* event) {
 QString ChooseTableFile(QWidget* parent) {
   return QFileDialog::getOpenFileName(
       parent, QString(), QString(),
-      QStringLiteral("表形式ﾃﾞｰﾀ (*.csv *.txt *.tsv *.dat *.wav);;WAVﾌｧｲﾙ (*.wav);;すべてのﾌｧｲﾙ (*)"));
+      QStringLiteral(
+          "表形式ﾃﾞｰﾀ (*.csv *.txt *.tsv *.dat *.wav);;WAVﾌｧｲﾙ (*.wav);;すべてのﾌｧｲﾙ (*)"));
 }
 
 std::optional<EditSpan> RunTableImport(CTAMDoc& doc, uint32_t cursorIndex, const QString& path,
