@@ -11,10 +11,12 @@ packages=(
   qt6-base-dev qt6-svg-dev libxkbcommon-dev
   libmuparser-dev libfftw3-dev
   fonts-ipafont-gothic qt6-translations-l10n
+  libsndfile1-dev
 )
 case "$mode" in
   test | fuzz)
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev locales xvfb xauth clang-14 libclang-rt-14-dev)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev locales xvfb xauth clang-14 libclang-rt-14-dev
+      poppler-utils)
     ;;
   package)
     packages+=(dpkg-dev file help2man)
