@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "app/AppInfo.h"
+#include "app/RecentFiles.h"
 #include "file/WaveformFile.h"
 #include "instrument/DeviceLibrary.h"
 #include "instrument/dialogs/COutputDlg.h"
@@ -36,6 +38,7 @@
 #include "ui/CInfoBar.h"
 #include "ui/CTAMView.h"
 #include "ui/ConfirmSaveText.h"
+#include "ui/RecentFilesMenu.h"
 #include "ui/TimePositionCommand.h"
 #include "ui/ToolbarIcons.h"
 #include "ui/ViewContextMenus.h"
@@ -56,6 +59,18 @@ constexpr uint32_t kNewSampleCount = 250000;
 
 std::filesystem::path FileSystemPath(const QString& path) {
   return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// The folder the file dialogs start in when nothing else names one: the last one used,
+// while it still exists.
+QString LastFolder() {
+  const QString folder =
+      QFile::decodeName(QByteArray::fromStdString(RecentFiles(Profile()).LastFolder()));
+  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void SetLastFolder(const QString& folder) {
+  RecentFiles(Profile()).SetLastFolder(QFile::encodeName(folder).toStdString());
 }
 
 }  // namespace
@@ -111,8 +126,11 @@ void CMainFrame::BuildMenus() {
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
   };
   QMenuBar* bar = menuBar();
-  add(bar->addMenu(QStringLiteral("ファイル(&F)")), {57600, 57601, 32800, 32801, 0, 57665});
-  add(bar->addMenu(QStringLiteral("編集(&E)")), {57643, 0, 32843, 32842});
+  QMenu* file = bar->addMenu(QStringLiteral("ファイル(&F)"));
+  add(file, {57600, 57601, 32800, 32801, 0, 57665});
+  recentFiles_ = new RecentFilesMenu(file, commands_->Action(57665));
+  connect(recentFiles_, &RecentFilesMenu::fileChosen, this, &CMainFrame::OpenRecentFile);
+  add(bar->addMenu(QStringLiteral("編集(&E)")), {57643, 57644, 0, 32843, 32842});
   add(bar->addMenu(QStringLiteral("波形(&W)")),
       {32773, 32782, 32783, 32784, 32785, 32786, 32787, 32793});
   QMenu* view = bar->addMenu(QStringLiteral("表示(&V)"));
@@ -195,6 +213,7 @@ CommandState CMainFrame::CurrentCommandState() const {
   s.rangeChanged = doc_->RangeChanged();
   s.outputSettingsChanged = doc_->OutputSettingsChanged();
   s.undoAvailable = doc_->UndoAvailable();
+  s.redoAvailable = doc_->RedoAvailable();
   s.outputCommandEnabled = outputCommandEnabled_;
   s.sampleCount = doc_->SampleCount();
   // Asking the view also lets stepping through the edit history resume once the cursor
@@ -339,8 +358,15 @@ bool CMainFrame::LoadFile(const QString& path) {
     view_->ResetView();
   }
   SelectRange(doc_->OutputRange());
+  RememberFile(path);
   UpdateCommands();
   return true;
+}
+
+void CMainFrame::RememberFile(const QString& path) {
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  RecentFiles(Profile()).Add(QFile::encodeName(absolute).toStdString());
+  recentFiles_->Refresh();
 }
 
 bool CMainFrame::SaveFile(const QString& path) {
@@ -355,16 +381,22 @@ bool CMainFrame::SaveFile(const QString& path) {
   SetFilePath(path);
   if (outputDialog_) outputDialog_->SetDocumentTitle(BareTitle());
   doc_->MarkSaved();
+  RememberFile(path);
   UpdateCommands();
   return true;
 }
 
 bool CMainFrame::SaveAs() {
-  QFileDialog dialog(this, QString(), BareTitle(), QStringLiteral("ZELファイル (*.zel)"));
+  // A file that has a name is proposed where it is; a new one in the last folder used.
+  const QString proposed = filePath_.isEmpty()
+                               ? QDir(LastFolder()).filePath(BareTitle())
+                               : QFileInfo(filePath_).absoluteFilePath();
+  QFileDialog dialog(this, QString(), proposed, QStringLiteral("ZELファイル (*.zel)"));
   dialog.setObjectName(QStringLiteral("saveAs"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("zel"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  SetLastFolder(dialog.directory().absolutePath());
   return SaveFile(dialog.selectedFiles().first());
 }
 
@@ -403,11 +435,12 @@ void CMainFrame::OnFileNew() {
 
 void CMainFrame::OnFileOpen() {
   if (!ConfirmSave()) return;
-  QFileDialog dialog(this, QString(), QString(),
+  QFileDialog dialog(this, QString(), LastFolder(),
                      QStringLiteral("ZELファイル (*.zel);;すべてのファイル (*)"));
   dialog.setObjectName(QStringLiteral("open"));
   dialog.setFileMode(QFileDialog::ExistingFile);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  SetLastFolder(dialog.directory().absolutePath());
   CloseOutputWindow();
   OpenIfWaveformFile(dialog.selectedFiles().first());
 }
@@ -467,6 +500,17 @@ void CMainFrame::OpenDroppedFiles(const QStringList& paths) {
   OpenIfWaveformFile(paths.first());
 }
 
+void CMainFrame::OpenRecentFile(const QString& path) {
+  if (!ConfirmSave()) return;
+  CloseOutputWindow();
+  OpenIfWaveformFile(path);
+  // The reader has said why the file could not be read; a file that is gone leaves the list.
+  if (!QFileInfo::exists(path)) {
+    RecentFiles(Profile()).Remove(QFile::encodeName(path).toStdString());
+    recentFiles_->Refresh();
+  }
+}
+
 void CMainFrame::OnEditUndo() {
   int32_t kind = 0;
   if (doc_->EditCount() == 0 || !doc_->Undo(&kind)) return;
@@ -474,6 +518,16 @@ void CMainFrame::OnEditUndo() {
     view_->ResetView();
   else
     view_->UndoEdit();
+}
+
+void CMainFrame::OnEditRedo() {
+  int32_t kind = 0;
+  EditRange span;
+  if (!doc_->Redo(&kind, &span)) return;
+  if (kind == CTAMDoc::kUndoTiming)
+    view_->ResetView();
+  else
+    view_->RecordEdit(span.start, span.end);
 }
 
 void CMainFrame::OnEditLock() {

@@ -16,6 +16,7 @@ namespace zel {
 
 class CInfoBar;
 class COutputDlg;
+class RecentFilesMenu;
 class CTAMDoc;
 class CTAMView;
 
@@ -52,6 +53,10 @@ class CMainFrame : public QMainWindow {
   // Files dropped on the window: after the prompt for unsaved changes, the first of them is
   // opened under the same name rule.
   void OpenDroppedFiles(const QStringList& paths);
+  // A file of the recent-file list: opened as Open opens a chosen file; a file that no
+  // longer exists leaves the list.
+  void OpenRecentFile(const QString& path);
+  RecentFilesMenu& RecentFileItems() { return *recentFiles_; }
   // Prints the view's image onto a printer that has been set up already.
   void PrintView(QPrinter& printer);
 
@@ -78,6 +83,7 @@ class CMainFrame : public QMainWindow {
   void OnFilePrint();
   void OnAppExit();
   void OnEditUndo();
+  void OnEditRedo();
   void OnEditLock();
   void OnEditChangeTotalTime();
   void OnAppAbout();
@@ -121,6 +127,8 @@ class CMainFrame : public QMainWindow {
   void UpdateCaption();
   QString BareTitle() const;
   bool SaveAs();
+  // Remembers a file opened or saved, and its folder, in the profile.
+  void RememberFile(const QString& path);
   void SetOutputButtonDown(bool down);
   void CursorStep(int buttonId, uint32_t position);
   void ShowMessage(const QString& text, bool warning = false);
@@ -130,6 +138,7 @@ class CMainFrame : public QMainWindow {
   CInfoBar* infoBar_ = nullptr;
   CommandTable* commands_ = nullptr;
   QToolBar* toolBar_ = nullptr;
+  RecentFilesMenu* recentFiles_ = nullptr;
   bool updateScheduled_ = false;
 
   QString filePath_;
