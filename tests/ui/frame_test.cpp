@@ -530,6 +530,27 @@ class FrameTest : public QObject {
     SetProfilePath("");
   }
 
+  // The longest texts (a 30-hour waveform, times in seconds to the 100 nS) are shown whole.
+  void longestFieldTextsFit() {
+    NewWaveform();
+    CTAMDoc& doc = frame_->Document();
+    QVERIFY(doc.ChangeTotalTime(419430400, 262144));
+    frame_->View().ResetView();
+    frame_->View().PlaceTimeMark(262144);
+    frame_->View().MoveCursor(131071);
+    QCOMPARE(frame_->InfoBar().FieldText(1008), QStringLiteral("109951.1627776 S"));
+    QCOMPARE(frame_->InfoBar().FieldText(1013), QStringLiteral("-54976.0008192 S"));
+    for (int id : {1008, 1009, 1005, 1006, 1011, 1012, 1013}) {
+      const QLabel* f = frame_->InfoBar().Field(id);
+      const int needed = f->fontMetrics().horizontalAdvance(f->text());
+      QVERIFY2(needed <= f->contentsRect().width(),
+               qPrintable(QStringLiteral("%1: %2 > %3").arg(id).arg(needed).arg(f->contentsRect().width())));
+    }
+    // A short text goes back to the bar's own size.
+    frame_->View().MoveCursor(0);
+    QCOMPARE(frame_->InfoBar().Field(1005)->font(), frame_->InfoBar().font());
+  }
+
   void printsToPdf() {
     NewWaveform();
     QPrinter printer;
