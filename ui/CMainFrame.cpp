@@ -105,6 +105,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), doc_(std::make_un
   qApp->installEventFilter(this);
   deviceLibraryLoaded_ = LoadDeviceLibrary();
   UpdateCommands();
+  // The view takes the keys that move the cursor, so it starts with the keyboard.
+  view_->setFocus();
 }
 
 CMainFrame::~CMainFrame() {

@@ -449,6 +449,21 @@ class FrameTest : public QObject {
     frame_->Commands().Run(32842);
   }
 
+  // The view has the keyboard from the start, so the arrow keys move the cursor rather
+  // than the range list.
+  void arrowKeysReachTheView() {
+    NewWaveform();
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&frame_->View()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(frame_->View().CursorPos(), 2u);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QCOMPARE(frame_->View().CursorPos(), frame_->Document().SampleCount());
+    QCOMPARE(frame_->InfoBar().RangeIndex(), 0);
+  }
+
   // Undoing back past a save leaves a state the file does not hold: Save comes back and
   // closing asks.
   void undoAfterSaveIsAChange() {
