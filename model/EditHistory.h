@@ -18,16 +18,16 @@ struct EditRange {
 // that is not in the document at the moment: undo and redo swap them with the document's,
 // so a step costs one copy of its changed range rather than two.
 struct EditStep {
-  int32_t kind = 0;                // the document's kUndoSamples or kUndoTiming
-  uint32_t first = 0;              // first sample of the changed range
-  std::vector<double> other;       // the changed range as the other side has it
+  int32_t kind = 0;                 // the document's kUndoSamples or kUndoTiming
+  uint32_t first = 0;               // first sample of the changed range
+  std::vector<double> other;        // the changed range as the other side has it
   uint32_t samplingTimeBefore = 0;  // ns
   uint32_t countBefore = 0;
   uint32_t samplingTimeAfter = 0;  // ns
   uint32_t countAfter = 0;
-  EditRange span;                  // the stretch the edit was made on, for the view
-  uint64_t stateBefore = 0;        // identities of the document's states on either side,
-  uint64_t stateAfter = 0;         // so a return to the saved state reads as unmodified
+  EditRange span;            // the stretch the edit was made on, for the view
+  uint64_t stateBefore = 0;  // identities of the document's states on either side,
+  uint64_t stateAfter = 0;   // so a return to the saved state reads as unmodified
 };
 
 // The document's undo and redo history: the steps done so far, then the undone ones that

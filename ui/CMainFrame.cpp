@@ -390,9 +390,8 @@ bool CMainFrame::SaveFile(const QString& path) {
 
 bool CMainFrame::SaveAs() {
   // A file that has a name is proposed where it is; a new one in the last folder used.
-  const QString proposed = filePath_.isEmpty()
-                               ? QDir(LastFolder()).filePath(BareTitle())
-                               : QFileInfo(filePath_).absoluteFilePath();
+  const QString proposed = filePath_.isEmpty() ? QDir(LastFolder()).filePath(BareTitle())
+                                               : QFileInfo(filePath_).absoluteFilePath();
   QFileDialog dialog(this, QString(), proposed, QStringLiteral("ZELファイル (*.zel)"));
   dialog.setObjectName(QStringLiteral("saveAs"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -283,7 +283,8 @@ void CTAMView::RemoveTimeMark() {
 
 void CTAMView::Print(QPainter& painter, const QRect& page) {
   if (!doc_.HasWaveform() || image_.isNull()) return;
-  const QSize fitted = QSize(layout_.width, layout_.height).scaled(page.size(), Qt::KeepAspectRatio);
+  const QSize fitted =
+      QSize(layout_.width, layout_.height).scaled(page.size(), Qt::KeepAspectRatio);
   painter.drawImage(QRect(page.topLeft(), fitted), image_);
 }
 

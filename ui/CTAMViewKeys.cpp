@@ -35,8 +35,8 @@ void CTAMView::ScrollWindow(int notches) {
   const uint32_t n = WindowLength();
   if (n >= count) return;
   const int64_t step = std::max<int64_t>(1, n / 8);
-  const int64_t start = std::clamp<int64_t>(int64_t{state_.windowStart} + notches * step, 0,
-                                            int64_t{count} - n);
+  const int64_t start =
+      std::clamp<int64_t>(int64_t{state_.windowStart} + notches * step, 0, int64_t{count} - n);
   if (start == state_.windowStart) return;
   state_.windowStart = static_cast<uint32_t>(start);
   KeepCursorShown();
@@ -45,8 +45,8 @@ void CTAMView::ScrollWindow(int notches) {
 
 void CTAMView::ZoomAtColumn(int notches, int x) {
   if (!state_.zoomAvailable) return;
-  const int64_t level = std::clamp<int64_t>(int64_t{state_.zoomLevel} + notches, 0,
-                                            state_.zoomLevelCount);
+  const int64_t level =
+      std::clamp<int64_t>(int64_t{state_.zoomLevel} + notches, 0, state_.zoomLevelCount);
   if (level == state_.zoomLevel) return;
   if (x < layout_.Left() || x > layout_.Right()) {
     // Away from the plot there is no time under the mouse: zoom as the menu does.

@@ -236,8 +236,10 @@ void ViewRenderer::DrawFineTrace(QImage& image, const ViewScene& scene, int x0, 
   for (int i = std::max(first, 0); i <= last && i < c.count; ++i) {
     const int dx = l.Left() * scale + i * width;
     device.Fill(dx, c.minY[i], dx + width - 1, c.maxY[i], kTrace);
-    if (c.clip[i] == kBelowScale) device.Fill(dx, fine.bottom - scale + 1, dx + width - 1, fine.bottom, kClipDot);
-    if (c.clip[i] == kAboveScale) device.Fill(dx, fine.top, dx + width - 1, fine.top + scale - 1, kClipDot);
+    if (c.clip[i] == kBelowScale)
+      device.Fill(dx, fine.bottom - scale + 1, dx + width - 1, fine.bottom, kClipDot);
+    if (c.clip[i] == kAboveScale)
+      device.Fill(dx, fine.top, dx + width - 1, fine.top + scale - 1, kClipDot);
   }
 }
 

@@ -23,9 +23,9 @@ TEST_F(RecentFilesTest, NewestFirstEachOnceAtMostEight) {
   EXPECT_EQ(recent_.LastFolder(), "");
   for (int i = 1; i <= 10; ++i) recent_.Add("/data/w" + std::to_string(i) + ".zel");
   recent_.Add("/data/w5.zel");
-  EXPECT_EQ(recent_.Files(), (Files{"/data/w5.zel", "/data/w10.zel", "/data/w9.zel", "/data/w8.zel",
-                                    "/data/w7.zel", "/data/w6.zel", "/data/w4.zel",
-                                    "/data/w3.zel"}));
+  EXPECT_EQ(recent_.Files(),
+            (Files{"/data/w5.zel", "/data/w10.zel", "/data/w9.zel", "/data/w8.zel", "/data/w7.zel",
+                   "/data/w6.zel", "/data/w4.zel", "/data/w3.zel"}));
   // Another copy of the program reading the same profile sees the same list.
   EXPECT_EQ(RecentFiles(IniFile(folder_.File("ZEL.INI"))).Files().front(), "/data/w5.zel");
   EXPECT_EQ(profile_.ReadString("Recent File List", "File1"), "/data/w5.zel");

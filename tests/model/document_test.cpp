@@ -284,9 +284,8 @@ TEST(EditHistoryTest, ChangedRangeComparesBitForBit) {
     uint32_t start, end;
   };
   const Case cases[] = {
-      {{1, 2, 3}, {1, 2, 3}, 3, 3},     {{1, 2, 3}, {1, 5, 3}, 1, 2},
-      {{1, 2, 3}, {0, 2, 4}, 0, 3},     {{nan, 2}, {nan, 2}, 2, 2},
-      {{0.0, 1}, {-0.0, 1}, 0, 1},      {{}, {}, 0, 0},
+      {{1, 2, 3}, {1, 2, 3}, 3, 3}, {{1, 2, 3}, {1, 5, 3}, 1, 2}, {{1, 2, 3}, {0, 2, 4}, 0, 3},
+      {{nan, 2}, {nan, 2}, 2, 2},   {{0.0, 1}, {-0.0, 1}, 0, 1},  {{}, {}, 0, 0},
   };
   for (const auto& c : cases) {
     const EditRange r = EditHistory::ChangedRange(c.before, c.after);
@@ -304,8 +303,8 @@ struct ModifiedCase {
 
 TEST_F(DocumentTest, ModifiedMeansDifferentFromTheSavedState) {
   const ModifiedCase cases[] = {
-      {"", false},     {"E", true},      {"EU", false},  {"ESEU", false}, {"ESU", true},
-      {"ES", false},   {"EEU", true},    {"EUR", true},  {"ESUR", false}, {"EEUSR", true},
+      {"", false},       {"E", true},    {"EU", false}, {"ESEU", false}, {"ESU", true},
+      {"ES", false},     {"EEU", true},  {"EUR", true}, {"ESUR", false}, {"EEUSR", true},
       {"EEUSRU", false}, {"ESUE", true}, {"EUE", true},
   };
   for (const auto& c : cases) {

@@ -3,11 +3,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
@@ -406,12 +406,14 @@ class CreationDialogsTest : public QObject {
     QStyleOptionComboBox option;
     option.initFrom(list);
     option.editable = false;
-    const QRect text =
-        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    const QRect text = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, list);
     for (int i = 0; i < list->count(); ++i) {
       const int needed = list->fontMetrics().horizontalAdvance(list->itemText(i));
-      QVERIFY2(needed <= text.width() - 2,
-               qPrintable(QStringLiteral("%1: %2 > %3").arg(list->itemText(i)).arg(needed).arg(text.width())));
+      QVERIFY2(
+          needed <= text.width() - 2,
+          qPrintable(
+              QStringLiteral("%1: %2 > %3").arg(list->itemText(i)).arg(needed).arg(text.width())));
     }
     // The "×" mark beside it still sits right of the list.
     QVERIFY(Control<QLabel>(&dialog, 1133)->geometry().left() >= list->geometry().right());

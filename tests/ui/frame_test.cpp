@@ -1,7 +1,7 @@
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -558,8 +558,10 @@ class FrameTest : public QObject {
     for (int id : {1008, 1009, 1005, 1006, 1011, 1012, 1013}) {
       const QLabel* f = frame_->InfoBar().Field(id);
       const int needed = f->fontMetrics().horizontalAdvance(f->text());
-      QVERIFY2(needed <= f->contentsRect().width(),
-               qPrintable(QStringLiteral("%1: %2 > %3").arg(id).arg(needed).arg(f->contentsRect().width())));
+      QVERIFY2(
+          needed <= f->contentsRect().width(),
+          qPrintable(
+              QStringLiteral("%1: %2 > %3").arg(id).arg(needed).arg(f->contentsRect().width())));
     }
     // A short text goes back to the bar's own size.
     frame_->View().MoveCursor(0);

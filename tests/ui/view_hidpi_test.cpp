@@ -21,7 +21,8 @@ bool OnlyDoubledPixels(const QImage& image, const QRect& area) {
   for (int y = area.top(); y < area.bottom(); y += 2)
     for (int x = area.left(); x < area.right(); x += 2) {
       const QRgb p = image.pixel(x, y);
-      if (image.pixel(x + 1, y) != p || image.pixel(x, y + 1) != p || image.pixel(x + 1, y + 1) != p)
+      if (image.pixel(x + 1, y) != p || image.pixel(x, y + 1) != p ||
+          image.pixel(x + 1, y + 1) != p)
         return false;
     }
   return true;
@@ -85,7 +86,8 @@ class ViewHiDpiTest : public QObject {
     int thin = 0;
     for (int y = plot.top(); y <= plot.bottom(); ++y)
       for (int x = plot.left(); x < plot.right(); x += 2)
-        if ((image.pixel(x, y) == ViewRenderer::kTrace) != (image.pixel(x + 1, y) == ViewRenderer::kTrace))
+        if ((image.pixel(x, y) == ViewRenderer::kTrace) !=
+            (image.pixel(x + 1, y) == ViewRenderer::kTrace))
           ++thin;
     QVERIFY2(thin > 500, qPrintable(QString::number(thin)));
     // The sample below the scale puts a yellow dot on the plot's bottom device rows.

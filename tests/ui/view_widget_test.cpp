@@ -2,8 +2,8 @@
 // its saved state, for a 1022 × 600 client.
 #include <QMap>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 #include "model/CTAMDoc.h"
@@ -319,7 +319,8 @@ class ViewWidgetTest : public QObject {
     reopened.RestoreViewState(s);
     QVERIFY(!reopened.IsVisible(500));
     QCOMPARE(fields[CTAMView::kFieldTimeMarkTime], QStringLiteral("0.500 mS"));
-    QCOMPARE(fields[CTAMView::kFieldTimeMarkVoltage], QStringLiteral("%1 V").arg(doc_->Samples()[500], 0, 'f', 2));
+    QCOMPARE(fields[CTAMView::kFieldTimeMarkVoltage],
+             QStringLiteral("%1 V").arg(doc_->Samples()[500], 0, 'f', 2));
     QCOMPARE(fields[CTAMView::kFieldInterval], QStringLiteral("5.000 mS"));
     reopened.MoveCursor(5600);
     reopened.MoveCursor(9000);
@@ -386,11 +387,12 @@ class ViewWidgetTest : public QObject {
     const struct {
       Qt::Key key;
       uint32_t cursor;
-    } steps[] = {{Qt::Key_Right, 1001}, {Qt::Key_Left, 1000}, {Qt::Key_PageDown, 1625},
-                 {Qt::Key_PageUp, 1000}, {Qt::Key_PageUp, 375},  {Qt::Key_PageUp, 0},
-                 {Qt::Key_Left, 0},      {Qt::Key_End, kCount}, {Qt::Key_Right, kCount},
-                 {Qt::Key_PageUp, kCount - 625}, {Qt::Key_PageDown, kCount},
-                 {Qt::Key_Home, 0}};
+    } steps[] = {{Qt::Key_Right, 1001},      {Qt::Key_Left, 1000},
+                 {Qt::Key_PageDown, 1625},   {Qt::Key_PageUp, 1000},
+                 {Qt::Key_PageUp, 375},      {Qt::Key_PageUp, 0},
+                 {Qt::Key_Left, 0},          {Qt::Key_End, kCount},
+                 {Qt::Key_Right, kCount},    {Qt::Key_PageUp, kCount - 625},
+                 {Qt::Key_PageDown, kCount}, {Qt::Key_Home, 0}};
     for (const auto& step : steps) {
       QTest::keyClick(view_.get(), step.key);
       QCOMPARE(view_->CursorPos(), step.cursor);
