@@ -18,6 +18,7 @@ namespace zel {
 class CInfoBar;
 class COutputDlg;
 class CSpectrumDlg;
+class RecentFilesMenu;
 class CTAMDoc;
 class CTAMView;
 
@@ -54,6 +55,10 @@ class CMainFrame : public QMainWindow {
   // Files dropped on the window: after the prompt for unsaved changes, the first of them is
   // opened under the same name rule.
   void OpenDroppedFiles(const QStringList& paths);
+  // A file of the recent-file list: opened as Open opens a chosen file; a file that no
+  // longer exists leaves the list.
+  void OpenRecentFile(const QString& path);
+  RecentFilesMenu& RecentFileItems() { return *recentFiles_; }
   // Prints the view as shapes and text onto a printer that has been set up already.
   void PrintView(QPrinter& printer);
 
@@ -82,6 +87,7 @@ class CMainFrame : public QMainWindow {
   void OnEditCopyImage();
   void OnAppExit();
   void OnEditUndo();
+  void OnEditRedo();
   void OnEditLock();
   void OnEditChangeTotalTime();
   void OnAppAbout();
@@ -133,6 +139,8 @@ class CMainFrame : public QMainWindow {
   void UpdateCaption();
   QString BareTitle() const;
   bool SaveAs();
+  // Remembers a file opened or saved, and its folder, in the profile.
+  void RememberFile(const QString& path);
   void SetOutputButtonDown(bool down);
   void CursorStep(int buttonId, uint32_t position);
   void ShowMessage(const QString& text, bool warning = false);
@@ -142,6 +150,7 @@ class CMainFrame : public QMainWindow {
   CInfoBar* infoBar_ = nullptr;
   CommandTable* commands_ = nullptr;
   QToolBar* toolBar_ = nullptr;
+  RecentFilesMenu* recentFiles_ = nullptr;
   bool updateScheduled_ = false;
 
   QString filePath_;                // shown; fileBytes_ decoded as well as it can be

@@ -42,6 +42,7 @@ class MessageCatcher {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (box == nullptr || !box->isVisible()) return;
       texts.push_back(box->text());
+      icons.push_back(box->icon());
       const bool ok = answers.empty() || answers.front();
       if (!answers.empty()) answers.pop_front();
       box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
@@ -50,6 +51,7 @@ class MessageCatcher {
   }
 
   QStringList texts;
+  QList<QMessageBox::Icon> icons;
   std::deque<bool> answers;
 
  private:
@@ -198,6 +200,8 @@ class ModifyExternalDialogsTest : public QObject {
              QStringList{QStringLiteral("サンプリング時間の整数倍にするため、[コピー開始] "
                                         "[コピー期間] を調節します。\n\n10.5 uS　→　10 uS\n"
                                         "20.25 uS　→　20 uS")});
+    // The same kind of message as in the creation dialogs, with the same icon.
+    QCOMPARE(messages.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
     QCOMPARE(Control<QLineEdit>(dialog, 1137)->text(), QStringLiteral("10"));
     QCOMPARE(Control<QLineEdit>(dialog, 1005)->text(), QStringLiteral("20"));
     QVERIFY(dialog.Form().Copied());
@@ -447,6 +451,7 @@ class ModifyExternalDialogsTest : public QObject {
     MessageCatcher messages;
     dialog.LoadFile(path);
     QCOMPARE(messages.texts, QStringList{message});
+    QCOMPARE(messages.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
     QVERIFY(!dialog.Form().Loaded());
     QVERIFY(Control<QLineEdit>(dialog, 1002)->text().isEmpty());
     QVERIFY(Control<QLineEdit>(dialog, 1084)->text().isEmpty());
