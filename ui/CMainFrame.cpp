@@ -378,14 +378,15 @@ bool CMainFrame::LoadFile(const QString& path) {
     view_->ResetView();
   }
   SelectRange(doc_->OutputRange());
-  RememberFile(path);
+  RememberFile(bytes);
   UpdateCommands();
   return true;
 }
 
-void CMainFrame::RememberFile(const QString& path) {
-  const QString absolute = QFileInfo(path).absoluteFilePath();
-  RecentFiles(Profile()).Add(QFile::encodeName(absolute).toStdString());
+void CMainFrame::RememberFile(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  RecentFiles(Profile()).Add((error ? path : absolute).lexically_normal().string());
   recentFiles_->Refresh();
 }
 

@@ -140,7 +140,7 @@ class CMainFrame : public QMainWindow {
   QString BareTitle() const;
   bool SaveAs();
   // Remembers a file opened or saved, and its folder, in the profile.
-  void RememberFile(const QString& path);
+  void RememberFile(const std::filesystem::path& path);
   void SetOutputButtonDown(bool down);
   void CursorStep(int buttonId, uint32_t position);
   void ShowMessage(const QString& text, bool warning = false);

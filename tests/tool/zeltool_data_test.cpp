@@ -313,7 +313,7 @@ TEST_F(ZeltoolData, TableRefusalsNameTheLineAndColumn) {
 // import and the modification say how many of the samples they changed came out so.
 TEST_F(ZeltoolData, NonFiniteResultsAreCounted) {
   Ok({"new", "n.zel", "--sampling", "1uS", "--count", "100"});
-  std::ofstream(Path("huge.csv")) << "1e300 1 -1e300\n";
+  std::ofstream(Path("huge.csv")) << "1e300\n1\n-1e300\n";
   const ToolOutcome imported =
       Run({"import", "n.zel", "huge.csv", "--data-sampling", "10uS", "--interpolation", "none",
            "--factor", "1e10", "--offset", "0", "--start", "0uS"});
