@@ -8,7 +8,8 @@
 #include "tool/Json.h"
 #include "tool/ToolCommand.h"
 #include "tool/ToolDocument.h"
-#include "ui/ViewSnapshot.h"
+#include "tool/RenderPart.h"
+#include "view/ViewStateRules.h"
 
 namespace zel {
 
@@ -88,7 +89,7 @@ int RunRender(const ParsedOptions& o) {
   // A file of another layout kind opens with a reset view, at the size drawn.
   const ViewState* state = file.OwnLayout() ? &file.View() : nullptr;
   std::string error;
-  if (!RenderViewToPng(file.Doc(), state, width, height, out, error)) return Refuse(error);
+  if (!RenderThroughPart(file.Doc(), state, width, height, out, error)) return Refuse(error);
   return kExitOk;
 }
 

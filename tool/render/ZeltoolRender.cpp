@@ -1,0 +1,12 @@
+// The drawing library of zeltool: the view's own Qt code behind one plain entry point.
+#include "tool/RenderPart.h"
+#include "ui/ViewSnapshot.h"
+
+extern "C" __attribute__((visibility("default"))) bool ZeltoolRenderPng(
+    zel::CTAMDoc& doc, const zel::ViewState* state, int width, int height,
+    const std::string& path, std::string& error) {
+  return zel::RenderViewToPng(doc, state, width, height, path, error);
+}
+
+// The entry point has the type the program calls it through.
+static_assert(std::is_same_v<decltype(&ZeltoolRenderPng), zel::RenderEntry>);
