@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -8,6 +7,7 @@
 #include "model/DocumentFileData.h"
 #include "model/OutputSettings.h"
 #include "model/Random.h"
+#include "model/SampleBuffer.h"
 
 namespace zel {
 
@@ -27,9 +27,9 @@ class OutputDialogLink {
 
 // The program's single document: one waveform (samples at one sampling time), its output
 // settings, the creation dialogs' last values, a one-step undo, the edit counter and two
-// random stamps. The three sample arrays are part of the object (about 6 MiB), so owners
-// allocate the document on the heap once; no edit allocates. New and Open reinitialise it
-// in place.
+// random stamps. The three sample arrays (about 6 MiB of capacity) are made with the object
+// and take memory only where a waveform writes them; no edit allocates. New and Open
+// reinitialise it in place.
 class CTAMDoc {
  public:
   static constexpr int32_t kUndoSamples = -1;               // the last edit changed samples only
@@ -126,12 +126,12 @@ class CTAMDoc {
   uint32_t reserved_ = 0;
   int32_t revisionStamp_ = 0;
   int32_t creationStamp_ = 0;
-  std::array<double, MaxSamples> samples_;
+  SampleBuffer<MaxSamples> samples_;
   std::string documentTag_;
-  std::array<double, MaxSamples> editBackup_;
+  SampleBuffer<MaxSamples> editBackup_;
   uint32_t undoSamplingTime_ = 0;
   uint32_t undoSampleCount_ = 0;
-  std::array<double, MaxSamples> undoSamples_;
+  SampleBuffer<MaxSamples> undoSamples_;
   uint8_t undoAvailable_ = 0;
   int32_t undoKind_ = kUndoSamples;
   zel::OutputSettings outputSettings_;
