@@ -34,6 +34,7 @@
 #include "model/dialogs/CWaveTimeDlg.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CInfoBar.h"
+#include "ui/CSpectrumDlg.h"
 #include "ui/CTAMView.h"
 #include "ui/ConfirmSaveText.h"
 #include "ui/TimePositionCommand.h"
@@ -93,7 +94,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), doc_(std::make_un
 }
 
 CMainFrame::~CMainFrame() {
-  // The dialog reads the document, so it goes before the document does.
+  // The windows read the document, so they go before the document does.
+  delete spectrumWindow_;
   if (outputDialog_) {
     doc_->SetOutputDialogLink(nullptr);
     delete outputDialog_;
@@ -114,7 +116,7 @@ void CMainFrame::BuildMenus() {
   add(bar->addMenu(QStringLiteral("ファイル(&F)")), {57600, 57601, 32800, 32801, 0, 57665});
   add(bar->addMenu(QStringLiteral("編集(&E)")), {57643, 0, 32843, 32842});
   add(bar->addMenu(QStringLiteral("波形(&W)")),
-      {32773, 32782, 32783, 32784, 32785, 32786, 32787, 32793});
+      {32773, 32782, 32783, 32784, 32785, 32786, 32870, 32787, 32793});
   QMenu* view = bar->addMenu(QStringLiteral("表示(&V)"));
   connect(view, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
   add(view->addMenu(QStringLiteral("ズーム(&Z)")),
@@ -124,6 +126,8 @@ void CMainFrame::BuildMenus() {
   QMenu* mark = view->addMenu(QStringLiteral("タイムマーク(&M)"));
   mark->addAction(commands_->AddAlias(32827, QStringLiteral("カーソル位置に設置")));
   add(mark, {32822, 32825, 32804, 0, 32809, 32821, 32826, 32808, 0, 32795});
+  view->addSeparator();
+  view->addAction(commands_->Action(32871));
   add(bar->addMenu(QStringLiteral("出力(&O)")), {32771});
   add(bar->addMenu(QStringLiteral("ヘルプ(&H)")), {57664});
   // Key-only commands still need a place in the window for their keys to work.
@@ -135,7 +139,7 @@ void CMainFrame::BuildToolBar() {
   toolBar_->setObjectName(QStringLiteral("128"));
   toolBar_->setIconSize(QSize(16, 16));
   for (int id :
-       {57600, 57601, 32800, 0,     57643, 0,     32773, 32782, 32783, 32784, 32785, 32786,
+       {57600, 57601, 32800, 0,     57643, 0,     32773, 32782, 32783, 32784, 32785, 32786, 32870,
         32787, 32793, 0,     32776, 32829, 32805, 32774, 32775, 0,     32771, 0,     57664}) {
     if (id == 0)
       toolBar_->addSeparator();
@@ -207,6 +211,8 @@ CommandState CMainFrame::CurrentCommandState() const {
 
 void CMainFrame::UpdateCommands() {
   commands_->Update(CurrentCommandState());
+  // The spectrum follows every change of the samples or of the shown part.
+  if (spectrumWindow_) spectrumWindow_->Follow();
 }
 
 QString CMainFrame::BareTitle() const {
@@ -524,6 +530,18 @@ void CMainFrame::OnWaveExponential() {
 
 void CMainFrame::OnWaveNoise() {
   ShowEdit(*view_, RunNoiseDialog(*doc_, view_->CursorPos(), this));
+}
+
+void CMainFrame::OnWaveFormula() {
+  ShowEdit(*view_, RunFormulaDialog(*doc_, view_->CursorPos(), this));
+}
+
+void CMainFrame::OnViewSpectrum() {
+  if (!spectrumWindow_) spectrumWindow_ = new CSpectrumDlg(*doc_, *view_, this);
+  spectrumWindow_->show();
+  spectrumWindow_->raise();
+  spectrumWindow_->activateWindow();
+  spectrumWindow_->Follow();
 }
 
 void CMainFrame::OnWaveModify() {
