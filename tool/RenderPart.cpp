@@ -21,23 +21,32 @@ std::filesystem::path RenderLibraryPath() {
   return folder.parent_path() / "lib" / "zel" / kRenderLibrary;
 }
 
-}  // namespace
-
-bool RenderThroughPart(CTAMDoc& doc, const ViewState* state, int width, int height,
-                       const std::string& path, std::string& error) {
+// The library's entry point of this name, or null with a message.
+void* Entry(const char* name, std::string& error) {
   const std::filesystem::path library = RenderLibraryPath();
   // Kept loaded until the process ends, with the Qt application it starts.
   void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     error = std::string("cannot load the drawing library: ") + dlerror();
-    return false;
+    return nullptr;
   }
-  const auto entry = reinterpret_cast<RenderEntry>(dlsym(handle, kRenderEntryName));
-  if (entry == nullptr) {
-    error = library.string() + " is not zeltool's drawing library";
-    return false;
-  }
-  return entry(doc, state, width, height, path, error);
+  void* entry = dlsym(handle, name);
+  if (entry == nullptr) error = library.string() + " is not zeltool's drawing library";
+  return entry;
+}
+
+}  // namespace
+
+bool RenderThroughPart(CTAMDoc& doc, const ViewState* state, int width, int height,
+                       const std::string& path, std::string& error) {
+  const auto entry = reinterpret_cast<RenderEntry>(Entry(kRenderEntryName, error));
+  return entry != nullptr && entry(doc, state, width, height, path, error);
+}
+
+bool SpectrumThroughPart(const Spectrum& spectrum, bool logAxis, int width, int height,
+                         const std::string& path, std::string& error) {
+  const auto entry = reinterpret_cast<SpectrumEntry>(Entry(kSpectrumEntryName, error));
+  return entry != nullptr && entry(spectrum, logAxis, width, height, path, error);
 }
 
 }  // namespace zel

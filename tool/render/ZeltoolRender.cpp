@@ -1,5 +1,6 @@
 // The drawing library of zeltool: the view's own Qt code behind one plain entry point.
 #include "tool/RenderPart.h"
+#include "ui/SpectrumPlot.h"
 #include "ui/ViewSnapshot.h"
 
 extern "C" __attribute__((visibility("default"))) bool ZeltoolRenderPng(
@@ -10,3 +11,12 @@ extern "C" __attribute__((visibility("default"))) bool ZeltoolRenderPng(
 
 // The entry point has the type the program calls it through.
 static_assert(std::is_same_v<decltype(&ZeltoolRenderPng), zel::RenderEntry>);
+
+extern "C" __attribute__((visibility("default"))) bool ZeltoolSpectrumPng(
+    const zel::Spectrum& spectrum, bool logAxis, int width, int height, const std::string& path,
+    std::string& error) {
+  zel::EnsureViewApplication();
+  return zel::WriteSpectrumPng(spectrum, logAxis, width, height, path, error);
+}
+
+static_assert(std::is_same_v<decltype(&ZeltoolSpectrumPng), zel::SpectrumEntry>);
