@@ -2,7 +2,7 @@
 // zeltool command, with no checks beyond what the work needs.
 //   new OUT COUNT      write a header's worth of bytes and COUNT zero samples, fsync, rename
 //   info FILE          read the file, find the smallest and largest sample, print them
-//   import FILE CSV    read the values, read the file, write it back with them
+//   import FILE CSV    read the values, read the file, write it with them as FILE.out
 //   export FILE CSV    read the file, write every sample as the shortest decimal
 #include <fcntl.h>
 #include <unistd.h>
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     std::string bytes = ReadAll(argv[2]);
     std::memcpy(bytes.data() + kHeaderBytes, values.data(),
                 std::min(values.size() * 8, bytes.size() - kHeaderBytes));
-    WriteAll(argv[2], bytes.data(), bytes.size());
+    WriteAll(std::string(argv[2]) + ".out", bytes.data(), bytes.size());
   } else if (command == "export" && argc == 4) {
     const std::string bytes = ReadAll(argv[2]);
     const std::size_t count = (bytes.size() - kHeaderBytes) / 8;
