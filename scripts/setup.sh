@@ -9,6 +9,7 @@ packages=(
   libmuparser-dev libfftw3-dev
   fonts-ipafont-gothic locales
   xvfb xauth
+  libsndfile1-dev qt6-svg-dev poppler-utils
 )
 
 missing=()

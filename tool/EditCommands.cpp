@@ -1,6 +1,7 @@
 // The commands of the modification and external-data dialogs.
 #include "app/AppInfo.h"
 #include "tool/EditSession.h"
+#include "tool/TableData.h"
 #include "tool/ToolCommand.h"
 #include "wave/ExternalForm.h"
 #include "wave/ModifyForm.h"
@@ -111,6 +112,7 @@ std::vector<OptionSpec> ImportOptions() {
       {"--offset", "V", "offset added after the factor (default: the remembered one)"},
       {"--interpolation", "MODE",
        "none (補間なし) or linear (直線補間; default: the remembered one)"}};
+  for (const OptionSpec& s : TableDataOptions()) optionSpecs.push_back(s);
   for (const OptionSpec& s : EditOptions()) optionSpecs.push_back(s);
   return optionSpecs;
 }
@@ -131,10 +133,17 @@ std::optional<DialogResult> ImportDialog(const ParsedOptions& o, const DialogInp
     Refuse(form.MemoryMessage());
     return std::nullopt;
   }
-  const ExternalForm::ActionResult loaded = form.LoadFile(o.Positionals()[1], FileLayoutKind());
-  ShowMessages(loaded.messages);
-  if (!form.Loaded()) {
-    if (loaded.messages.empty()) Refuse("no data read from " + o.Positionals()[1]);
+  const std::string& data = o.Positionals()[1];
+  if (IsWaveformFileName(data)) {
+    if (HasTableDataOption(o))
+      throw UsageError("the table and channel options are for text and WAV data, not .zel");
+    const ExternalForm::ActionResult loaded = form.LoadFile(data, FileLayoutKind());
+    ShowMessages(loaded.messages);
+    if (!form.Loaded()) {
+      if (loaded.messages.empty()) Refuse("no data read from " + data);
+      return std::nullopt;
+    }
+  } else if (!LoadTableData(o, data, form)) {
     return std::nullopt;
   }
 
@@ -195,15 +204,22 @@ std::vector<ToolCommand> EditCommands() {
        "another place with --start). The edit counts as one edit, as in the window.",
        ModifyOptions(), 1, 1, RunModify},
       {"import",
-       "FILE.zel DATA [--data-sampling TIME] [--from TIME | --from-value N] [--period TIME] "
-       "[--factor A] [--offset V] [--interpolation none|linear] [--start TIME] [--op OP]",
-       "convert external data (CSV/text or .zel) into the waveform, as 外部データの変換",
-       "Reads DATA as a waveform file when its name ends in \"zel\" (any letter case), else\n"
-       "as CSV or text: numbers separated by tabs, line ends, blanks, commas or semicolons,\n"
-       "all in one sequence (a header or any other text is refused). The values, taken\n"
-       "--data-sampling apart, are resampled onto the waveform's sampling time from the\n"
-       "conversion start over --period (aligned to the sampling time with the dialog's\n"
-       "message), holding each value (none) or interpolating linearly, scaled as\n"
+       "FILE.zel DATA [--skip-lines N] [--delimiter D] [--decimal-comma] [--column K] "
+       "[--time-column K] [--channel K] [--data-sampling TIME] [--from TIME | --from-value N] "
+       "[--period TIME] [--factor A] [--offset V] [--interpolation none|linear] [--start TIME] "
+       "[--op OP]",
+       "convert external data (a text table, WAV or .zel) into the waveform, as 外部データの変換",
+       "Reads DATA as a waveform file when its name ends in \"zel\" (any letter case), as a\n"
+       "WAV file when it has a WAV header (integer samples as fractions of full scale, float\n"
+       "samples as they are; the frame rate gives the data sampling time, rounded to whole\n"
+       "ns with a note), else as a text table: --skip-lines lines are passed over (and a\n"
+       "UTF-8 byte-order mark), then every non-blank line holds a number in the --column\n"
+       "(and the --time-column, whose times in seconds must rise by a constant step and give\n"
+       "the data sampling time). A table whose lines have several fields needs --column, a\n"
+       "WAV file of several channels --channel; a refusal names the line and column. The\n"
+       "values, taken --data-sampling apart, are resampled onto the waveform's sampling time\n"
+       "from the conversion start over --period (aligned to the sampling time with the\n"
+       "dialog's message), holding each value (none) or interpolating linearly, scaled as\n"
        "value x factor + offset, and combined into the waveform at the edit start with --op.\n"
        "The edit counts as one edit, as in the window.",
        ImportOptions(), 2, 2, RunImport},

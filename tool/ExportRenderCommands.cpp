@@ -6,9 +6,9 @@
 #include "model/NumericText.h"
 #include "model/TimeQuantity.h"
 #include "tool/Json.h"
+#include "tool/RenderPart.h"
 #include "tool/ToolCommand.h"
 #include "tool/ToolDocument.h"
-#include "tool/RenderPart.h"
 #include "view/ViewStateRules.h"
 
 namespace zel {
@@ -76,6 +76,10 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 int RunRender(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
   const std::string out = o.Positionals()[1];
+  std::string error;
+  bool known = false;
+  if (!PictureNameThroughPart(out, known, error)) return Refuse(error);
+  if (!known) throw UsageError("the picture's name ends in .png, .svg or .pdf");
   int width = kFreshViewWidth;
   int height = kFreshViewHeight;
   if (auto size = o.Value("--size")) {
@@ -88,7 +92,6 @@ int RunRender(const ParsedOptions& o) {
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   // A file of another layout kind opens with a reset view, at the size drawn.
   const ViewState* state = file.OwnLayout() ? &file.View() : nullptr;
-  std::string error;
   if (!RenderThroughPart(file.Doc(), state, width, height, out, error)) return Refuse(error);
   return kExitOk;
 }
@@ -103,20 +106,22 @@ std::vector<ToolCommand> ExportRenderCommands() {
        "Writes every sample in volts, one per line, as the shortest decimal that reads back\n"
        "as the same double, so that 'zeltool import' reads the file back exactly. With\n"
        "--with-time each line is 'time,value' with the time in seconds (exact decimals);\n"
-       "the import then reads the times as values too. OUT.csv '-' writes to standard\n"
-       "output. NaN and infinite samples are written as nan, inf and -inf (a note counts\n"
-       "them; the import refuses such files).",
+       "'zeltool import --column 2 --time-column 1' reads it back with its sampling time.\n"
+       "OUT.csv '-' writes to standard output. NaN and infinite samples are written as nan,\n"
+       "inf and -inf (a note counts them; the import refuses such files).",
        {{"--with-time", "", "put the sample's time in seconds before each value"}},
        2,
        2,
        RunExport},
       {"render",
-       "FILE.zel OUT.png [--size WxH]",
-       "draw the waveform view as the window shows the file, into a PNG",
+       "FILE.zel OUT.png|OUT.svg|OUT.pdf [--size WxH]",
+       "draw the waveform view as the window shows the file, into a PNG, SVG or PDF",
        "Draws the waveform through the view's own drawing code, as the main window shows the\n"
        "file right after opening it: the file's cursor, time mark, zoom and shown window,\n"
-       "the highlighted output range. Runs on Qt's offscreen platform (QT_QPA_PLATFORM is\n"
-       "set to offscreen when unset), so no display is needed.",
+       "the highlighted output range. The output name's extension picks the format: .png\n"
+       "holds the view's pixels, .svg and .pdf the same drawing as shapes and text (one PDF\n"
+       "page the size of the view at 96 dpi). Runs on Qt's offscreen platform\n"
+       "(QT_QPA_PLATFORM is set to offscreen when unset), so no display is needed.",
        {{"--size", "WxH", "client area in pixels, default 1022x600 (320x200 ... 4000x4000)"}},
        2,
        2,

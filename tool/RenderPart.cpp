@@ -37,6 +37,13 @@ void* Entry(const char* name, std::string& error) {
 
 }  // namespace
 
+bool PictureNameThroughPart(const std::string& path, bool& known, std::string& error) {
+  const auto entry = reinterpret_cast<PictureNameEntry>(Entry(kPictureNameEntryName, error));
+  if (entry == nullptr) return false;
+  known = entry(path);
+  return true;
+}
+
 bool RenderThroughPart(CTAMDoc& doc, const ViewState* state, int width, int height,
                        const std::string& path, std::string& error) {
   const auto entry = reinterpret_cast<RenderEntry>(Entry(kRenderEntryName, error));

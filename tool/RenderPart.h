@@ -22,7 +22,14 @@ inline constexpr const char* kSpectrumEntryName = "ZeltoolSpectrumPng";
 using SpectrumEntry = bool (*)(const Spectrum& spectrum, bool logAxis, int width, int height,
                                const std::string& path, std::string& error);
 
-// Loads the library and draws `doc` into a PNG file as the view shows it (`state` restored,
+inline constexpr const char* kPictureNameEntryName = "ZeltoolPictureNameKnown";
+using PictureNameEntry = bool (*)(const std::string& path);
+
+// Loads the library and asks whether it draws a picture of this name (.png, .svg, .pdf in
+// any letter case) into `known`. False with a message when the library cannot be loaded.
+bool PictureNameThroughPart(const std::string& path, bool& known, std::string& error);
+
+// Loads the library and draws `doc` into a picture file (its format by the name's extension) as the view shows it (`state` restored,
 // or a reset view when null). False with a message when the library cannot be loaded or the
 // file cannot be written.
 bool RenderThroughPart(CTAMDoc& doc, const ViewState* state, int width, int height,

@@ -1,6 +1,8 @@
 #include "ui/CMainFrame.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -40,8 +42,10 @@
 #include "ui/TimePositionCommand.h"
 #include "ui/ToolbarIcons.h"
 #include "ui/ViewContextMenus.h"
+#include "ui/ViewPicture.h"
 #include "wave/dialogs/CExternalDlg.h"
 #include "wave/dialogs/CManualDlg.h"
+#include "wave/dialogs/CTableImportDlg.h"
 #include "wave/dialogs/CreationDialogs.h"
 
 namespace zel {
@@ -113,10 +117,11 @@ void CMainFrame::BuildMenus() {
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
   };
   QMenuBar* bar = menuBar();
-  add(bar->addMenu(QStringLiteral("ファイル(&F)")), {57600, 57601, 32800, 32801, 0, 57665});
-  add(bar->addMenu(QStringLiteral("編集(&E)")), {57643, 0, 32843, 32842});
+  add(bar->addMenu(QStringLiteral("ファイル(&F)")),
+      {57600, 57601, 32800, 32801, 0, 32911, 57607, 0, 57665});
+  add(bar->addMenu(QStringLiteral("編集(&E)")), {57643, 0, 57634, 0, 32843, 32842});
   add(bar->addMenu(QStringLiteral("波形(&W)")),
-      {32773, 32782, 32783, 32784, 32785, 32786, 32870, 32787, 32793});
+      {32773, 32782, 32783, 32784, 32785, 32786, 32870, 32787, 32793, 32910});
   QMenu* view = bar->addMenu(QStringLiteral("表示(&V)"));
   connect(view, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
   add(view->addMenu(QStringLiteral("ズーム(&Z)")),
@@ -130,8 +135,6 @@ void CMainFrame::BuildMenus() {
   view->addAction(commands_->Action(32871));
   add(bar->addMenu(QStringLiteral("出力(&O)")), {32771});
   add(bar->addMenu(QStringLiteral("ヘルプ(&H)")), {57664});
-  // Key-only commands still need a place in the window for their keys to work.
-  addAction(commands_->Action(57607));
 }
 
 void CMainFrame::BuildToolBar() {
@@ -387,7 +390,7 @@ void CMainFrame::OpenIfWaveformFile(const QString& path) {
 void CMainFrame::PrintView(QPrinter& printer) {
   QPainter painter(&printer);
   const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
-  view_->Print(painter, page);
+  PaintViewVector(painter, *view_, page);
 }
 
 void CMainFrame::OnFileNew() {
@@ -432,9 +435,41 @@ void CMainFrame::OnFileSaveAs() {
 }
 
 void CMainFrame::OnFilePrint() {
-  QPrinter printer;
+  QPrinter printer(QPrinter::HighResolution);
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() == QDialog::Accepted) PrintView(printer);
+}
+
+void CMainFrame::OnFileSaveImage() {
+  const QString proposed = QFileInfo(BareTitle()).completeBaseName() + QStringLiteral(".png");
+  QFileDialog dialog(this, QString(), proposed,
+                     QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"));
+  dialog.setObjectName(QStringLiteral("saveImage"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("png"));
+  // The suffix follows the chosen type unless the name already has one of the three.
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+    dialog.setDefaultSuffix(filter.section(QLatin1Char('.'), 1, 1).chopped(1));
+  });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  QString path = dialog.selectedFiles().first();
+  if (PictureFormatOf(path) == PictureFormat::Unknown)
+    path += QLatin1Char('.') + dialog.defaultSuffix();
+  QString error;
+  if (!SaveViewPicture(*view_, path, error))
+    ShowMessage(QStringLiteral("画像を保存できませんでした。\n\n") + error, true);
+}
+
+void CMainFrame::OnEditCopyImage() {
+  if (view_->Image().isNull()) return;
+  // The pixels for every program, and the vector drawing for those that take SVG.
+  auto* data = new QMimeData;
+  data->setImageData(view_->Image());
+  QBuffer svg;
+  svg.open(QIODevice::WriteOnly);
+  if (WriteViewPicture(*view_, PictureFormat::Svg, svg))
+    data->setData(QStringLiteral("image/svg+xml"), svg.data());
+  QApplication::clipboard()->setMimeData(data);
 }
 
 void CMainFrame::OnAppExit() {
@@ -550,6 +585,12 @@ void CMainFrame::OnWaveModify() {
 
 void CMainFrame::OnWaveExternal() {
   ShowEdit(*view_, RunExternalDialog(*doc_, view_->CursorPos(), this));
+}
+
+void CMainFrame::OnWaveTable() {
+  const QString path = ChooseTableFile(this);
+  if (path.isEmpty()) return;
+  ShowEdit(*view_, RunTableImport(*doc_, view_->CursorPos(), path, this));
 }
 
 void CMainFrame::OnAppAbout() {

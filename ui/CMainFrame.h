@@ -53,7 +53,7 @@ class CMainFrame : public QMainWindow {
   // Files dropped on the window: after the prompt for unsaved changes, the first of them is
   // opened under the same name rule.
   void OpenDroppedFiles(const QStringList& paths);
-  // Prints the view's image onto a printer that has been set up already.
+  // Prints the view as shapes and text onto a printer that has been set up already.
   void PrintView(QPrinter& printer);
 
   // Binds this copy of the program to an instrument (once, after the window is shown).
@@ -77,6 +77,8 @@ class CMainFrame : public QMainWindow {
   void OnFileSave();
   void OnFileSaveAs();
   void OnFilePrint();
+  void OnFileSaveImage();
+  void OnEditCopyImage();
   void OnAppExit();
   void OnEditUndo();
   void OnEditLock();
@@ -92,6 +94,8 @@ class CMainFrame : public QMainWindow {
   void OnWaveFormula();
   void OnWaveModify();
   void OnWaveExternal();
+  // The table import step before the external data conversion.
+  void OnWaveTable();
   void OnCursorBack();
   void OnCursorForward();
   void OnCursorHalfBack();

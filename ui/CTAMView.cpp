@@ -256,12 +256,6 @@ void CTAMView::RemoveTimeMark() {
   ClearTimeMarkFields();
 }
 
-void CTAMView::Print(QPainter& painter, const QRect& page) {
-  if (!doc_.HasWaveform() || image_.isNull()) return;
-  const QSize fitted = image_.size().scaled(page.size(), Qt::KeepAspectRatio);
-  painter.drawImage(QRect(page.topLeft(), fitted), image_);
-}
-
 void CTAMView::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());
   QRegion background(event->rect());

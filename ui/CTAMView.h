@@ -135,8 +135,8 @@ class CTAMView : public QAbstractScrollArea {
   // The off-screen image of the stored client size; empty before the first show.
   const QImage& Image() const { return image_; }
 
-  // Paints the view's image scaled into a page rectangle, keeping its proportions.
-  void Print(QPainter& painter, const QRect& page);
+  // What the image is drawn from (also for its vector pictures).
+  ViewScene Scene() const;
 
  signals:
   // A value field of the information bar (1005 … 1013) gets a new text.
@@ -170,7 +170,6 @@ class CTAMView : public QAbstractScrollArea {
   // Puts the cursor in the middle of the window, keeping the window inside the waveform.
   void Recentre();
   ViewWindow Window() const;
-  ViewScene Scene() const;
   double VoltageAt(uint32_t position) const;
   void FillColumns();
   void DrawWholeImage();

@@ -2,12 +2,11 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QImage>
-#include <QSaveFile>
 #include <cstdio>
 #include <cstdlib>
 
 #include "ui/CTAMView.h"
+#include "ui/ViewPicture.h"
 
 namespace zel {
 
@@ -23,6 +22,10 @@ void ShowView(CTAMView& view, int width, int height) {
 bool qtStarting = false;
 
 }  // namespace
+
+bool PictureNameKnown(const std::string& path) {
+  return PictureFormatOf(QFile::decodeName(path.c_str())) != PictureFormat::Unknown;
+}
 
 void EnsureViewApplication() {
   if (QCoreApplication::instance() != nullptr) return;
@@ -51,8 +54,8 @@ void EnsureViewApplication() {
   qtStarting = false;
 }
 
-bool RenderViewToPng(CTAMDoc& doc, const ViewState* state, int width, int height,
-                     const std::string& path, std::string& error) {
+bool RenderViewPicture(CTAMDoc& doc, const ViewState* state, int width, int height,
+                       const std::string& path, std::string& error) {
   EnsureViewApplication();
   CTAMView view(doc);
   ShowView(view, width, height);
@@ -61,9 +64,9 @@ bool RenderViewToPng(CTAMDoc& doc, const ViewState* state, int width, int height
   } else {
     view.ResetView();
   }
-  QSaveFile file(QFile::decodeName(path.c_str()));
-  if (!file.open(QIODevice::WriteOnly) || !view.Image().save(&file, "PNG") || !file.commit()) {
-    error = "cannot write " + path + ": " + file.errorString().toStdString();
+  QString reason;
+  if (!SaveViewPicture(view, QFile::decodeName(path.c_str()), reason)) {
+    error = "cannot write " + path + ": " + reason.toStdString();
     return false;
   }
   return true;

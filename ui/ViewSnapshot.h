@@ -9,8 +9,11 @@ namespace zel {
 class CTAMDoc;
 
 // The waveform view used without a window on screen, for the command-line tool: the view's
-// own image written to a PNG file. The header stays free of Qt so that its callers need not
-// see it.
+// picture written to a PNG, SVG or PDF file. The header stays free of Qt so that its callers
+// need not see it.
+
+// A name ending in .png, .svg or .pdf, in any letter case.
+bool PictureNameKnown(const std::string& path);
 
 // Starts the Qt application the view needs, once per process. Chooses the offscreen
 // platform when QT_QPA_PLATFORM is unset, so no display is needed. When Qt cannot start
@@ -20,9 +23,10 @@ void EnsureViewApplication();
 
 // Draws `doc` as the view shows it after the main window opened it: `state` restored (as
 // for a file of the program's own layout), or a reset view when `state` is null. Writes the
-// image as PNG; the old file is replaced only once the new one is complete. False with a
-// message when the file cannot be written.
-bool RenderViewToPng(CTAMDoc& doc, const ViewState* state, int width, int height,
-                     const std::string& path, std::string& error);
+// picture as the path's extension says: .png (the view's pixels), .svg or .pdf (vector);
+// the old file is replaced only once the new one is complete. False with a message when
+// the extension is none of them or the file cannot be written.
+bool RenderViewPicture(CTAMDoc& doc, const ViewState* state, int width, int height,
+                       const std::string& path, std::string& error);
 
 }  // namespace zel

@@ -1,5 +1,6 @@
 #include "wave/ExternalForm.h"
 
+#include <algorithm>
 #include <new>
 
 #include "model/CTAMDoc.h"
@@ -168,11 +169,30 @@ ExternalForm::ActionResult ExternalForm::LoadFile(const std::string& path,
       values_.empty() ? ExternalReadResult{}
                       : ReadExternalDataFile(path, values_, expectedLayoutKind, progress);
   if (!read.message.empty()) result.messages.push_back({read.message, false});
-  if (read.loaded) {
+  FinishLoad(read.loaded, read.count, read.samplingTime);
+  result.done = loaded_;
+  return result;
+}
+
+ExternalForm::ActionResult ExternalForm::LoadValues(const std::string& name,
+                                                    std::span<const double> values,
+                                                    int64_t samplingTime) {
+  ActionResult result;
+  ClearLoad();
+  fileName_ = name;
+  const std::size_t count = std::min(values.size(), values_.size());
+  std::copy_n(values.begin(), count, values_.begin());
+  FinishLoad(count > 0, static_cast<uint32_t>(count), samplingTime);
+  result.done = loaded_;
+  return result;
+}
+
+void ExternalForm::FinishLoad(bool loaded, uint32_t count, int64_t samplingTime) {
+  if (loaded) {
     loaded_ = true;
-    externalCount_ = read.count;
-    if (read.samplingTime > 0) {
-      ShowTimeInOwnUnit(dataSampling_, read.samplingTime);
+    externalCount_ = count;
+    if (samplingTime > 0) {
+      ShowTimeInOwnUnit(dataSampling_, samplingTime);
       ValidateSampling();
     }
     externalMax_ = externalCount_ > 0 ? values_[0] : 0.0;
@@ -195,8 +215,6 @@ ExternalForm::ActionResult ExternalForm::LoadFile(const std::string& path,
   ValidateOthers();
   SetLabels();
   ShowLoad();
-  result.done = loaded_;
-  return result;
 }
 
 void ExternalForm::ClearLoad() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,12 @@ class ExternalForm {
   ActionResult LoadFile(const std::string& path, int32_t expectedLayoutKind,
                         const ReadProgress& progress = {});
 
+  // Values already read elsewhere (one column of a table, one channel of a sound file),
+  // taken as a loaded file's: `name` shows as the file name; a samplingTime above 0 sets
+  // the external sampling time as a waveform file does. At most MaxSamples are taken.
+  ActionResult LoadValues(const std::string& name, std::span<const double> values,
+                          int64_t samplingTime);
+
   const TimeField& EditStart() const { return editStart_; }
   const TimeField& DataSampling() const { return dataSampling_; }
   const TimeField& StartTime() const { return startTime_; }
@@ -144,6 +151,8 @@ class ExternalForm {
   // other field makes the conversion stale.
   void FieldChanged(const FormField& field);
   void ClearLoad();
+  // Takes count values now in the value buffer (loaded) or nothing (not loaded).
+  void FinishLoad(bool loaded, uint32_t count, int64_t samplingTime);
   void ShowLoad();
   void ValidateSampling();
   void UpdateExternalTotal();

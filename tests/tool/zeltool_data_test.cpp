@@ -1,8 +1,13 @@
 // Data in and out of zeltool: the view's picture, export and import of text and .zel data.
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cstdlib>
 
 #include "model/CTAMDoc.h"
 #include "tests/tool/ToolRun.h"
+#include "tests/ui/SameDrawing.h"
+#include "tests/wave/WavBytes.h"
 #include "ui/CTAMView.h"
 
 namespace zel {
@@ -78,6 +83,46 @@ TEST_F(ZeltoolData, OnlyRenderNeedsAPlatformThatStarts) {
   EXPECT_FALSE(std::filesystem::exists(Path("x.png")));
 }
 
+// The extension picks the format: SVG and PDF parse as such, hold the view's drawing as
+// shapes (no bitmap) and draw what the PNG shows, within the antialiasing of their text.
+TEST_F(ZeltoolData, RenderPicksTheFormatByExtension) {
+  MakeWaveform("r.zel");
+  Ok({"render", "r.zel", "r.png", "--size", "800x500"});
+  Ok({"render", "r.zel", "r.SVG", "--size", "800x500"});
+  Ok({"render", "r.zel", "r.pdf", "--size", "800x500"});
+  const QImage png =
+      QImage(QString::fromStdString(Path("r.png"))).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(png.size(), QSize(800, 500));
+
+  const std::string svgText = Read(Path("r.SVG"));
+  EXPECT_EQ(svgText.find("<image"), std::string::npos);
+  QSvgRenderer svg(QString::fromStdString(Path("r.SVG")));
+  ASSERT_TRUE(svg.isValid());
+  QImage fromSvg(png.size(), QImage::Format_RGB32);
+  fromSvg.fill(Qt::white);
+  {
+    QPainter painter(&fromSvg);
+    svg.render(&painter);
+  }
+  EXPECT_EQ(Read(Path("r.pdf")).substr(0, 5), "%PDF-");
+  ASSERT_EQ(std::system(("pdftoppm -png -singlefile -scale-to-x 800 -scale-to-y 500 " +
+                         Path("r.pdf") + " " + Path("p"))
+                            .c_str()),
+            0);
+  const QImage fromPdf(QString::fromStdString(Path("p.png")));
+  for (const auto& [name, image] : {std::pair{"svg", fromSvg}, {"pdf", fromPdf}}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(image.size(), png.size());
+    const testing_support::DrawingDifference d = testing_support::CompareDrawing(png, image);
+    // Text is drawn by the output device with its own antialiasing: a few percent at most.
+    EXPECT_LT(d.different, png.width() * png.height() / 50);
+    EXPECT_EQ(d.traceMissed, 0);
+  }
+  const ToolOutcome gif = Run({"render", "r.zel", "r.gif"});
+  EXPECT_EQ(gif.exitCode, 2);
+  EXPECT_NE(gif.err.find(".png, .svg or .pdf"), std::string::npos);
+}
+
 TEST_F(ZeltoolData, ExportedValuesImportBackExactly) {
   MakeWaveform("a.zel");
   Ok({"export", "a.zel", "a.csv"});
@@ -96,8 +141,8 @@ TEST_F(ZeltoolData, ExportedValuesImportBackExactly) {
 TEST_F(ZeltoolData, ImportsTextWithInterpolationAndAnotherWaveformFile) {
   Ok({"new", "c.zel", "--sampling", "1uS", "--count", "10000"});
   Ok({"dc", "c.zel", "--period", "10mS", "--v0", "1"});
-  // Four values 10 us apart, in every separator the reader takes.
-  std::ofstream(Path("d.csv")) << "0, 1;2\t4\r\n";
+  // Four values 10 us apart, one per line, with every line end and stray blanks.
+  std::ofstream(Path("d.csv")) << "0\r\n 1\n2\r4 \r\n";
   Ok({"import", "c.zel", "d.csv", "--data-sampling", "10US", "--interpolation", "linear",
       "--factor", "2", "--offset", "-1", "--start", "100uS", "--op", "add"});
   const double values[] = {0, 1, 2, 4};
@@ -135,7 +180,149 @@ TEST_F(ZeltoolData, ImportsTextWithInterpolationAndAnotherWaveformFile) {
   std::ofstream(Path("h.csv")) << "volts\n1\n";
   const ToolOutcome header = Run({"import", "c.zel", "h.csv", "--data-sampling", "1uS"});
   EXPECT_EQ(header.exitCode, 1);
-  EXPECT_NE(header.err.find("無効なデータが含まれています。"), std::string::npos) << header.err;
+  EXPECT_NE(header.err.find("無効なデータが含まれています。（1 行目、1 列目：「volts」）"),
+            std::string::npos)
+      << header.err;
+  EXPECT_NE(header.err.find("--skip-lines 1"), std::string::npos) << header.err;
+  // Values in several fields of a line are no longer taken as one sequence.
+  std::ofstream(Path("m.csv")) << "0, 1;2\t4\r\n";
+  const ToolOutcome mixed = Run({"import", "c.zel", "m.csv", "--data-sampling", "1uS"});
+  EXPECT_EQ(mixed.exitCode, 1);
+  EXPECT_NE(mixed.err.find("the lines have 2 fields (comma-separated); choose the values with "
+                           "--column K"),
+            std::string::npos)
+      << mixed.err;
+}
+
+// Data as users have it: a scope's CSV, Excel's BOM and Shift-JIS headers, decimal commas,
+// stereo 16-bit and float WAV. Each goes into a fresh 1 us waveform as its first samples,
+// held value by value, and is compared with the values written into the data.
+TEST_F(ZeltoolData, ImportsTablesAndWavFiles) {
+  const std::vector<double> v = {0.5, -1.25, 3, 0.125, -4.5, 2};
+  std::string scope =
+      "Model,DSO-1\r\nRecord Length,6\r\nSample Interval,1.0E-06\r\n\r\nTIME,CH1\r\n";
+  std::string bom = "\xEF\xBB\xBF";
+  std::string cp932 = "\x93\x64\x88\xb3\r\n";  // "電圧"
+  std::string comma = "Zeit;Spannung\n";
+  const char* commaValues[] = {"0,5", "-1,25", "3", "0,125", "-4,5", "2"};
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.6E,%.17g\r\n", i * 1e-6, v[i]);
+    scope += line;
+    std::snprintf(line, sizeof line, "%.17g\r\n", v[i]);
+    bom += line;
+    cp932 += line;
+    comma += "0,00000" + std::to_string(i) + ";" + commaValues[i] + "\n";
+  }
+  std::ofstream(Path("scope.csv"), std::ios::binary) << scope;
+  std::ofstream(Path("bom.csv"), std::ios::binary) << bom;
+  std::ofstream(Path("sjis.csv"), std::ios::binary) << cp932;
+  std::ofstream(Path("comma.csv"), std::ios::binary) << comma;
+  const std::vector<int16_t> stereo = {100, -32768, -200, 16384, 300, 32767, 0, -1, 5, 7, -9, 11};
+  std::ofstream(Path("stereo.wav"), std::ios::binary) << testing_support::Wav16(2, 1000000, stereo);
+  const std::vector<float> floats = {0.25f, -7.5f, 1e-3f, 9.75f, -0.0625f, 3.5f};
+  std::ofstream(Path("float.wav"), std::ios::binary)
+      << testing_support::WavFloat(1, 1000000, floats);
+
+  std::vector<double> right(6), scaled(6), floated(6);
+  for (int i = 0; i < 6; ++i) {
+    right[i] = stereo[2 * i + 1] / 32768.0 * 4;
+    floated[i] = floats[i];
+  }
+  const std::vector<std::string> held = {"--interpolation", "none", "--offset", "0",
+                                         "--period",        "6uS",  "--start",  "0nS"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<double> expected;
+    int64_t dataSampling;  // what the file gives the conversion, 0 when typed
+  } cases[] = {
+      {"scope",
+       {"scope.csv", "--skip-lines", "5", "--column", "2", "--time-column", "1", "--factor", "1"},
+       v,
+       1000},
+      {"bom", {"bom.csv", "--data-sampling", "1uS", "--factor", "1"}, v, 0},
+      {"cp932", {"sjis.csv", "--skip-lines", "1", "--data-sampling", "1uS", "--factor", "1"}, v, 0},
+      {"decimal comma",
+       {"comma.csv", "--skip-lines", "1", "--delimiter", "semicolon", "--decimal-comma", "--column",
+        "2", "--time-column", "1", "--factor", "1"},
+       v,
+       1000},
+      {"stereo right", {"stereo.wav", "--channel", "2", "--factor", "4"}, right, 1000},
+      {"float", {"float.wav", "--factor", "1"}, floated, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = std::string("t-") + c.name + ".zel";
+    Ok({"new", file, "--sampling", "1uS", "--count", "100"});
+    std::vector<std::string> args = {"import", file};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), held.begin(), held.end());
+    Ok(args);
+    WaveformFileContents contents;
+    const std::vector<double> samples = Load(file, contents);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(samples[i], c.expected[i]) << "sample " << i;
+    for (int i = 6; i < 100; ++i) ASSERT_EQ(samples[i], 0.0) << "sample " << i;
+    if (c.dataSampling > 0) {
+      EXPECT_EQ(contents.creationSettings.external.dataSampling, c.dataSampling);
+    }
+  }
+
+  // What export --with-time writes comes back exactly, with its sampling time.
+  MakeWaveform("a.zel");
+  Ok({"export", "a.zel", "timed.csv", "--with-time"});
+  Ok({"export", "a.zel", "plain.csv"});
+  Ok({"new", "back.zel", "--sampling", "1uS", "--count", "10000"});
+  Ok({"import", "back.zel", "timed.csv", "--column", "2", "--time-column", "1", "--interpolation",
+      "none", "--factor", "1", "--offset", "0"});
+  Ok({"export", "back.zel", "back.csv"});
+  EXPECT_EQ(Read(Path("back.csv")), Read(Path("plain.csv")));
+}
+
+TEST_F(ZeltoolData, TableRefusalsNameTheLineAndColumn) {
+  Ok({"new", "w.zel", "--sampling", "1uS", "--count", "100"});
+  const std::string before = Read(Path("w.zel"));
+  std::ofstream(Path("two.csv")) << "0,1\n1e-6,2\n2e-6,x\n";
+  std::ofstream(Path("gap.csv")) << "0.000001,1\n0.000002,2\n0.000003,3\n0.000005,4\n"
+                                    "0.000006,5\n0.000007,6\n";
+  std::ofstream(Path("empty.csv")) << "";
+  std::ofstream(Path("short.csv")) << "1;2\n3\n";
+  std::ofstream(Path("s.wav"), std::ios::binary) << testing_support::Wav16(2, 8000, {1, 2});
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {{"two.csv"}, 1, "two.csv: the lines have 2 fields (comma-separated); choose the values"},
+      {{"two.csv", "--column", "2", "--time-column", "1"},
+       1,
+       "two.csv: 無効なデータが含まれています。（3 行目、2 列目：「x」）"},
+      {{"two.csv", "--column", "3"}, 1, "1 行目に 3 列目がありません"},
+      {{"gap.csv", "--column", "2", "--time-column", "1"},
+       1,
+       "時間の間隔が一定ではありません。（4 行目、1 列目：「0.000005」"},
+      {{"short.csv", "--delimiter", "semicolon", "--column", "2"},
+       1,
+       "2 行目に 2 列目がありません"},
+      {{"empty.csv", "--data-sampling", "1uS"}, 1, "empty.csv: 読み込む数値がありません。"},
+      {{"s.wav"}, 1, "s.wav: the file has 2 channels; choose one with --channel K"},
+      {{"s.wav", "--channel", "3"}, 1, "音声ファイルにチャンネル 3 はありません。"},
+      {{"s.wav", "--column", "1"}, 2, "--column is for text tables"},
+      {{"two.csv", "--channel", "1"}, 2, "--channel is for WAV files"},
+      {{"two.csv", "--column", "0"}, 2, "--column is a whole number from 1"},
+      {{"two.csv", "--column", "1", "--time-column", "1"}, 2, "name the same column"},
+      {{"two.csv", "--delimiter", "pipe"}, 2, "--delimiter is comma, tab, semicolon or space"},
+      {{"two.csv", "--decimal-comma", "--delimiter", "comma"}, 2, "--decimal-comma needs"},
+      {{"w.zel", "--column", "1"}, 2, "not .zel"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"import", "w.zel"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ToolOutcome o = Run(args);
+    EXPECT_EQ(o.exitCode, c.exitCode) << c.args[0] << ": " << o.err;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_EQ(Read(Path("w.zel")), before) << c.args[0];
+  }
 }
 
 }  // namespace

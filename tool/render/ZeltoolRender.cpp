@@ -6,7 +6,7 @@
 extern "C" __attribute__((visibility("default"))) bool ZeltoolRenderPng(
     zel::CTAMDoc& doc, const zel::ViewState* state, int width, int height,
     const std::string& path, std::string& error) {
-  return zel::RenderViewToPng(doc, state, width, height, path, error);
+  return zel::RenderViewPicture(doc, state, width, height, path, error);
 }
 
 // The entry point has the type the program calls it through.
@@ -20,3 +20,10 @@ extern "C" __attribute__((visibility("default"))) bool ZeltoolSpectrumPng(
 }
 
 static_assert(std::is_same_v<decltype(&ZeltoolSpectrumPng), zel::SpectrumEntry>);
+
+extern "C" __attribute__((visibility("default"))) bool ZeltoolPictureNameKnown(
+    const std::string& path) {
+  return zel::PictureNameKnown(path);
+}
+
+static_assert(std::is_same_v<decltype(&ZeltoolPictureNameKnown), zel::PictureNameEntry>);

@@ -186,6 +186,16 @@ void CExternalDlg::LoadFile(const QString& path) {
   progress_->hide();
   QApplication::restoreOverrideCursor();
   for (const FormMessage& message : result.messages) ShowFormMessage(this, message);
+  ShowLoadedValues();
+}
+
+void CExternalDlg::LoadValues(const QString& path, std::span<const double> values,
+                              int64_t samplingTime) {
+  form_->LoadValues(QFile::encodeName(path).toStdString(), values, samplingTime);
+  ShowLoadedValues();
+}
+
+void CExternalDlg::ShowLoadedValues() {
   if (form_->Loaded())
     dataPreview_->SetValues(form_->PreviewValues(), form_->ExternalCount());
   else

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "wave/DialogRunner.h"
 #include "wave/ExternalForm.h"
@@ -37,6 +38,9 @@ class CExternalDlg : public QDialog {
 
   // Reads a file as "参照・読込" does after the file dialog, or as a drop does.
   void LoadFile(const QString& path);
+  // Takes values read elsewhere (the table import) as the loaded data; `path` shows as the
+  // file name and a samplingTime above 0 becomes the external sampling time.
+  void LoadValues(const QString& path, std::span<const double> values, int64_t samplingTime);
 
   const ExternalForm& Form() const { return *form_; }
   PreviewWidget& Preview() { return *preview_; }
@@ -55,6 +59,7 @@ class CExternalDlg : public QDialog {
   void Convert();
   void Apply(CombineOp op);
   void Refresh();
+  void ShowLoadedValues();
 
   std::unique_ptr<ExternalForm> form_;
   bool opened_ = false;
