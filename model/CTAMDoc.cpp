@@ -5,12 +5,9 @@
 
 namespace zel {
 
-CTAMDoc::CTAMDoc(const Clock& clock) : clock_(clock) {
-  // The design leaves the arrays undefined until New or Open; zeroing them once keeps every
-  // read defined at no cost to editing.
-  samples_.fill(0.0);
-  editBackup_.fill(0.0);
-}
+// The sample arrays start as zeros without being written, so an unused capacity costs
+// neither time nor memory.
+CTAMDoc::CTAMDoc(const Clock& clock) : clock_(clock) {}
 
 bool CTAMDoc::SetTiming(uint32_t samplingTimeNs, uint32_t count) {
   if (samplingTimeNs < kSamplingStep || count > MaxSamples) return false;

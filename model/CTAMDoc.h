@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +9,7 @@
 #include "model/EditHistory.h"
 #include "model/OutputSettings.h"
 #include "model/Random.h"
+#include "model/SampleBuffer.h"
 
 namespace zel {
 
@@ -29,9 +29,9 @@ class OutputDialogLink {
 
 // The program's single document: one waveform (samples at one sampling time), its output
 // settings, the creation dialogs' last values, the undo and redo history, the edit counter
-// and two random stamps. The two sample arrays are part of the object (4 MiB), so owners
-// allocate the document on the heap once; an edit allocates only its history step (at most
-// EditHistory::kBudgetBytes are kept). New and Open reinitialise it in place.
+// and two random stamps. The two sample arrays (4 MiB of capacity) are made with the object
+// and take memory only where a waveform writes them; an edit allocates only its history step
+// (at most EditHistory::kBudgetBytes are kept). New and Open reinitialise it in place.
 class CTAMDoc {
  public:
   static constexpr int32_t kUndoSamples = -1;               // the edit changed samples only
@@ -146,9 +146,9 @@ class CTAMDoc {
   uint32_t reserved_ = 0;
   int32_t revisionStamp_ = 0;
   int32_t creationStamp_ = 0;
-  std::array<double, MaxSamples> samples_;
+  SampleBuffer<MaxSamples> samples_;
   std::string documentTag_;
-  std::array<double, MaxSamples> editBackup_;
+  SampleBuffer<MaxSamples> editBackup_;
   uint32_t backupCount_ = 0;  // entries of editBackup_ the last backup filled
   EditHistory history_;
   uint64_t state_ = 0;  // identity of the samples and timing now in the document

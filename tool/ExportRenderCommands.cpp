@@ -6,9 +6,10 @@
 #include "model/NumericText.h"
 #include "model/TimeQuantity.h"
 #include "tool/Json.h"
+#include "tool/RenderPart.h"
 #include "tool/ToolCommand.h"
 #include "tool/ToolDocument.h"
-#include "ui/ViewSnapshot.h"
+#include "view/ViewStateRules.h"
 
 namespace zel {
 
@@ -75,7 +76,10 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 int RunRender(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
   const std::string out = o.Positionals()[1];
-  if (!PictureNameKnown(out)) throw UsageError("the picture's name ends in .png, .svg or .pdf");
+  std::string error;
+  bool known = false;
+  if (!PictureNameThroughPart(out, known, error)) return Refuse(error);
+  if (!known) throw UsageError("the picture's name ends in .png, .svg or .pdf");
   int width = kFreshViewWidth;
   int height = kFreshViewHeight;
   if (auto size = o.Value("--size")) {
@@ -88,8 +92,7 @@ int RunRender(const ParsedOptions& o) {
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   // A file of another layout kind opens with a reset view, at the size drawn.
   const ViewState* state = file.OwnLayout() ? &file.View() : nullptr;
-  std::string error;
-  if (!RenderViewPicture(file.Doc(), state, width, height, out, error)) return Refuse(error);
+  if (!RenderThroughPart(file.Doc(), state, width, height, out, error)) return Refuse(error);
   return kExitOk;
 }
 

@@ -6,11 +6,10 @@
 #include "file/AtomicFileWriter.h"
 #include "tool/EditSession.h"
 #include "tool/Json.h"
+#include "tool/RenderPart.h"
 #include "tool/SegmentFormDriver.h"
 #include "tool/ToolCommand.h"
 #include "tool/ToolDocument.h"
-#include "ui/SpectrumPlot.h"
-#include "ui/ViewSnapshot.h"
 #include "wave/FormulaForm.h"
 #include "wave/Spectrum.h"
 
@@ -90,9 +89,8 @@ int RunSpectrum(const ParsedOptions& o) {
   if (!spectrum.finite) return Refuse("the samples hold nan or inf; no spectrum can be taken");
   if (spectrum.Empty()) return Refuse("no samples to take a spectrum of");
   if (!png) return WriteCsv(spectrum, out);
-  EnsureViewApplication();
   std::string error;
-  if (!WriteSpectrumPng(spectrum, o.Has("--log"), 800, 500, out, error)) return Refuse(error);
+  if (!SpectrumThroughPart(spectrum, o.Has("--log"), 800, 500, out, error)) return Refuse(error);
   return kExitOk;
 }
 

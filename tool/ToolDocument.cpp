@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/AppInfo.h"
-#include "ui/ViewSnapshot.h"
+#include "view/ViewStateRules.h"
 
 namespace zel {
 
@@ -55,9 +55,10 @@ bool ToolDocument::New(uint32_t samplingTimeNs, uint32_t count) {
 }
 
 FileResult ToolDocument::Load(const std::filesystem::path& path) {
-  std::vector<double> buffer(MaxSamples);
+  // Read straight into the document: a file that cannot be read ends the command anyway.
   WaveformFileContents contents;
-  FileResult result = ReadWaveformFile(path, buffer, FileLayoutKind(), contents);
+  FileResult result = ReadWaveformFile(path, std::span<double>(doc_->Samples(), MaxSamples),
+                                       FileLayoutKind(), contents);
   if (!result.ok) return result;
   layoutKind_ = contents.layoutKind;
   ownLayout_ = contents.layoutKind == FileLayoutKind() && contents.creationSettingsRead;
@@ -73,7 +74,6 @@ FileResult ToolDocument::Load(const std::filesystem::path& path) {
     doc_->LoadBasicFromFile(contents.header, contents.outputSettings);
     viewFresh_ = true;
   }
-  std::copy_n(buffer.begin(), contents.header.sampleCount, doc_->Samples());
   return result;
 }
 
@@ -88,14 +88,17 @@ FileResult ToolDocument::Save(const std::filesystem::path& path) {
 
 const ViewState& ToolDocument::View() {
   if (viewFresh_) {
-    view_ = FreshViewState(*doc_);
+    view_ = FreshViewState(doc_->SampleCount());
     viewFresh_ = false;
   }
   return view_;
 }
 
 uint32_t ToolDocument::CursorPosition() {
-  return std::min(View().cursorPos, doc_->SampleCount());
+  // Where the main window's view puts the cursor when it opens the file.
+  return RestoredViewState(View(), ComputeViewLayout(kFreshViewWidth, kFreshViewHeight),
+                           doc_->SampleCount())
+      .cursorPos;
 }
 
 }  // namespace zel

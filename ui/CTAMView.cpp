@@ -8,7 +8,8 @@
 #include "model/CTAMDoc.h"
 #include "model/TimeQuantity.h"
 #include "ui/ViewRenderer.h"
-#include "ui/ViewTexts.h"
+#include "view/ViewStateRules.h"
+#include "view/ViewTexts.h"
 
 namespace zel {
 
@@ -74,13 +75,9 @@ void CTAMView::UpdateScrollBars() {
 void CTAMView::ResetView() {
   if (!initialised_) InitialUpdate();
   layout_ = ComputeViewLayout(clientSize_.width(), clientSize_.height());
-  ClearHistory(state_);
+  ResetViewState(state_, layout_, doc_.SampleCount());
   lastEditPushedStart_ = true;
   StopDrag();
-  state_.timeMarkSet = 0;
-  BuildZoomTable(layout_.Columns(), doc_.SampleCount(), state_);
-  state_.windowStart = 0;
-  state_.cursorPos = 0;
   previousCursorPos_ = 0;
   FullRefresh();
 }
@@ -92,12 +89,9 @@ ViewState CTAMView::SaveViewState() const {
 void CTAMView::RestoreViewState(const ViewState& state) {
   if (!initialised_) InitialUpdate();
   layout_ = ComputeViewLayout(clientSize_.width(), clientSize_.height());
-  state_ = state;
-  SanitiseViewState(state_, doc_.SampleCount(), layout_.Columns());
+  state_ = RestoredViewState(state, layout_, doc_.SampleCount());
   previousCursorPos_ = state_.cursorPos;
   StopDrag();
-  if (!IsVisible(state_.cursorPos))
-    state_.windowStart = RecentredWindowStart(state_.cursorPos, WindowLength(), doc_.SampleCount());
   FullRefresh();
 }
 
@@ -110,8 +104,7 @@ uint32_t CTAMView::WindowLength() const {
 }
 
 ViewWindow CTAMView::Window() const {
-  return {layout_.Left(), layout_.Right(), state_.windowStart, std::max(WindowLength(), 1u),
-          std::max(doc_.SampleCount(), 1u)};
+  return WindowOfState(state_, layout_, doc_.SampleCount());
 }
 
 ViewScene CTAMView::Scene() const {
@@ -228,6 +221,17 @@ void CTAMView::RedrawColumnNeighbourhood(const ViewScene& scene, int x) {
   renderer_->DrawColumns(image_, scene, x - 1, x + 1);
 }
 
+void CTAMView::UpdateMarkerColumns(int a, int b) {
+  // A marker reaches 5 columns either side of its line and covers the neighbourhood a move
+  // draws again; rows from the cursor marker band down to the graph's bottom.
+  constexpr int kReach = 5;
+  const int top = layout_.cursorMarkerBand.top;
+  const int height = layout_.graphInner.bottom - top + 1;
+  const QPoint origin(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+  for (int x : {a, b})
+    viewport()->update(QRect(x - kReach, top, 2 * kReach + 1, height).translated(origin));
+}
+
 void CTAMView::MoveCursorDrawing(int from, int to) {
   const ViewScene scene = Scene();
   renderer_->FillCursorMarkerBand(image_, layout_);
@@ -245,8 +249,9 @@ void CTAMView::MoveCursor(uint32_t position) {
   previousCursorPos_ = state_.cursorPos;
   state_.cursorPos = position;
   if (IsVisible(position)) {
-    MoveCursorDrawing(state_.cursorColumn, Window().ColumnOfPosition(position));
-    viewport()->update();
+    const int from = state_.cursorColumn;
+    MoveCursorDrawing(from, Window().ColumnOfPosition(position));
+    UpdateMarkerColumns(from, state_.cursorColumn);
   } else {
     Recentre();
     Redraw();
@@ -261,7 +266,7 @@ void CTAMView::PlaceTimeMark(uint32_t position) {
   if (IsVisible(state_.timeMarkPos)) {
     DrawTimeMarkAt(Window().ColumnOfPosition(state_.timeMarkPos));
     DrawCursorAt(state_.cursorColumn);
-    viewport()->update();
+    UpdateMarkerColumns(state_.timeMarkColumn, state_.cursorColumn);
   } else {
     state_.zoomLevel = 0;
     state_.windowStart = 0;
@@ -276,7 +281,7 @@ void CTAMView::RemoveTimeMark() {
     renderer_->FillTimeMarkMarkerBand(image_, layout_);
     RedrawColumnNeighbourhood(Scene(), state_.timeMarkColumn);
     DrawCursorAt(state_.cursorColumn);
-    viewport()->update();
+    UpdateMarkerColumns(state_.timeMarkColumn, state_.cursorColumn);
   }
   ClearTimeMarkFields();
 }

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "model/ViewState.h"
-#include "ui/ColumnPlot.h"
-#include "ui/ViewGeometry.h"
-#include "ui/ViewLayout.h"
+#include "view/ColumnPlot.h"
+#include "view/ViewGeometry.h"
+#include "view/ViewLayout.h"
 
 class QContextMenuEvent;
 class QKeyEvent;
@@ -197,6 +197,8 @@ class CTAMView : public QAbstractScrollArea {
   void DrawTimeMarkAt(int x);
   void RedrawColumnNeighbourhood(const ViewScene& scene, int x);
   void MoveCursorDrawing(int from, int to);
+  // Repaints on screen only the marker and line areas of the columns a and b.
+  void UpdateMarkerColumns(int a, int b);
   void WriteField(int id, const std::string& text);
   void WriteTimeMarkFields();
   void ClearTimeMarkFields();

@@ -3,7 +3,7 @@
 
 #include "model/CTAMDoc.h"
 #include "ui/CTAMView.h"
-#include "ui/ViewHistory.h"
+#include "view/ViewHistory.h"
 
 namespace zel {
 

@@ -7,7 +7,7 @@
 
 #include "model/CTAMDoc.h"
 #include "ui/CTAMView.h"
-#include "ui/ViewTexts.h"
+#include "view/ViewTexts.h"
 
 namespace zel {
 
@@ -49,8 +49,9 @@ void CTAMView::WriteMouseInterval(int x) {
 void CTAMView::MoveCursorInWindow(uint32_t position) {
   previousCursorPos_ = state_.cursorPos;
   state_.cursorPos = position;
-  MoveCursorDrawing(state_.cursorColumn, Window().ColumnOfPosition(position));
-  viewport()->update();
+  const int from = state_.cursorColumn;
+  MoveCursorDrawing(from, Window().ColumnOfPosition(position));
+  UpdateMarkerColumns(from, state_.cursorColumn);
 }
 
 void CTAMView::StopDrag() {

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <algorithm>
 
-#include "ui/ViewLayout.h"
+#include "view/ViewLayout.h"
 
 namespace zel {
 
@@ -33,9 +33,16 @@ class PixelCanvas {
     right = std::min(right, image_.width() - 1);
     bottom = std::min(bottom, image_.height() - 1);
     if (left > right || top > bottom) return;
-    // bits() once: scanLine() checks for a shared copy on every call.
-    uchar* line = image_.bits() + qsizetype{top} * image_.bytesPerLine();
-    for (int y = top; y <= bottom; ++y, line += image_.bytesPerLine()) {
+    // bits() and the stride once: scanLine() checks for a shared copy on every call, and
+    // bytesPerLine() is a call of its own.
+    const qsizetype stride = image_.bytesPerLine();
+    uchar* line = image_.bits() + qsizetype{top} * stride;
+    if (left == right) {
+      for (int y = top; y <= bottom; ++y, line += stride)
+        reinterpret_cast<QRgb*>(line)[left] = colour;
+      return;
+    }
+    for (int y = top; y <= bottom; ++y, line += stride) {
       auto* pixels = reinterpret_cast<QRgb*>(line);
       std::fill(pixels + left, pixels + right + 1, colour);
     }

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "ui/PixelCanvas.h"
-#include "ui/ViewTexts.h"
+#include "view/ViewTexts.h"
 
 namespace zel {
 

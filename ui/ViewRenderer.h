@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "model/TimeQuantity.h"
-#include "ui/ColumnPlot.h"
-#include "ui/ViewGeometry.h"
-#include "ui/ViewLayout.h"
+#include "view/ColumnPlot.h"
+#include "view/ViewGeometry.h"
+#include "view/ViewLayout.h"
 
 namespace zel {
 

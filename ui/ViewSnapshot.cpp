@@ -18,6 +18,9 @@ void ShowView(CTAMView& view, int width, int height) {
   view.show();
 }
 
+// Set while the application starts: a fatal message then means the platform failed.
+bool qtStarting = false;
+
 }  // namespace
 
 bool PictureNameKnown(const std::string& path) {
@@ -31,20 +34,24 @@ void EnsureViewApplication() {
   // only clutter the tool's standard error; critical messages still come through.
   qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
+    // Qt aborts after a fatal message, which would read as a crash; a platform that cannot
+    // start is a failure like any other, so the process ends with the tool's failure status.
+    if (type == QtFatalMsg) {
+      if (qtStarting)
+        std::fprintf(stderr,
+                     "zeltool: Qt cannot start on the platform \"%s\" (QT_QPA_PLATFORM);"
+                     " unset it or set it to offscreen to draw without a display\n",
+                     std::getenv("QT_QPA_PLATFORM"));
+      std::_Exit(1);
+    }
   });
   static int argc = 1;
   static char name[] = "zeltool";
   static char* argv[] = {name, nullptr};
   // Kept until the process ends: tearing Qt down during static destruction is not safe.
+  qtStarting = true;
   new QApplication(argc, argv);
-}
-
-ViewState FreshViewState(CTAMDoc& doc, int width, int height) {
-  EnsureViewApplication();
-  CTAMView view(doc);
-  ShowView(view, width, height);
-  view.ResetView();
-  return view.SaveViewState();
+  qtStarting = false;
 }
 
 bool RenderViewPicture(CTAMDoc& doc, const ViewState* state, int width, int height,

@@ -8,24 +8,18 @@ namespace zel {
 
 class CTAMDoc;
 
-// The waveform view used without a window on screen, for the command-line tool: the state
-// of a freshly reset view and the view's picture written to a PNG, SVG or PDF file. The header
-// stays free of Qt so that its callers need not see it.
-
-// The client area a new waveform file's view state is made for.
-inline constexpr int kFreshViewWidth = 1022;
-inline constexpr int kFreshViewHeight = 600;
+// The waveform view used without a window on screen, for the command-line tool: the view's
+// picture written to a PNG, SVG or PDF file. The header stays free of Qt so that its callers
+// need not see it.
 
 // A name ending in .png, .svg or .pdf, in any letter case.
 bool PictureNameKnown(const std::string& path);
 
 // Starts the Qt application the view needs, once per process. Chooses the offscreen
-// platform when QT_QPA_PLATFORM is unset, so no display is needed.
+// platform when QT_QPA_PLATFORM is unset, so no display is needed. When Qt cannot start
+// (a platform without its display, an unknown platform) the process ends with exit
+// status 1 and a message saying so, instead of aborting.
 void EnsureViewApplication();
-
-// The state a view of a width × height client area has right after ResetView on `doc`:
-// whole waveform shown, cursor at 0, empty history, zoom table for the sample count.
-ViewState FreshViewState(CTAMDoc& doc, int width = kFreshViewWidth, int height = kFreshViewHeight);
 
 // Draws `doc` as the view shows it after the main window opened it: `state` restored (as
 // for a file of the program's own layout), or a reset view when `state` is null. Writes the

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
+#include <memory>
 
 #include "file/WaveformFile.h"
 #include "model/CTAMDoc.h"
@@ -71,19 +71,19 @@ ExternalReadResult ReadExternalTextFile(const std::filesystem::path& path, std::
   if (::flock(file.fd(), LOCK_EX | LOCK_NB) != 0) return Failure(kFileMessageOpenError);
   const auto length = static_cast<uint64_t>(info.st_size);
 
-  std::vector<char> buffer(kReadBufferBytes);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kReadBufferBytes);
   ExternalTextParser parser(values);
   uint64_t consumed = 0;
   int percent = -1;
   bool unreadLeft = false;
   for (;;) {
-    const ssize_t got = ReadSome(file.fd(), buffer.data(), buffer.size());
+    const ssize_t got = ReadSome(file.fd(), buffer.get(), kReadBufferBytes);
     if (got < 0) return Failure(kFileMessageReadError);
     if (got == 0) break;
     const auto size = static_cast<std::size_t>(got);
     for (std::size_t at = 0; at < size && parser.state() == ExternalTextParser::State::Reading;) {
       const std::size_t piece = std::min(kProgressPieceBytes, size - at);
-      const std::size_t used = parser.Feed(std::span<const char>(buffer.data() + at, piece));
+      const std::size_t used = parser.Feed(std::span<const char>(buffer.get() + at, piece));
       at += used;
       consumed += used;
       if (parser.state() == ExternalTextParser::State::Full && at < size) unreadLeft = true;
@@ -97,7 +97,7 @@ ExternalReadResult ReadExternalTextFile(const std::filesystem::path& path, std::
     }
     if (parser.state() == ExternalTextParser::State::Full) {
       if (!unreadLeft) {
-        const ssize_t more = ReadSome(file.fd(), buffer.data(), 1);
+        const ssize_t more = ReadSome(file.fd(), buffer.get(), 1);
         if (more < 0) return Failure(kFileMessageReadError);
         unreadLeft = more > 0;
       }

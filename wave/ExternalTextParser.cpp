@@ -1,5 +1,9 @@
 #include "wave/ExternalTextParser.h"
 
+#include <array>
+#include <charconv>
+#include <system_error>
+
 #include "model/NumericText.h"
 
 namespace zel {
@@ -12,7 +16,7 @@ constexpr std::size_t kMaxTokenChars = 4096;
 
 enum class ByteKind { Separator, NumberPart, Other };
 
-ByteKind Classify(char c) {
+constexpr ByteKind KindOf(char c) {
   switch (c) {
     case '\t':
     case '\n':
@@ -32,6 +36,17 @@ ByteKind Classify(char c) {
     default:
       return (c >= '0' && c <= '9') ? ByteKind::NumberPart : ByteKind::Other;
   }
+}
+
+// Every byte's kind looked up at once: the reader asks for it once per byte of the file.
+constexpr std::array<ByteKind, 256> kByteKinds = [] {
+  std::array<ByteKind, 256> kinds{};
+  for (int b = 0; b < 256; ++b) kinds[b] = KindOf(static_cast<char>(b));
+  return kinds;
+}();
+
+ByteKind Classify(char c) {
+  return kByteKinds[static_cast<unsigned char>(c)];
 }
 
 bool IsDigit(char c) {
@@ -79,26 +94,68 @@ bool ParseExternalNumber(const std::string& token, double& value) {
 }
 
 std::size_t ExternalTextParser::Feed(std::span<const char> bytes) {
-  std::size_t used = 0;
-  while (used < bytes.size() && state_ == State::Reading) {
-    const char c = bytes[used++];
-    switch (Classify(c)) {
-      case ByteKind::Separator:
-        if (!token_.empty()) EndToken();
-        break;
-      case ByteKind::NumberPart:
-        if (token_.size() >= kMaxTokenChars) {
+  const char* const begin = bytes.data();
+  const char* const end = begin + bytes.size();
+  const char* p = begin;
+  while (p < end && state_ == State::Reading) {
+    // A token begun in an earlier piece is collected byte by byte until it ends.
+    if (!token_.empty()) {
+      const char c = *p++;
+      switch (Classify(c)) {
+        case ByteKind::Separator:
+          EndToken();
+          break;
+        case ByteKind::NumberPart:
+          if (token_.size() >= kMaxTokenChars) {
+            state_ = State::Invalid;
+            break;
+          }
+          token_ += c;
+          break;
+        case ByteKind::Other:
           state_ = State::Invalid;
           break;
-        }
-        token_ += c;
-        break;
-      case ByteKind::Other:
-        state_ = State::Invalid;
-        break;
+      }
+      continue;
     }
+    const ByteKind kind = Classify(*p);
+    if (kind == ByteKind::Separator) {
+      ++p;
+      continue;
+    }
+    if (kind == ByteKind::Other) {
+      ++p;
+      state_ = State::Invalid;
+      break;
+    }
+    // A whole token inside this piece is converted where it lies: a number the plain
+    // conversion reads up to a separator is the whole token, with that value.
+    if (*p != '+') {
+      double value = 0.0;
+      const auto [ptr, ec] = std::from_chars(p, end, value, std::chars_format::general);
+      if (ec == std::errc() && ptr < end && Classify(*ptr) == ByteKind::Separator &&
+          ptr - p <= static_cast<std::ptrdiff_t>(kMaxTokenChars)) {
+        values_[count_++] = value;
+        if (count_ >= values_.size()) state_ = State::Full;
+        p = ptr + 1;
+        continue;
+      }
+    }
+    const char* tokenEnd = p;
+    while (tokenEnd < end && tokenEnd - p < static_cast<std::ptrdiff_t>(kMaxTokenChars) &&
+           Classify(*tokenEnd) == ByteKind::NumberPart)
+      ++tokenEnd;
+    if (tokenEnd == end || Classify(*tokenEnd) != ByteKind::Separator) {
+      // The piece ends inside the token, the token is too long or a foreign byte follows:
+      // the byte-by-byte path takes it from here and reports the same byte.
+      token_.assign(p, tokenEnd);
+      p = tokenEnd;
+      continue;
+    }
+    StoreToken(p, tokenEnd);
+    p = tokenEnd + 1;
   }
-  return used;
+  return static_cast<std::size_t>(p - begin);
 }
 
 ExternalTextParser::State ExternalTextParser::Finish() {
@@ -107,12 +164,22 @@ ExternalTextParser::State ExternalTextParser::Finish() {
 }
 
 void ExternalTextParser::EndToken() {
-  double value = 0.0;
-  if (!ParseExternalNumber(token_, value)) {
-    state_ = State::Invalid;
-    return;
-  }
+  StoreToken(token_.data(), token_.data() + token_.size());
   token_.clear();
+}
+
+void ExternalTextParser::StoreToken(const char* first, const char* last) {
+  double value = 0.0;
+  // A token that the plain conversion reads whole, with no "+" in front, is a number of the
+  // data file's grammar with the same value; "+" signs, D exponents, values beyond the
+  // range and every refusal take the full check.
+  const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
+  if (ec != std::errc() || ptr != last || *first == '+') {
+    if (!ParseExternalNumber(std::string(first, last), value)) {
+      state_ = State::Invalid;
+      return;
+    }
+  }
   values_[count_++] = value;
   if (count_ >= values_.size()) state_ = State::Full;
 }

@@ -36,6 +36,8 @@ class ExternalTextParser {
 
  private:
   void EndToken();
+  // Converts the token first … last and stores its value, or marks the input invalid.
+  void StoreToken(const char* first, const char* last);
 
   std::span<double> values_;
   std::string token_;

@@ -25,11 +25,14 @@ NoiseTable::NoiseTable(double sigma) : sigma_(sigma), values_(kSize) {
   }
   if (!rising) return;
 
+  // The edges rise with b and the values with their index, so one walk through the table
+  // finds every bucket's first index (what a search per bucket would find).
   first_.resize(kBuckets + 1);
-  const double* begin = values_.data();
+  uint32_t j = 1;
   for (uint32_t b = 0; b < kBuckets; ++b) {
     const double edge = static_cast<double>(b) / kBucketScale;
-    first_[b] = static_cast<uint32_t>(std::lower_bound(begin + 1, begin + kSize - 1, edge) - begin);
+    while (j < kSize - 1 && values_[j] < edge) ++j;
+    first_[b] = j;
   }
   first_[kBuckets] = kSize - 1;
 }

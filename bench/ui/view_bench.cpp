@@ -1,9 +1,11 @@
-// The waveform view's drawing cost at a 1920 × 1080 client with 262144 noisy samples:
-// a whole redraw (column reduction and painting) and a cursor move, against a bare
-// min/max reduction of the same samples onto the same columns.
+// The waveform view's drawing cost at a 1920 × 1080 client with 262144 noisy samples, against
+// honest yardsticks in the same run: a whole redraw against a plain min/max loop over the
+// same samples onto the same columns, and a cursor move against a zoom, both seen from
+// outside (a double click on the plot or on the time scale, up to the end of the paint).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -38,15 +40,29 @@ struct Fixture {
     view->show();
     QApplication::processEvents();
     view->ResetView();
+    QApplication::processEvents();
   }
 };
 
+// Made by the first benchmark and dropped before the application ends: a widget must not
+// outlive it.
+std::unique_ptr<Fixture> shared;
+
 Fixture& Shared() {
-  static Fixture fixture;
-  return fixture;
+  if (!shared) shared = std::make_unique<Fixture>();
+  return *shared;
 }
 
-void BM_BareMinMaxReduction(benchmark::State& state) {
+// A double click at an image point of the view, then everything it asked to be painted.
+void DoubleClickAndPaint(CTAMView& view, const QPoint& at) {
+  const QPointF local(at);
+  QMouseEvent event(QEvent::MouseButtonDblClick, local, view.viewport()->mapToGlobal(local),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(view.viewport(), &event);
+  QApplication::processEvents();
+}
+
+void BM_PlainMinMaxLoop(benchmark::State& state) {
   Fixture& f = Shared();
   const int columns = f.view->Layout().Columns();
   std::vector<double> low(columns), high(columns);
@@ -65,7 +81,7 @@ void BM_BareMinMaxReduction(benchmark::State& state) {
   }
   state.counters["columns"] = columns;
 }
-BENCHMARK(BM_BareMinMaxReduction)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainMinMaxLoop)->Unit(benchmark::kMicrosecond);
 
 void BM_FullRedraw(benchmark::State& state) {
   Fixture& f = Shared();
@@ -76,17 +92,28 @@ void BM_FullRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond);
 
-void BM_CursorMove(benchmark::State& state) {
+// Double clicks on the time scale switch between the standard zoom and the whole waveform.
+void BM_ZoomSeenFromOutside(benchmark::State& state) {
   Fixture& f = Shared();
-  f.view->MoveCursor(0);
+  const QPoint scale(f.view->Layout().Left() + 200, f.view->Layout().timeLabelBand.top + 5);
+  for (auto _ : state) DoubleClickAndPaint(*f.view, scale);
+}
+BENCHMARK(BM_ZoomSeenFromOutside)->Unit(benchmark::kMicrosecond);
+
+// Double clicks on the plot move the cursor back and forth between two columns.
+void BM_CursorMoveSeenFromOutside(benchmark::State& state) {
+  Fixture& f = Shared();
+  f.view->ZoomWhole();
+  const zel::ViewLayout& l = f.view->Layout();
+  const int y = (l.plotArea.top + l.plotArea.bottom) / 2;
+  const QPoint a(l.Left() + l.Columns() / 3, y), b(l.Left() + 2 * l.Columns() / 3, y);
   bool forth = true;
   for (auto _ : state) {
-    f.view->MoveCursor(forth ? kSamples / 2 : kSamples / 3);
+    DoubleClickAndPaint(*f.view, forth ? a : b);
     forth = !forth;
-    benchmark::DoNotOptimize(f.view->Image().constBits());
   }
 }
-BENCHMARK(BM_CursorMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CursorMoveSeenFromOutside)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -97,5 +124,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  shared.reset();
   return 0;
 }

@@ -67,6 +67,23 @@ TEST_F(ZeltoolData, RenderIsTheViewsOwnImage) {
   EXPECT_EQ(Run({"render", "r.zel", "s.png", "--size", "big"}).exitCode, 2);
 }
 
+// Only render starts Qt: every other command works on a platform that cannot start, and
+// render then fails like any refusal, with a message, instead of aborting.
+TEST_F(ZeltoolData, OnlyRenderNeedsAPlatformThatStarts) {
+  const std::vector<std::pair<std::string, std::string>> noDisplay = {
+      {"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+  Ok({"new", "x.zel", "--total", "10mS"}, noDisplay);
+  Ok({"info", "x.zel"}, noDisplay);
+  Ok({"export", "x.zel", "x.csv"}, noDisplay);
+  Ok({"import", "x.zel", "x.csv", "--data-sampling", "100nS", "--interpolation", "none",
+      "--factor", "1", "--offset", "0"},
+     noDisplay);
+  const ToolOutcome render = Run({"render", "x.zel", "x.png"}, noDisplay);
+  EXPECT_EQ(render.exitCode, 1);
+  EXPECT_NE(render.err.find("QT_QPA_PLATFORM"), std::string::npos) << render.err;
+  EXPECT_FALSE(std::filesystem::exists(Path("x.png")));
+}
+
 // The extension picks the format: SVG and PDF parse as such, hold the view's drawing as
 // shapes (no bitmap) and draw what the PNG shows, within the antialiasing of their text.
 TEST_F(ZeltoolData, RenderPicksTheFormatByExtension) {

@@ -8,7 +8,7 @@
 #include "wave/DcForm.h"
 #include "wave/ExponentialForm.h"
 #include "wave/NoiseForm.h"
-#include "wave/PreviewColumns.h"
+#include "view/ColumnPlot.h"
 #include "wave/RampForm.h"
 #include "wave/RectangleForm.h"
 #include "wave/SineForm.h"

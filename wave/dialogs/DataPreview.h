@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "wave/PreviewColumns.h"
+#include "view/ColumnPlot.h"
 
 namespace zel {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "wave/ParameterFigure.h"
-#include "wave/PreviewColumns.h"
+#include "view/ColumnPlot.h"
 
 namespace zel {
 

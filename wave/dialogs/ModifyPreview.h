@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "wave/PreviewColumns.h"
+#include "view/ColumnPlot.h"
 #include "wave/dialogs/PreviewWidget.h"
 
 namespace zel {

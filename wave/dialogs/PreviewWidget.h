@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "wave/PreviewColumns.h"
+#include "view/ColumnPlot.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "ui/ViewLayout.h"
+#include "view/ViewLayout.h"
 
 #include <algorithm>
 #include <cmath>

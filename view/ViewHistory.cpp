@@ -1,4 +1,4 @@
-#include "ui/ViewHistory.h"
+#include "view/ViewHistory.h"
 
 namespace zel {
 

@@ -1,4 +1,4 @@
-#include "ui/ViewTexts.h"
+#include "view/ViewTexts.h"
 
 #include <algorithm>
 #include <charconv>

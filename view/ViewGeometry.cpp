@@ -1,4 +1,4 @@
-#include "ui/ViewGeometry.h"
+#include "view/ViewGeometry.h"
 
 #include <algorithm>
 

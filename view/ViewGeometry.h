@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/ViewState.h"
-#include "ui/ViewLayout.h"
+#include "view/ViewLayout.h"
 
 namespace zel {
 

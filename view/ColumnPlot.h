@@ -2,8 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
-#include "ui/ViewLayout.h"
+#include "view/ViewLayout.h"
 
 namespace zel {
 
@@ -29,5 +30,20 @@ struct ColumnArrays {
 // column's line reaches the previous column's last row, so the trace is continuous.
 void PlotColumns(const double* samples, uint32_t count, int columns, int top, int bottom,
                  ColumnArrays& out);
+
+// One pixel column of a dialog's preview plot, as PlotColumns computes it: the last,
+// topmost and bottommost row of the trace and its clip mark (marker: a ColumnClip).
+struct PreviewColumn {
+  int lastY = 0;
+  int minY = 0;
+  int maxY = 0;
+  int marker = 0;
+};
+
+// The preview plots' columns left .. right (both included) of a plot whose top row is
+// +11 V and bottom row -6 V, reduced exactly as the view reduces its trace. Returns
+// right - left + 1 columns (at most kMaxPlotColumns), none for an empty rectangle or n = 0.
+std::vector<PreviewColumn> ComputePreviewColumns(const double* samples, uint32_t n, int left,
+                                                 int top, int right, int bottom);
 
 }  // namespace zel

@@ -1,0 +1,84 @@
+// Reading a data file of 1024, 16384 and 262144 values (one value per line, as the export
+// writes them) against a plain std::from_chars loop over the same bytes in the same run.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "wave/ExternalDataFile.h"
+
+namespace zel {
+namespace {
+
+// One scratch folder for the whole run, removed at exit.
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zel-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    std::atexit([] { std::filesystem::remove_all(Folder()); });
+    return std::filesystem::path(pattern);
+  }();
+  return folder;
+}
+
+// A file of count values with 17 significant digits, as the export writes a waveform.
+const std::filesystem::path& DataFile(uint32_t count) {
+  static std::map<uint32_t, std::filesystem::path> files;
+  auto [at, made] = files.try_emplace(count);
+  if (made) {
+    at->second = Folder() / ("values" + std::to_string(count) + ".csv");
+    std::ofstream out(at->second, std::ios::binary);
+    char text[64];
+    for (uint32_t i = 0; i < count; ++i) {
+      const double v = 5.0 * std::sin(i * 0.001) + 1e-3 * (i % 7);
+      out.write(text, std::to_chars(text, text + sizeof text, v).ptr - text);
+      out.put('\n');
+    }
+  }
+  return at->second;
+}
+
+void BM_ReadDataFile(benchmark::State& state) {
+  const auto count = static_cast<uint32_t>(state.range(0));
+  const std::filesystem::path& path = DataFile(count);
+  std::vector<double> values(262144);
+  for (auto _ : state) {
+    const ExternalReadResult r = ReadExternalDataFile(path.string(), values, 0, {});
+    if (!r.loaded || r.count != count) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(values.data());
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ReadDataFile)->Arg(1024)->Arg(16384)->Arg(262144)->Unit(benchmark::kMicrosecond);
+
+// The yardstick: the same bytes already in memory, each value converted by from_chars.
+void BM_PlainFromCharsLoop(benchmark::State& state) {
+  const auto count = static_cast<uint32_t>(state.range(0));
+  std::ifstream in(DataFile(count), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::vector<double> values(262144);
+  for (auto _ : state) {
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    uint32_t n = 0;
+    while (p < end) {
+      const auto r = std::from_chars(p, end, values[n]);
+      ++n;
+      p = r.ptr + 1;
+    }
+    if (n != count) state.SkipWithError("count differs");
+    benchmark::DoNotOptimize(values.data());
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_PlainFromCharsLoop)->Arg(1024)->Arg(16384)->Arg(262144)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace zel
