@@ -15,8 +15,8 @@
 #include "file/WaveformFile.h"
 #include "file/WaveformLayout.h"
 #include "model/LittleEndian.h"
-#include "ui/ViewGeometry.h"
-#include "ui/ViewLayout.h"
+#include "view/ViewGeometry.h"
+#include "view/ViewLayout.h"
 
 namespace {
 

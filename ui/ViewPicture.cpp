@@ -12,9 +12,9 @@
 #include <QSvgGenerator>
 
 #include "ui/CTAMView.h"
-#include "ui/ViewGeometry.h"
+#include "view/ViewGeometry.h"
 #include "ui/ViewRenderer.h"
-#include "ui/ViewTexts.h"
+#include "view/ViewTexts.h"
 
 namespace zel {
 namespace {
