@@ -1,11 +1,16 @@
 #include "app/IniFile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <vector>
 
 #include "app/ShiftJis.h"
+#include "file/AtomicFileWriter.h"
 
 namespace zel {
 
@@ -19,10 +24,18 @@ struct Line {
   std::string ending;
 };
 
-struct Document {
+}  // namespace
+
+struct IniFile::Contents {
   std::vector<Line> lines;
   std::string newline = "\n";  // for added lines: the file's own convention when it has one
+  bool exists = false;
+  bool changed = false;  // inside an Update: something was changed since it was read
 };
+
+namespace {
+
+using Document = IniFile::Contents;
 
 std::string_view Trim(std::string_view s) {
   auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
@@ -73,6 +86,7 @@ std::optional<Document> Load(const std::string& path) {
     if (errno == ENOENT) return doc;
     return std::nullopt;
   }
+  doc.exists = true;
   std::string bytes;
   char buffer[4096];
   std::size_t n;
@@ -103,14 +117,49 @@ std::optional<Document> Load(const std::string& path) {
   return doc;
 }
 
+bool SaveBytes(const std::string& path, std::string_view bytes) {
+  AtomicFileWriter writer(path);
+  return writer.Open() && writer.Write(bytes.data(), bytes.size()) && writer.Commit();
+}
+
 bool Save(const std::string& path, const Document& doc) {
   std::string bytes;
   for (const Line& line : doc.lines) bytes += line.raw + line.ending;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  return SaveBytes(path, bytes);
 }
+
+// The advisory lock every copy takes around a read-modify-write of the file. It sits in its
+// own file because the profile itself is replaced by each write, and a lock on a replaced
+// file would guard nothing. Read access is enough for flock, so a lock file another user
+// made in a shared program folder still serves.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path) {
+    if (path.empty()) return;
+    const std::string lockPath = path + ".lock";
+    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd_ < 0) fd_ = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd_ < 0) return;
+    int result;
+    do {
+      result = ::flock(fd_, LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~FileLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  bool Held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
 
 // The first section of that name: the index of its header and the end of its lines.
 struct SectionSpan {
@@ -158,9 +207,61 @@ bool BreaksLine(std::string_view s) {
 
 }  // namespace
 
+bool IniFile::Apply(const std::function<Change(Contents&)>& change) {
+  if (held_) {
+    const Change result = change(*held_);
+    if (result == Change::kMade) held_->changed = true;
+    return result != Change::kRefused;
+  }
+  FileLock lock(path_);
+  if (!lock.Held()) return false;
+  std::optional<Document> doc = Load(path_);
+  if (!doc) return false;
+  switch (change(*doc)) {
+    case Change::kNone:
+      return true;
+    case Change::kMade:
+      return Save(path_, *doc);
+    case Change::kRefused:
+      break;
+  }
+  return false;
+}
+
+bool IniFile::Update(const std::function<void()>& edit) {
+  if (held_) {
+    edit();
+    return true;
+  }
+  FileLock lock(path_);
+  std::optional<Document> doc = Load(path_);
+  // A file that cannot be locked or read still gives its reads (or the defaults) to `edit`;
+  // only its changes are then lost, as any failed write is.
+  const bool writable = lock.Held() && doc.has_value();
+  if (!doc) doc.emplace();
+  held_ = &*doc;
+  edit();
+  held_ = nullptr;
+  return !doc->changed || (writable && Save(path_, *doc));
+}
+
+bool IniFile::CreateIfMissing(std::string_view bytes) {
+  FileLock lock(path_);
+  if (!lock.Held()) return false;
+  std::optional<Document> doc = Load(path_);
+  if (!doc) return false;
+  return doc->exists || SaveBytes(path_, bytes);
+}
+
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
-  std::optional<Document> doc = Load(path_);
+  // Without the lock: the file is only ever replaced whole, so a read sees one complete file.
+  std::optional<Document> loaded;
+  const Document* doc = held_;
+  if (!doc) {
+    loaded = Load(path_);
+    doc = loaded ? &*loaded : nullptr;
+  }
   if (doc) {
     if (auto span = FindSection(*doc, section)) {
       if (auto at = FindKey(*doc, *span, key)) return std::string(KeyOf(doc->lines[*at])->value);
@@ -175,57 +276,56 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
       Trim(key).empty() || Trim(key).front() == ';' || Trim(key).front() == '[') {
     return false;
   }
-  std::optional<Document> doc = Load(path_);
-  if (!doc) return false;
-
-  auto span = FindSection(*doc, section);
-  if (!span) {
-    auto header = MakeLine("[" + std::string(section) + "]");
+  return Apply([&](Document& doc) {
+    auto span = FindSection(doc, section);
+    if (!span) {
+      auto header = MakeLine("[" + std::string(section) + "]");
+      auto entry = MakeLine(std::string(key) + "=" + std::string(value));
+      if (!header || !entry) return Change::kRefused;
+      InsertLine(doc, doc.lines.size(), std::move(*header));
+      InsertLine(doc, doc.lines.size(), std::move(*entry));
+      return Change::kMade;
+    }
+    if (auto at = FindKey(doc, *span, key)) {
+      Line& line = doc.lines[*at];
+      // The key keeps the spelling it has in the file; only the value changes.
+      std::string existingKey(KeyOf(line)->key);
+      if (KeyOf(line)->value == value) return Change::kNone;
+      auto replacement = MakeLine(existingKey + "=" + std::string(value));
+      if (!replacement) return Change::kRefused;
+      line.raw = std::move(replacement->raw);
+      line.text = std::move(replacement->text);
+      return Change::kMade;
+    }
     auto entry = MakeLine(std::string(key) + "=" + std::string(value));
-    if (!header || !entry) return false;
-    InsertLine(*doc, doc->lines.size(), std::move(*header));
-    InsertLine(*doc, doc->lines.size(), std::move(*entry));
-    return Save(path_, *doc);
-  }
-  if (auto at = FindKey(*doc, *span, key)) {
-    Line& line = doc->lines[*at];
-    // The key keeps the spelling it has in the file; only the value changes.
-    std::string existingKey(KeyOf(line)->key);
-    if (KeyOf(line)->value == value) return true;
-    auto replacement = MakeLine(existingKey + "=" + std::string(value));
-    if (!replacement) return false;
-    line.raw = std::move(replacement->raw);
-    line.text = std::move(replacement->text);
-    return Save(path_, *doc);
-  }
-  auto entry = MakeLine(std::string(key) + "=" + std::string(value));
-  if (!entry) return false;
-  // After the section's last non-blank line, so blank lines keep separating sections.
-  std::size_t at = span->end;
-  while (at > span->header + 1 && Trim(doc->lines[at - 1].text).empty()) --at;
-  InsertLine(*doc, at, std::move(*entry));
-  return Save(path_, *doc);
+    if (!entry) return Change::kRefused;
+    // After the section's last non-blank line, so blank lines keep separating sections.
+    std::size_t at = span->end;
+    while (at > span->header + 1 && Trim(doc.lines[at - 1].text).empty()) --at;
+    InsertLine(doc, at, std::move(*entry));
+    return Change::kMade;
+  });
 }
 
 bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
-  std::optional<Document> doc = Load(path_);
-  if (!doc) return false;
-  auto span = FindSection(*doc, section);
-  if (!span) return true;
-  auto at = FindKey(*doc, *span, key);
-  if (!at) return true;
-  doc->lines.erase(doc->lines.begin() + static_cast<std::ptrdiff_t>(*at));
-  return Save(path_, *doc);
+  return Apply([&](Document& doc) {
+    auto span = FindSection(doc, section);
+    if (!span) return Change::kNone;
+    auto at = FindKey(doc, *span, key);
+    if (!at) return Change::kNone;
+    doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(*at));
+    return Change::kMade;
+  });
 }
 
 bool IniFile::DeleteSection(std::string_view section) {
-  std::optional<Document> doc = Load(path_);
-  if (!doc) return false;
-  auto span = FindSection(*doc, section);
-  if (!span) return true;
-  doc->lines.erase(doc->lines.begin() + static_cast<std::ptrdiff_t>(span->header),
-                   doc->lines.begin() + static_cast<std::ptrdiff_t>(span->end));
-  return Save(path_, *doc);
+  return Apply([&](Document& doc) {
+    auto span = FindSection(doc, section);
+    if (!span) return Change::kNone;
+    doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(span->header),
+                    doc.lines.begin() + static_cast<std::ptrdiff_t>(span->end));
+    return Change::kMade;
+  });
 }
 
 }  // namespace zel

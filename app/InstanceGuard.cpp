@@ -59,4 +59,12 @@ void InstanceGuard::Release() {
   fd_ = -1;
 }
 
+InstanceLockLocation UserInstanceLock(std::string_view name, std::string_view runtimeFolder,
+                                      unsigned userId) {
+  if (!runtimeFolder.empty() && runtimeFolder.front() == '/') {
+    return {std::string(runtimeFolder), std::string(name)};
+  }
+  return {InstanceGuard::kDefaultFolder, std::string(name) + "-" + std::to_string(userId)};
+}
+
 }  // namespace zel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zel {
 
@@ -32,5 +33,16 @@ class InstanceGuard {
   std::string path_;
   int fd_ = -1;
 };
+
+// Where a user's instance lock lives: like the named mutex it stands for, it belongs to the
+// user's session, so two users on one machine never exclude each other. In the user's
+// runtime folder ($XDG_RUNTIME_DIR, given as runtimeFolder when set and absolute) under
+// `name`; otherwise in /tmp under a name that carries the user id ("ZEL-1000").
+struct InstanceLockLocation {
+  std::string folder;
+  std::string name;
+};
+InstanceLockLocation UserInstanceLock(std::string_view name, std::string_view runtimeFolder,
+                                      unsigned userId);
 
 }  // namespace zel

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace zel {
@@ -49,6 +50,21 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
 
 bool Utf8ToCp932(std::string_view utf8, std::string& cp932) {
   return Convert(kCp932, kUtf8, utf8, cp932, false);
+}
+
+std::string FirstCharacterWithoutCp932(std::string_view utf8) {
+  std::string ignored;
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    // The length of a UTF-8 sequence from its lead byte; a stray byte counts alone.
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    length = std::min(length, utf8.size() - at);
+    const std::string_view character = utf8.substr(at, length);
+    if (!Utf8ToCp932(character, ignored)) return std::string(character);
+    at += length;
+  }
+  return {};
 }
 
 bool Cp932ToUtf8(std::string_view cp932, std::string& utf8) {

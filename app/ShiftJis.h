@@ -10,6 +10,8 @@ namespace zel {
 
 // False when a character has no CP932 form.
 bool Utf8ToCp932(std::string_view utf8, std::string& cp932);
+// The first character (as UTF-8) that has no CP932 form; empty when the whole text has one.
+std::string FirstCharacterWithoutCp932(std::string_view utf8);
 // False when the bytes are not valid CP932.
 bool Cp932ToUtf8(std::string_view cp932, std::string& utf8);
 // For showing texts of unknown origin: every byte that does not decode becomes "?".

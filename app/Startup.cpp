@@ -9,10 +9,6 @@
 
 namespace zel {
 
-namespace {
-constexpr const char* kConfigFileName = "ZEL.INI";
-}  // namespace
-
 std::string ExecutablePath() {
   std::vector<char> buffer(256);
   for (;;) {
@@ -23,13 +19,9 @@ std::string ExecutablePath() {
   }
 }
 
-std::string ConfigPathFor(const std::string& executablePath) {
-  std::size_t slash = executablePath.rfind('/');
-  if (slash == std::string::npos) return kConfigFileName;
-  return executablePath.substr(0, slash + 1) + kConfigFileName;
-}
+namespace {
 
-int ReadInstanceSetting(IniFile& profile) {
+int RepairAndReadInstanceSetting(IniFile& profile) {
   if (profile.ReadString("ZEL", "Version") != ProgramVersionText()) {
     profile.WriteString("ZEL", "Version", ProgramVersionText());
   }
@@ -43,8 +35,21 @@ int ReadInstanceSetting(IniFile& profile) {
   return static_cast<int>(count);
 }
 
-int LoadConfiguration(const std::string& executablePath) {
-  SetProfilePath(ConfigPathFor(executablePath));
+}  // namespace
+
+int ReadInstanceSetting(IniFile& profile) {
+  // One locked read-modify-write, so a copy starting at the same moment sees all or nothing.
+  int setting = 1;
+  profile.Update([&] { setting = RepairAndReadInstanceSetting(profile); });
+  return setting;
+}
+
+int LoadConfiguration(const std::string& executablePath, const ConfigEnvironment& env) {
+  const ProfileLocation location = LocateProfile(executablePath, env);
+  if (!location.portable && !location.path.empty()) {
+    PrepareUserProfile(location.path, SharedProfileTemplate(env));
+  }
+  SetProfilePath(location.path);
   IniFile profile = Profile();
   return ReadInstanceSetting(profile);
 }

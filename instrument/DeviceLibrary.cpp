@@ -20,6 +20,11 @@ Binding& TheBinding() {
   return binding;
 }
 
+DeviceLibraryStatus& TheStatus() {
+  static DeviceLibraryStatus status;
+  return status;
+}
+
 // The table's members in the order of kDriverEntryPointNames, so lookup and checks are one loop.
 template <typename Visit>
 void ForEachEntry(DriverEntryPoints& e, Visit visit) {
@@ -51,6 +56,8 @@ bool LoadDeviceLibrary() {
   if (b.bound) return true;
   const char* name = std::getenv(kDeviceLibraryVariable);
   if (name == nullptr || *name == '\0') name = kDeviceLibraryName;
+  DeviceLibraryStatus& status = TheStatus();
+  status = DeviceLibraryStatus{DeviceLibraryStatus::State::kNotFound, name, {}};
   void* library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return false;
   DriverEntryPoints entry;
@@ -58,11 +65,17 @@ bool LoadDeviceLibrary() {
     // Converting a data pointer from dlsym into a function pointer is what POSIX prescribes.
     fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(
         dlsym(library, kDriverEntryPointNames[index]));
+    if (fn == nullptr && status.missingEntry.empty()) {
+      status.missingEntry = kDriverEntryPointNames[index];
+    }
   });
   if (!Complete(entry)) {
+    status.state = DeviceLibraryStatus::State::kIncomplete;
     dlclose(library);
     return false;
   }
+  entry.setVidPid = reinterpret_cast<FtSetVidPidFn>(dlsym(library, kSetVidPidName));
+  status.state = DeviceLibraryStatus::State::kLoaded;
   b.library = library;
   b.entry = entry;
   b.bound = true;
@@ -74,6 +87,15 @@ bool FreeDeviceLibrary() {
   if (b.library != nullptr) dlclose(b.library);
   b = Binding{};
   return true;
+}
+
+const DeviceLibraryStatus& LastDeviceLibraryLoad() {
+  return TheStatus();
+}
+
+bool SetDriverUsbIds(uint16_t vendorId, uint16_t productId) {
+  const Binding& b = TheBinding();
+  return b.bound && b.entry.setVidPid != nullptr && b.entry.setVidPid(vendorId, productId) == kFtOk;
 }
 
 bool DeviceLibraryLoaded() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "instrument/DriverApi.h"
 
 namespace zel {
@@ -11,8 +14,22 @@ namespace zel {
 inline constexpr const char* kDeviceLibraryName = "libftd2xx.so";
 inline constexpr const char* kDeviceLibraryVariable = "ZEL_FTD2XX_LIBRARY";
 
+// What the last LoadDeviceLibrary found, kept after FreeDeviceLibrary so the program can say
+// why nothing can be output.
+struct DeviceLibraryStatus {
+  enum class State { kNotTried, kLoaded, kNotFound, kIncomplete };
+  State state = State::kNotTried;
+  std::string file;          // the library file asked for (kDeviceLibraryName or the variable)
+  std::string missingEntry;  // kIncomplete: the first entry point it lacks
+};
+
 // Binds the library; true at once when it is already bound.
 bool LoadDeviceLibrary();
+const DeviceLibraryStatus& LastDeviceLibraryLoad();
+
+// Tells the bound driver to list and open devices with these USB ids as well (FT_SetVIDPID).
+// False when nothing is bound, the driver has no such call, or the call fails.
+bool SetDriverUsbIds(uint16_t vendorId, uint16_t productId);
 // Releases the library (or an in-process binding); always true.
 bool FreeDeviceLibrary();
 bool DeviceLibraryLoaded();

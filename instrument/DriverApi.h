@@ -26,6 +26,9 @@ using FtEeReadFn = FtStatus (*)(FtHandle handle, void* programData);
 using FtEeUaSizeFn = FtStatus (*)(FtHandle handle, FtDword* size);
 using FtEeUaWriteFn = FtStatus (*)(FtHandle handle, uint8_t* data, FtDword length);
 using FtEeUaReadFn = FtStatus (*)(FtHandle handle, uint8_t* data, FtDword length, FtDword* read);
+// Optional: makes the Linux driver list and open devices with this vendor and product id too
+// (it knows only the bridge's default ids otherwise).
+using FtSetVidPidFn = FtStatus (*)(FtDword vendorId, FtDword productId);
 
 // The thirteen entry points the binding requires, in the order they are looked up.
 struct DriverEntryPoints {
@@ -42,12 +45,20 @@ struct DriverEntryPoints {
   FtEeUaSizeFn eeUaSize = nullptr;
   FtEeUaWriteFn eeUaWrite = nullptr;
   FtEeUaReadFn eeUaRead = nullptr;
+  // Not one of the thirteen: a library without it still binds.
+  FtSetVidPidFn setVidPid = nullptr;
 };
 
 inline constexpr const char* kDriverEntryPointNames[13] = {
     "FT_ListDevices", "FT_OpenEx",     "FT_Close",    "FT_ResetDevice", "FT_Purge",
     "FT_SetTimeouts", "FT_Write",      "FT_Read",     "FT_ReadEE",      "FT_EE_Read",
     "FT_EE_UASize",   "FT_EE_UAWrite", "FT_EE_UARead"};
+
+inline constexpr const char* kSetVidPidName = "FT_SetVIDPID";
+
+// The bridge's default USB ids, which the driver lists without being told.
+inline constexpr uint16_t kDefaultUsbVendorId = 0x0403;
+inline constexpr uint16_t kDefaultUsbProductId = 0x6001;
 
 // Flags and masks of the calls the link makes.
 inline constexpr FtDword kFtListNumberOnly = 0x80000000;

@@ -79,7 +79,7 @@ void SimulatedDriver::ApplySetup(Device& device, const SimulatedDeviceSpec& setu
 
 SimulatedDriver::Device* SimulatedDriver::Attached(FtDword index) {
   for (auto& d : devices_) {
-    if (d->setup.attached && index-- == 0) return d.get();
+    if (Listed(*d) && index-- == 0) return d.get();
   }
   return nullptr;
 }
@@ -89,6 +89,21 @@ SimulatedDriver::Device* SimulatedDriver::Open(FtHandle handle) {
     if (d.get() == handle && d->open) return d.get();
   }
   return nullptr;
+}
+
+bool SimulatedDriver::Listed(const Device& device) const {
+  const SimulatedDeviceSpec& s = device.setup;
+  const bool defaultIds = s.vendorId == kDefaultUsbVendorId && s.productId == kDefaultUsbProductId;
+  const bool toldIds = s.vendorId == toldVendorId_ && s.productId == toldProductId_;
+  return s.attached && (defaultIds || toldIds);
+}
+
+FtStatus SimulatedDriver::SetVidPid(FtDword vendorId, FtDword productId) {
+  std::lock_guard lock(mutex_);
+  if (vendorId > 0xFFFF || productId > 0xFFFF) return kFtInvalidParameter;
+  toldVendorId_ = vendorId;
+  toldProductId_ = productId;
+  return kFtOk;
 }
 
 FtStatus SimulatedDriver::Usable(FtHandle handle, Device*& device) {
@@ -106,7 +121,7 @@ FtStatus SimulatedDriver::ListDevices(void* arg1, void* arg2, FtDword flags) {
   if (flags == kFtListNumberOnly) {
     if (arg1 == nullptr) return kFtInvalidParameter;
     *static_cast<FtDword*>(arg1) = static_cast<FtDword>(std::count_if(
-        devices_.begin(), devices_.end(), [](const auto& d) { return d->setup.attached; }));
+        devices_.begin(), devices_.end(), [this](const auto& d) { return Listed(*d); }));
     return kFtOk;
   }
   const Device* d = Attached(static_cast<FtDword>(reinterpret_cast<intptr_t>(arg1)));
@@ -128,7 +143,7 @@ FtStatus SimulatedDriver::OpenEx(void* arg, FtDword flags, FtHandle* handle) {
   auto it = std::find_if(devices_.begin(), devices_.end(), [&](const auto& d) {
     const std::string& have =
         flags == kFtOpenBySerialNumber ? d->setup.serial : d->setup.description;
-    return d->setup.attached && have == wanted;
+    return Listed(*d) && have == wanted;
   });
   if (it == devices_.end()) return kFtDeviceNotFound;
   Device& d = **it;
@@ -359,6 +374,7 @@ DriverEntryPoints SimulatedDriverEntryPoints(SimulatedDriver& driver) {
   DriverEntryPoints e;
   e.listDevices = [](void* a, void* b, FtDword f) { return g_driver->ListDevices(a, b, f); };
   e.openEx = [](void* a, FtDword f, FtHandle* h) { return g_driver->OpenEx(a, f, h); };
+  e.setVidPid = [](FtDword v, FtDword p) { return g_driver->SetVidPid(v, p); };
   e.close = [](FtHandle h) { return g_driver->Close(h); };
   e.resetDevice = [](FtHandle h) { return g_driver->ResetDevice(h); };
   e.purge = [](FtHandle h, FtDword m) { return g_driver->Purge(h, m); };

@@ -42,6 +42,9 @@ class SimulatedDriver {
   FtStatus EeUaSize(FtHandle handle, FtDword* size);
   FtStatus EeUaWrite(FtHandle handle, const uint8_t* data, FtDword length);
   FtStatus EeUaRead(FtHandle handle, uint8_t* data, FtDword length, FtDword* read);
+  // As the Linux driver: a device with other than the bridge's default ids is listed and
+  // opened only once it was told them.
+  FtStatus SetVidPid(FtDword vendorId, FtDword productId);
 
   // The instrument behind the device with this serial number; null for none or a foreign device.
   SimulatedQdm359* Instrument(std::string_view serial);
@@ -56,6 +59,8 @@ class SimulatedDriver {
   struct Device;
   std::unique_ptr<Device> MakeDevice(const SimulatedDeviceSpec& setup);
   void ApplySetup(Device& device, const SimulatedDeviceSpec& setup);
+  // Attached, and with ids the driver lists.
+  bool Listed(const Device& device) const;
   Device* Attached(FtDword index);
   Device* Open(FtHandle handle);
   // The open device of this handle, if it is still plugged in; else the driver's status.
@@ -66,6 +71,8 @@ class SimulatedDriver {
   std::vector<std::unique_ptr<Device>> devices_;
   TraceSink trace_;
   std::mutex mutex_;
+  FtDword toldVendorId_ = kDefaultUsbVendorId;
+  FtDword toldProductId_ = kDefaultUsbProductId;
 };
 
 // A table of plain functions forwarding to `driver`, for binding the simulated bus in-process

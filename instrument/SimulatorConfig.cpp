@@ -37,6 +37,17 @@ bool Flag(std::string_view text, bool& value) {
   return false;
 }
 
+// "VVVV:PPPP", four hex digits each.
+bool UsbId(std::string_view text, uint16_t& vendor, uint16_t& product) {
+  const auto colon = text.find(':');
+  if (colon != 4 || text.size() != 9) return false;
+  auto hex = [](std::string_view t, uint16_t& value) {
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value, 16);
+    return ec == std::errc() && end == t.data() + t.size();
+  };
+  return hex(text.substr(0, 4), vendor) && hex(text.substr(5), product);
+}
+
 bool Points(std::string_view text, uint16_t& codeA, uint16_t& codeB, double& voltsA,
             double& voltsB) {
   const auto w = Words(text);
@@ -64,6 +75,7 @@ bool ApplyKey(std::string_view key, std::string_view value, SimulatedDeviceSpec&
   if (key == "description") return d.description = value, true;
   if (key == "attached") return Flag(value, d.attached);
   if (key == "p-in") return Flag(value, d.portIn);
+  if (key == "usb-id") return UsbId(value, d.vendorId, d.productId);
   if (key == "firmware") return Number(value, d.firmwareVersion) && d.firmwareVersion < 16;
   if (key == "trigger") {
     if (value == "none") return d.trigger.reset(), true;

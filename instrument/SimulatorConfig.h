@@ -30,6 +30,8 @@ struct SimulatedDeviceSpec {
   FtStatus serialStatus = kFtOk;  // listing this device's serial number fails with this status
   uint32_t shortWriteCall = 0;    // this write delivers only half its bytes
   uint32_t shortReadCall = 0;     // this read returns one byte less than asked
+  uint16_t vendorId = kDefaultUsbVendorId;    // a bridge with its own ids is listed only after
+  uint16_t productId = kDefaultUsbProductId;  // FT_SetVIDPID named them
   // A link that takes time: bytes move at this many per second (0: at once), and every reply
   // arrives this many milliseconds after the frame it answers. With either set, a read also
   // waits out its timeout for a reply that does not come, and a write that cannot finish
@@ -60,6 +62,7 @@ CalibrationRecord DefaultCalibrationRecord();
 //   fail-open|fail-reset|fail-purge|fail-timeouts|fail-serial = <driver status>
 //   short-write = N   short-read = N   no-echo = N   silent-after = N
 //   link-rate = BYTES_PER_SECOND   reply-delay = MS
+//   usb-id = VVVV:PPPP            the bridge's vendor and product id, hex (default 0403:6001)
 // Returns false with a message naming the line when something cannot be read.
 bool ParseSimulatorConfig(std::string_view text, std::vector<SimulatedDeviceSpec>& devices,
                           std::string& error);

@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing ZEL need, but only those missing.
+# Installs the Debian packages that building and running ZEL need, but only those missing.
+# scripts/setup.sh [run|test|package]: the test command also gets the test libraries and the
+# test locale, the package command the tools that make the Debian package.
 set -euo pipefail
+
+mode=${1:-run}
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libxkbcommon-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-svg-dev libxkbcommon-dev
   libmuparser-dev libfftw3-dev
-  fonts-ipafont-gothic locales
-  xvfb xauth
-  libsndfile1-dev qt6-svg-dev poppler-utils
+  fonts-ipafont-gothic qt6-translations-l10n
+  libsndfile1-dev
 )
+case "$mode" in
+  test)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev locales xvfb xauth poppler-utils)
+    ;;
+  package)
+    packages+=(dpkg-dev file help2man)
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,7 +40,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The number conversions are tested under a decimal-comma locale.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if [ "$mode" = test ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   "${sudo_cmd[@]}" sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
   grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
   "${sudo_cmd[@]}" locale-gen >/dev/null

@@ -1,5 +1,6 @@
-// The simulated QDM-359 as a stand-in for the driver library: the thirteen entry points with
-// the driver's names and types, forwarding to one SimulatedDriver. The bus is read when the
+// The simulated QDM-359 as a stand-in for the driver library: the thirteen entry points (and
+// the optional FT_SetVIDPID) with the driver's names and types, forwarding to one
+// SimulatedDriver. The bus is read when the
 // library is loaded, from the file named by QDM359_SIM_CONFIG (one healthy QDM-359 without
 // it), and read again whenever that file changes on disk, so devices can be unplugged,
 // replugged or slowed down while a program runs; what the instruments receive is written to
@@ -160,6 +161,9 @@ FtStatus FT_EE_UAWrite(FtHandle handle, uint8_t* data, FtDword length) {
 }
 FtStatus FT_EE_UARead(FtHandle handle, uint8_t* data, FtDword length, FtDword* read) {
   return Driver().EeUaRead(handle, data, length, read);
+}
+FtStatus FT_SetVIDPID(FtDword vendorId, FtDword productId) {
+  return Driver().SetVidPid(vendorId, productId);
 }
 
 }  // extern "C"

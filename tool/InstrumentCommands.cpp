@@ -2,6 +2,9 @@
 // the output window.
 #include <array>
 
+#include "app/ProfileLocation.h"
+#include "app/Startup.h"
+#include "app/UsbIdsSetting.h"
 #include "instrument/DeviceLibrary.h"
 #include "instrument/OutputSession.h"
 #include "model/NumericText.h"
@@ -27,7 +30,14 @@ std::string Step(const char* step, uint32_t status) {
 }
 
 bool LoadDriver() {
-  if (LoadDeviceLibrary()) return true;
+  if (LoadDeviceLibrary()) {
+    // The bridge's own USB ids from the program's settings, as the window uses them.
+    const ProfileLocation profile =
+        LocateProfile(ExecutablePath(), ConfigEnvironment::FromProcess());
+    if (const auto ids = ReadUsbIds(IniFile(profile.path)))
+      SetDriverUsbIds(ids->vendor, ids->product);
+    return true;
+  }
   Refuse(std::string("the driver library cannot be loaded (") + kDeviceLibraryName +
          ", or the file named by " + kDeviceLibraryVariable + ")");
   return false;

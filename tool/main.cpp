@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppInfo.h"
 #include "tool/ToolCommand.h"
 #include "tool/ToolDocument.h"
 
@@ -21,7 +22,8 @@ std::vector<ToolCommand> AllCommands() {
 std::string ToolHelp(const std::vector<ToolCommand>& commands) {
   std::string text =
       "usage: zeltool COMMAND [ARGUMENTS] [OPTIONS]\n"
-      "       zeltool COMMAND --help\n\n"
+      "       zeltool COMMAND --help\n"
+      "       zeltool --version\n\n"
       "Creates, edits and inspects ZEL waveform files (.zel) and drives the QDM-359,\n"
       "computing exactly what the program's dialogs compute.\n\n"
       "Commands:\n";
@@ -60,6 +62,11 @@ int Main(const std::vector<std::string>& args) {
   if (args.empty()) {
     std::fputs(ToolHelp(commands).c_str(), stderr);
     return kExitUsage;
+  }
+  if (args[0] == "--version" && args.size() == 1) {
+    return Print(std::string("zeltool ") + ProgramVersionText() +
+                 "\nCopyright (c) 2026 The ZEL developers. MIT License.\n"),
+           kExitOk;
   }
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     if (args.size() == 2) {

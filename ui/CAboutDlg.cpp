@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "app/AppInfo.h"
+#include "instrument/DriverStateText.h"
 #include "ui/DialogUnits.h"
 #include "ui/ToolbarIcons.h"
 
@@ -33,7 +34,17 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-  setFixedSize(du.X(275), du.Y(55));
+  // Without the driver library the box also says why nothing can be output.
+  const QString driverState = QString::fromStdString(DriverStateText(LastDeviceLibraryLoad()));
+  if (driverState.isEmpty()) {
+    setFixedSize(du.X(275), du.Y(55));
+    return;
+  }
+  auto* driver = new QLabel(driverState, this);
+  driver->setObjectName(QStringLiteral("driverState"));
+  driver->setWordWrap(true);
+  driver->setGeometry(du.Rect(40, 40, 226, 30));
+  setFixedSize(du.X(275), du.Y(75));
 }
 
 }  // namespace zel

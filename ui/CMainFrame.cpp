@@ -27,8 +27,10 @@
 #include <vector>
 
 #include "app/AppInfo.h"
+#include "app/UsbIdsSetting.h"
 #include "file/WaveformFile.h"
 #include "instrument/DeviceLibrary.h"
+#include "instrument/DriverStateText.h"
 #include "instrument/dialogs/COutputDlg.h"
 #include "instrument/dialogs/InstrumentBinding.h"
 #include "model/CTAMDoc.h"
@@ -94,6 +96,16 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), doc_(std::make_un
   // window system's idle moment) and before any menu opens.
   qApp->installEventFilter(this);
   deviceLibraryLoaded_ = LoadDeviceLibrary();
+  if (deviceLibraryLoaded_) {
+    // A bridge with its own USB ids is only listed once the driver has been told them.
+    if (const auto ids = ReadUsbIds(Profile())) SetDriverUsbIds(ids->vendor, ids->product);
+  } else {
+    // The output command stays grey; its prompt and tip say why.
+    const QString why = QString::fromStdString(DriverStateText(LastDeviceLibraryLoad()));
+    QAction* output = commands_->Action(32771);
+    output->setStatusTip(why);
+    output->setToolTip(why);
+  }
   UpdateCommands();
 }
 

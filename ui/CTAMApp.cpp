@@ -1,7 +1,10 @@
 #include "ui/CTAMApp.h"
 
+#include <unistd.h>
+
 #include <QMessageBox>
 #include <QString>
+#include <cstdlib>
 
 #include "app/Startup.h"
 #include "ui/CMainFrame.h"
@@ -11,17 +14,26 @@ namespace zel {
 namespace {
 // The name every copy of the program locks.
 constexpr const char* kInstanceName = "ZEL";
+
+CTAMApp::Environment ProcessEnvironment() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const InstanceLockLocation lock =
+      UserInstanceLock(kInstanceName, runtime ? runtime : "", getuid());
+  return {ExecutablePath(), lock.folder, {}, ConfigEnvironment::FromProcess(), lock.name};
+}
+
 }  // namespace
 
-CTAMApp::CTAMApp() : CTAMApp(Environment{ExecutablePath(), InstanceGuard::kDefaultFolder, {}}) {}
+CTAMApp::CTAMApp() : CTAMApp(ProcessEnvironment()) {}
 
 CTAMApp::CTAMApp(Environment environment)
-    : environment_(std::move(environment)), instanceMutex_(kInstanceName, environment_.lockFolder) {
+    : environment_(std::move(environment)),
+      instanceMutex_(environment_.lockName, environment_.lockFolder) {
   if (!environment_.startMainWindow) environment_.startMainWindow = StartMainWindow;
 }
 
 bool CTAMApp::InitInstance(const QStringList& commandLine) {
-  instanceSetting_ = LoadConfiguration(environment_.executablePath);
+  instanceSetting_ = LoadConfiguration(environment_.executablePath, environment_.config);
 
   // A lock that cannot be opened at all does not stop the program: the guard only exists
   // to keep a second copy from competing for the one instrument.

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "app/InstanceGuard.h"
+#include "app/ProfileLocation.h"
 
 namespace zel {
 
-// The application object: reads and repairs the configuration beside the executable,
+// The application object: finds, reads and repairs the configuration,
 // keeps a second copy from running when only one may, and hands over to the main window.
 // The Qt application object itself is created by main; this class holds the start-up and
 // shut-down work so that tests can run it against a temporary folder.
@@ -17,12 +18,15 @@ class CTAMApp {
   using MainWindowStart = std::function<bool(int instanceSetting, const QStringList& commandLine)>;
 
   struct Environment {
-    std::string executablePath;  // the configuration file sits beside it
+    std::string executablePath;  // a configuration file beside it makes the copy portable
     std::string lockFolder = InstanceGuard::kDefaultFolder;
     MainWindowStart startMainWindow;
+    ConfigEnvironment config;  // where the user's configuration is otherwise
+    std::string lockName = "ZEL";
   };
 
-  // The running program: its own executable, the machine-wide lock, StartMainWindow.
+  // The running program: its own executable, the user's configuration folder and instance
+  // lock, StartMainWindow.
   CTAMApp();
   explicit CTAMApp(Environment environment);
 

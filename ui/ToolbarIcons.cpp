@@ -4,8 +4,15 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QSvgRenderer>
 #include <cmath>
 #include <functional>
+
+// The program icon is the same drawing that is installed for the desktop (ui/zel.svg); a
+// resource inside a static library must be pulled in by name.
+static void InitProgramIconResource() {
+  Q_INIT_RESOURCE(ProgramIcon);
+}
 
 namespace zel {
 namespace {
@@ -247,23 +254,17 @@ QIcon ToolbarIcon(const QString& name) {
 }
 
 QIcon ProgramIcon() {
-  return Draw([](QPainter& p) {
-    p.setPen(QPen(kInk, 1));
-    p.setBrush(QColor(30, 40, 60));
-    p.drawRoundedRect(QRectF(0.5, 1.5, 15, 13), 2, 2);
-    QPainterPath path;
-    for (int i = 0; i <= 30; ++i) {
-      const double x = 2.0 + 12.0 * i / 30.0;
-      const double y = 8.0 - 4.0 * std::sin(2 * M_PI * i / 30.0);
-      if (i == 0)
-        path.moveTo(x, y);
-      else
-        path.lineTo(x, y);
-    }
-    p.setPen(QPen(QColor(90, 200, 255), 1.6));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-  });
+  InitProgramIconResource();
+  QSvgRenderer drawing(QStringLiteral(":/zel.svg"));
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    drawing.render(&p);
+    icon.addPixmap(pixmap);
+  }
+  return icon;
 }
 
 }  // namespace zel

@@ -10,7 +10,8 @@ namespace zel {
 // shape of each waveform kind, magnifiers for the zoom commands, a plug for output.
 QIcon ToolbarIcon(const QString& name);
 
-// The window icon and the About box's picture: a blue waveform on a screen.
+// The window icon and the About box's picture: a blue waveform on a screen, drawn from the
+// scalable icon installed for the desktop.
 QIcon ProgramIcon();
 
 }  // namespace zel

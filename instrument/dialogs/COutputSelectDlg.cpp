@@ -4,11 +4,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidget>
 
+#include "app/ShiftJis.h"
 #include "ui/DialogUnits.h"
 
 namespace zel {
@@ -112,6 +114,25 @@ void COutputSelectDlg::keyPressEvent(QKeyEvent* event) {
   // Enter is swallowed in the program's dialogs; only the OK button chooses.
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
   QDialog::keyPressEvent(event);
+}
+
+void COutputSelectDlg::done(int result) {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const std::string character = FirstCharacterWithoutCp932(entries_[i].name);
+    if (character.empty()) continue;
+    QMessageBox box(
+        QMessageBox::Warning, QStringLiteral("ZEL"),
+        QStringLiteral("表示名「%1」には保存できない文字「%2」が含まれています。\n"
+                       "シフトJISで表せる文字に変えてください。")
+            .arg(QString::fromStdString(entries_[i].name), QString::fromStdString(character)),
+        QMessageBox::Ok, this);
+    box.exec();
+    list_->setCurrentItem(list_->topLevelItem(static_cast<int>(i)));
+    nameEdit_->setFocus();
+    nameEdit_->selectAll();
+    return;
+  }
+  QDialog::done(result);
 }
 
 void COutputSelectDlg::Select(int index) {

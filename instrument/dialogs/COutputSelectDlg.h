@@ -13,7 +13,9 @@ namespace zel {
 
 // "QDM-359指定": lists the remembered instruments and the attached ones (attached in red),
 // lets the user give the selected one a display name and choose it with OK, or choose none
-// with "指定なし". The list, with every name edited, is kept for the caller either way.
+// with "指定なし". The list, with every name edited, is kept for the caller either way, so the
+// dialog does not close while a display name holds a character the configuration file
+// (CP932) cannot store: it says so and puts the user back on that name.
 class COutputSelectDlg : public QDialog {
   Q_OBJECT
 
@@ -25,6 +27,8 @@ class COutputSelectDlg : public QDialog {
 
   const std::vector<InstrumentEntry>& Entries() const { return entries_; }
   int Selected() const { return selected_; }
+
+  void done(int result) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

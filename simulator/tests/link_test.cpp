@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "SimulatorFixture.h"
+#include "instrument/SimulatedDriver.h"
 #include "instrument/UsbLink.h"
 
 namespace zel {
@@ -74,6 +75,43 @@ TEST_F(SimulatorTest, ListsOnlyInstrumentsWithReadableSerialsIntoTheSlots) {
     for (auto& s : storage) EXPECT_EQ(std::string(s.data() + kSerialSlotBytes, 4), "####");
     FreeDeviceLibrary();
   }
+}
+
+// A bridge with its own USB ids is invisible to the Linux driver until FT_SetVIDPID names
+// them; the default ids stay listed as well.
+TEST_F(SimulatorTest, OwnUsbIdsAreListedOnceTheDriverIsToldThem) {
+  Load(
+      "[device]\nserial = Q1\n[device]\nserial = Q2\nusb-id = 0403:6015\n"
+      "[device]\nserial = Q3\nusb-id = 1234:ABCD\n");
+  auto listed = [] {
+    std::vector<std::array<char, kSerialSlotBytes>> storage(4);
+    std::vector<char*> slots;
+    for (auto& s : storage) slots.push_back(s.data());
+    slots.push_back(nullptr);
+    uint32_t count = 0;
+    EXPECT_EQ(ListInstruments(slots.data(), &count), LinkOk);
+    std::vector<std::string> serials;
+    for (uint32_t i = 0; i < count; ++i) serials.emplace_back(slots[i]);
+    return serials;
+  };
+  EXPECT_EQ(listed(), std::vector<std::string>{"Q1"});
+  DeviceHandle handle = nullptr;
+  EXPECT_EQ(OpenInstrument("Q2", &handle), kFtDeviceNotFound);
+
+  ASSERT_TRUE(SetDriverUsbIds(0x0403, 0x6015));
+  EXPECT_EQ(listed(), (std::vector<std::string>{"Q1", "Q2"}));
+  ASSERT_EQ(OpenInstrument("Q2", &handle), LinkOk);
+  CloseInstrument(handle);
+}
+
+TEST(DeviceLibrary, TheUsbIdCallIsOptional) {
+  SimulatedDriver driver({SimulatedDeviceSpec()});
+  DriverEntryPoints entry = SimulatedDriverEntryPoints(driver);
+  entry.setVidPid = nullptr;
+  ASSERT_TRUE(BindDriverEntryPoints(entry));
+  EXPECT_FALSE(SetDriverUsbIds(0x0403, 0x6015));
+  FreeDeviceLibrary();
+  EXPECT_FALSE(SetDriverUsbIds(0x0403, 0x6015));
 }
 
 TEST_F(SimulatorTest, OpensBySerialOrFirstByDescriptionAndPreparesTheDevice) {

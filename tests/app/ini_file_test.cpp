@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/IniFile.h"
 #include "app/ShiftJis.h"
@@ -142,6 +144,82 @@ TEST_F(IniFileTest, UnwritableFolderFailsQuietly) {
   EXPECT_FALSE(ini.WriteString("ZEL", "Version", "1.0"));
 }
 
+// Copies of the program started together each write their own keys into the one file, while
+// another copy keeps reading: no write is lost and no reader ever sees a partial file.
+TEST_F(IniFileTest, ConcurrentWritersLoseNothingAndReadersSeeWholeFiles) {
+  constexpr int kWriters = 10;
+  constexpr int kKeysEach = 12;
+  TempFolder::Write(path_, "[ZEL]\r\nVersion=1.0\r\n[QDM-359]\r\nMaxNumber=3\r\n");
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      IniFile ini(path_);
+      bool ok = true;
+      for (int k = 0; k < kKeysEach; ++k) {
+        const std::string value = std::to_string(w * 1000 + k);
+        // Half into a section of its own, half into one all writers share.
+        ok = ini.WriteString("Writer" + std::to_string(w), "Key" + std::to_string(k), value) && ok;
+        ok = ini.WriteString("Shared", "W" + std::to_string(w) + "K" + std::to_string(k), value) &&
+             ok;
+      }
+      _exit(ok ? 0 : 1);
+    }
+    writers.push_back(pid);
+  }
+  IniFile reader(path_);
+  int partialReads = 0;
+  int finished = 0;
+  while (finished < kWriters) {
+    if (reader.ReadString("QDM-359", "MaxNumber") != "3") ++partialReads;
+    int status = 0;
+    const pid_t done = waitpid(-1, &status, WNOHANG);
+    if (done > 0) {
+      ++finished;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+    }
+  }
+  EXPECT_EQ(partialReads, 0);
+  for (int w = 0; w < kWriters; ++w) {
+    for (int k = 0; k < kKeysEach; ++k) {
+      const std::string value = std::to_string(w * 1000 + k);
+      EXPECT_EQ(reader.ReadString("Writer" + std::to_string(w), "Key" + std::to_string(k)), value);
+      EXPECT_EQ(reader.ReadString("Shared", "W" + std::to_string(w) + "K" + std::to_string(k)),
+                value);
+    }
+  }
+  EXPECT_EQ(reader.ReadString("ZEL", "Version"), "1.0");
+}
+
+TEST_F(IniFileTest, UpdateReadsAndWritesTheFileOnce) {
+  TempFolder::Write(path_, "[A]\nx=1\n");
+  const auto before = std::filesystem::last_write_time(path_);
+  IniFile ini(path_);
+  // Nothing changed: the file is not rewritten.
+  EXPECT_TRUE(ini.Update([&] { EXPECT_EQ(ini.ReadString("A", "x"), "1"); }));
+  EXPECT_EQ(std::filesystem::last_write_time(path_), before);
+
+  EXPECT_TRUE(ini.Update([&] {
+    EXPECT_TRUE(ini.WriteString("A", "y", "2"));
+    // Reads inside see the changes made so far.
+    EXPECT_EQ(ini.ReadString("A", "y"), "2");
+    EXPECT_TRUE(ini.DeleteSection("A"));
+    EXPECT_TRUE(ini.WriteString("B", "z", "3"));
+    EXPECT_FALSE(ini.WriteString("B", "bad", "\xF0\x9F\x98\x80"));
+    // Nothing is on disk until the update ends.
+    EXPECT_EQ(TempFolder::Read(path_), "[A]\nx=1\n");
+  }));
+  EXPECT_EQ(TempFolder::Read(path_), "[B]\nz=3\n");
+}
+
+TEST_F(IniFileTest, CreateIfMissingNeverReplacesAFile) {
+  IniFile ini(path_);
+  EXPECT_TRUE(ini.CreateIfMissing("[QDM-359]\r\nMaxNumber=4\r\n"));
+  EXPECT_TRUE(ini.CreateIfMissing("[QDM-359]\r\nMaxNumber=9\r\n"));
+  EXPECT_EQ(TempFolder::Read(path_), "[QDM-359]\r\nMaxNumber=4\r\n");
+}
+
 TEST(ShiftJis, RoundTripsJapaneseAndRefusesWhatItCannotMap) {
   const std::string text = "既に起動しています。～ｶﾀｶﾅ";
   std::string cp932, back;
@@ -154,6 +232,10 @@ TEST(ShiftJis, RoundTripsJapaneseAndRefusesWhatItCannotMap) {
   EXPECT_FALSE(Cp932ToUtf8("A\x82", back));  // lead byte cut off
   EXPECT_EQ(Cp932ToUtf8Lossy("A\x82"), "A?");
   EXPECT_EQ(Cp932ToUtf8Lossy("\xA0z"), "?z");
+
+  EXPECT_EQ(FirstCharacterWithoutCp932("実験台 ～ ｶﾀｶﾅ ①"), "");
+  EXPECT_EQ(FirstCharacterWithoutCp932("Café"), "é");
+  EXPECT_EQ(FirstCharacterWithoutCp932("A\xF0\x9F\x98\x80ü"), "\xF0\x9F\x98\x80");
 }
 
 }  // namespace

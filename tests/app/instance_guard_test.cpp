@@ -82,5 +82,34 @@ TEST(InstanceGuard, ReportsALockFileItCannotOpen) {
   EXPECT_FALSE(std::filesystem::exists(folder.File("elsewhere")));
 }
 
+// Each user's copies exclude each other, never another user's: the lock lives in the user's
+// runtime folder, or under a name carrying the user id in /tmp when there is none.
+TEST(InstanceGuard, LockIsPerUser) {
+  struct Case {
+    const char* runtimeFolder;
+    unsigned userId;
+    const char* folder;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"/run/user/1000", 1000, "/run/user/1000", "ZEL"},
+      {"", 1000, "/tmp", "ZEL-1000"},
+      {"", 1001, "/tmp", "ZEL-1001"},
+      {"run/user/5", 5, "/tmp", "ZEL-5"},  // a relative runtime folder is not used
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.runtimeFolder);
+    const InstanceLockLocation at = UserInstanceLock("ZEL", c.runtimeFolder, c.userId);
+    EXPECT_EQ(at.folder, c.folder);
+    EXPECT_EQ(at.name, c.name);
+  }
+  // Two users sharing /tmp: both copies run.
+  TempFolder folder;
+  InstanceGuard first(UserInstanceLock("ZEL", "", 1000).name, folder.Path());
+  InstanceGuard second(UserInstanceLock("ZEL", "", 1001).name, folder.Path());
+  EXPECT_EQ(first.Acquire(), Result::kAcquired);
+  EXPECT_EQ(second.Acquire(), Result::kAcquired);
+}
+
 }  // namespace
 }  // namespace zel

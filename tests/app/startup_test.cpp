@@ -6,15 +6,13 @@
 #include <string>
 
 #include "app/AppInfo.h"
+#include "app/UsbIdsSetting.h"
 #include "tests/app/TempFolder.h"
 
 namespace zel {
 namespace {
 
-TEST(Startup, ConfigFileSitsBesideTheExecutable) {
-  EXPECT_EQ(ConfigPathFor("/opt/zel/bin/zel"), "/opt/zel/bin/ZEL.INI");
-  EXPECT_EQ(ConfigPathFor("/zel.bin"), "/ZEL.INI");
-  EXPECT_EQ(ConfigPathFor("zel"), "ZEL.INI");
+TEST(Startup, ExecutablePathIsThisProgram) {
   std::string self = ExecutablePath();
   ASSERT_FALSE(self.empty());
   EXPECT_EQ(self.front(), '/');
@@ -23,7 +21,7 @@ TEST(Startup, ConfigFileSitsBesideTheExecutable) {
 
 struct ConfigCase {
   const char* name;
-  std::optional<std::string> fileBefore;  // nullopt: no file
+  std::optional<std::string> fileBefore;  // nullopt: no file beside the executable
   int instanceSetting;
   std::string fileAfter;
 };
@@ -48,9 +46,12 @@ TEST(Startup, RepairsTheConfigurationAndReadsTheInstanceSetting) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
-    std::string path = folder.File("ZEL.INI");
+    const ConfigEnvironment env{folder.File("home"), "", folder.File("etc")};
+    // A file beside the executable is used where it is; without one the user's own is made.
+    std::string path =
+        c.fileBefore ? folder.File("ZEL.INI") : folder.File("home/.config/zel/ZEL.INI");
     if (c.fileBefore) TempFolder::Write(path, *c.fileBefore);
-    EXPECT_EQ(LoadConfiguration(folder.File("zel")), c.instanceSetting);
+    EXPECT_EQ(LoadConfiguration(folder.File("zel"), env), c.instanceSetting);
     EXPECT_EQ(ProfilePath(), path);
     EXPECT_EQ(TempFolder::Read(path), c.fileAfter);
   }
@@ -58,7 +59,37 @@ TEST(Startup, RepairsTheConfigurationAndReadsTheInstanceSetting) {
 
 TEST(Startup, UnwritableConfigurationStillStartsAsSingleInstance) {
   TempFolder folder;
-  EXPECT_EQ(LoadConfiguration(folder.File("missing/zel")), 1);
+  TempFolder::Write(folder.File("home"), "a file where the home folder should be");
+  EXPECT_EQ(LoadConfiguration(folder.File("bin/zel"), {folder.File("home"), "", ""}), 1);
+  EXPECT_EQ(LoadConfiguration(folder.File("bin/zel"), {"", "", ""}), 1);
+  EXPECT_EQ(ProfilePath(), "");
+}
+
+TEST(Startup, CustomUsbIdsAreHexAndNeedBothKeys) {
+  struct Case {
+    const char* text;
+    bool set;
+    uint16_t vendor, product;
+  };
+  const Case cases[] = {
+      {"VID=0403\nPID=6015\n", true, 0x0403, 0x6015},
+      {"vid = 0x1A2b\npid=FFFF\n", true, 0x1A2B, 0xFFFF},
+      {"VID=0403\n", false, 0, 0},
+      {"VID=0403\nPID=16015\n", false, 0, 0},
+      {"VID=04G3\nPID=6015\n", false, 0, 0},
+      {"VID=-403\nPID=6015\n", false, 0, 0},
+      {"VID=\nPID=6015\n", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TempFolder folder;
+    TempFolder::Write(folder.File("ZEL.INI"), std::string("[QDM-359]\n") + c.text);
+    const auto ids = ReadUsbIds(IniFile(folder.File("ZEL.INI")));
+    ASSERT_EQ(ids.has_value(), c.set);
+    if (!ids) continue;
+    EXPECT_EQ(ids->vendor, c.vendor);
+    EXPECT_EQ(ids->product, c.product);
+  }
 }
 
 TEST(AppInfo, TagKeepsItsFirstSixteenBytes) {

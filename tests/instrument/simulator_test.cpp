@@ -21,7 +21,8 @@ TEST(SimulatorConfig, ReadsDevicesAndNamesTheLineItCannotRead) {
   ASSERT_TRUE(
       ParseSimulatorConfig("# two\n[device]\n serial = A1 \ndescription = FT232R USB UART\n"
                            "[device]\nserial=Q2\ncalibration.range0 = 1 4000 -4.5 4.5\n"
-                           "checksum = bad\nfail-reset = 4\ntrigger = falling\n",
+                           "checksum = bad\nfail-reset = 4\ntrigger = falling\n"
+                           "usb-id = 0403:6015\n",
                            devices, error));
   ASSERT_EQ(devices.size(), 2u);
   EXPECT_EQ(devices[0].serial, "A1");
@@ -34,6 +35,10 @@ TEST(SimulatorConfig, ReadsDevicesAndNamesTheLineItCannotRead) {
             static_cast<uint16_t>(devices[1].calibration.ComputeChecksum() + 1));
   EXPECT_EQ(devices[1].resetStatus, 4u);
   EXPECT_EQ(devices[1].trigger, TriggerEdge::Falling);
+  EXPECT_EQ(devices[0].vendorId, 0x0403);
+  EXPECT_EQ(devices[0].productId, 0x6001);
+  EXPECT_EQ(devices[1].vendorId, 0x0403);
+  EXPECT_EQ(devices[1].productId, 0x6015);
 
   ASSERT_TRUE(ParseSimulatorConfig("\n# nothing\n", devices, error));
   ASSERT_EQ(devices.size(), 1u) << "one healthy instrument";
@@ -47,6 +52,9 @@ TEST(SimulatorConfig, ReadsDevicesAndNamesTheLineItCannotRead) {
       {"[device]\n\ncalibration.range1 = 1 2 3\n", "line 3: cannot read"},
       {"[device]\nspeed = 9600\n", "line 2: cannot read"},
       {"[device]\nshort-write = -1\n", "line 2: cannot read"},
+      {"[device]\nusb-id = 403:6015\n", "line 2: cannot read"},
+      {"[device]\nusb-id = 0403-6015\n", "line 2: cannot read"},
+      {"[device]\nusb-id = 0403:60G5\n", "line 2: cannot read"},
   };
   for (const auto& c : bad) {
     EXPECT_FALSE(ParseSimulatorConfig(c.text, devices, error)) << c.text;

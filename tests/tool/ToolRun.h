@@ -43,6 +43,8 @@ class ToolTest : public ::testing::Test {
     const pid_t pid = fork();
     if (pid == 0) {
       if (chdir(dir_.c_str()) != 0) _exit(126);
+      // Settings of the test's own, never the user's.
+      setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
       for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
       if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
       std::vector<char*> argv = {const_cast<char*>(ZELTOOL_PROGRAM)};

@@ -1,5 +1,7 @@
 // zeltool against the simulated QDM-359 library: listing, a transfer with the file's output
 // settings and range followed by a start, P-OUT and the refusals.
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "instrument/Calibration.h"
@@ -32,6 +34,23 @@ class ZeltoolInstrument : public ToolTest {
     return lines;
   }
 };
+
+// An instrument whose bridge has its own USB ids is listed once ZEL.INI names them.
+TEST_F(ZeltoolInstrument, OwnUsbIdsFromTheSettings) {
+  std::ofstream(Path("sim.conf"), std::ios::app) << "[device]\nserial = QD000003\n"
+                                                    "usb-id = 0403:6015\n";
+  EXPECT_EQ(Instrument({"devices"}).out, "QD000001\nQD000002\n");
+  std::filesystem::create_directories(Path("config/zel"));
+  std::ofstream(Path("config/zel/ZEL.INI"))
+      << "[QDM-359]\r\nMaxNumber=1\r\nVID=0403\r\nPID=6015\r\n";
+  EXPECT_EQ(Instrument({"devices"}).out, "QD000001\nQD000002\nQD000003\n");
+}
+
+TEST_F(ZeltoolInstrument, VersionWithoutADisplay) {
+  const ToolOutcome version = Run({"--version"}, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ""}});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.substr(0, version.out.find('\n')), "zeltool 1.0");
+}
 
 TEST_F(ZeltoolInstrument, UploadsWithTheFilesSettingsAndStarts) {
   EXPECT_EQ(Instrument({"devices"}).out, "QD000001\nQD000002\n");

@@ -37,10 +37,13 @@ class CTAMAppTest : public QObject {
   }
 
   CTAMApp::Environment Environment() {
-    return {Folder() + "/zel", Folder(), [this](int setting, const QStringList& commandLine) {
+    return {Folder() + "/zel",
+            Folder(),
+            [this](int setting, const QStringList& commandLine) {
               started_ = Started{setting, commandLine};
               return mainWindowStarts_;
-            }};
+            },
+            {Folder() + "/home", "", Folder() + "/etc"}};
   }
 
   // Answers the next message box with OK and remembers its text; gives up after a number

@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTranslator>
 #include <QtTest>
 #include <functional>
 
@@ -19,6 +20,7 @@
 #include "ui/CTAMView.h"
 #include "ui/CommandTable.h"
 #include "ui/ConfirmSaveText.h"
+#include "ui/JapaneseQtTexts.h"
 
 using namespace zel;
 
@@ -258,6 +260,28 @@ class FrameTest : public QObject {
     QVERIFY(frame_->close());
   }
 
+  // Qt's own texts are Japanese whatever the locale: the save prompt's standard buttons.
+  void savePromptButtonsInJapanese() {
+    QVERIFY(InstallJapaneseQtTexts(*qApp));
+    NewWaveform();
+    frame_->InfoBar().RangeList()->setCurrentIndex(1);
+    emit frame_->InfoBar().rangeChosen();
+    QStringList buttons;
+    WhenModal([&buttons](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      QVERIFY(box);
+      for (auto which : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+        buttons << box->button(which)->text();
+      box->button(QMessageBox::Cancel)->click();
+    });
+    QVERIFY(!frame_->close());
+    for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+      QCoreApplication::removeTranslator(translator);
+      delete translator;
+    }
+    QCOMPARE(buttons, (QStringList{"はい(&Y)", "いいえ(&N)", "キャンセル"}));
+  }
+
   // Save and open give back the samples, the view state, the flags and the settings.
   void saveAndOpenRoundTrip() {
     NewWaveform();
@@ -400,9 +424,12 @@ class FrameTest : public QObject {
     QCOMPARE(about.findChild<QLabel*>("version")->text(), QStringLiteral("ZEL Version 1.0"));
     QCOMPARE(about.findChild<QLabel*>("purpose")->text(),
              QStringLiteral("QDM-359 波形データ編集・書き込みプログラム"));
+    // The driver's state (this test has no driver library) wraps inside its own label.
     for (QLabel* label : about.findChildren<QLabel*>())
       QVERIFY(label->text().isEmpty() ||
-              label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+              (label->wordWrap()
+                   ? label->heightForWidth(label->width()) <= label->height()
+                   : label->fontMetrics().horizontalAdvance(label->text()) <= label->width()));
   }
 };
 

@@ -1,6 +1,7 @@
 // Binding a copy of the program to an instrument: the remembered instruments in the profile,
 // the selection dialog over the simulated bus, and the binding it gives the main window.
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -176,6 +177,48 @@ class InstrumentSelectionTest : public QObject {
     QCOMPARE(binding.tag, tag);
     QCOMPARE(binding.outputCommandEnabled, output);
     QCOMPARE(Stored(), stored);
+  }
+
+  // A name the CP932 configuration file cannot hold is refused whichever way the dialog is
+  // left (the list is stored either way), and nothing of the list is written before it is
+  // mended.
+  void displayNameWithoutCp932FormIsRefused() {
+    Remember(1, "QD000007", "bench A");
+    QStringList messages;
+    auto answerMessage = [&] {
+      QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          messages << box->text();
+          box->button(QMessageBox::Ok)->click();
+        }
+      });
+    };
+    InstrumentBinding binding;
+    const bool bound = Choose(
+        [&](COutputSelectDlg& dialog) {
+          Pick(dialog, 0);
+          Control<QLineEdit>(dialog, 1193)->setText(QStringLiteral("Café"));
+          Pick(dialog, 1);
+          for (int button : {1, 2}) {
+            answerMessage();
+            QTest::mouseClick(Control<QPushButton>(dialog, button), Qt::LeftButton);
+            QVERIFY(dialog.isVisible());
+            // Back on the name to mend.
+            QCOMPARE(dialog.Selected(), 0);
+            QCOMPARE(Control<QLineEdit>(dialog, 1193)->text(), QStringLiteral("Café"));
+          }
+          QCOMPARE(Stored(), QStringLiteral("QD000007=bench A|-=|-=|-=|-=|-=|-=|-="));
+          Control<QLineEdit>(dialog, 1193)->setText(QStringLiteral("カフェ ①"));
+          QTest::mouseClick(Control<QPushButton>(dialog, 1), Qt::LeftButton);
+        },
+        binding);
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages[0],
+             QStringLiteral("表示名「Café」には保存できない文字「é」が含まれています。\n"
+                            "シフトJISで表せる文字に変えてください。"));
+    QVERIFY(bound);
+    QCOMPARE(binding.tag, QStringLiteral("[カフェ ①] "));
+    QCOMPARE(Stored(), QStringLiteral("QD000007=カフェ ①|QD000001=|-=|-=|-=|-=|-=|-="));
   }
 
   void noChoiceWithoutLibraryOrWithOneInstance() {

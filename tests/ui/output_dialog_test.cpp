@@ -14,6 +14,7 @@
 #include "instrument/SimulatedDriver.h"
 #include "instrument/dialogs/COutputDlg.h"
 #include "model/CTAMDoc.h"
+#include "ui/CAboutDlg.h"
 #include "ui/CMainFrame.h"
 #include "ui/CommandTable.h"
 
@@ -335,14 +336,38 @@ class OutputDialogTest : public QObject {
     QVERIFY(!DeviceLibraryLoaded());
   }
 
+  // The grey output command, its tip and the About box say why: the library file named, and
+  // the variable that names another.
+  void missingLibraryLeavesOutputDisabled_data() {
+    QTest::addColumn<QByteArray>("library");
+    QTest::addColumn<QString>("why");
+    const QString tail = QStringLiteral(
+        "QDM-359 へは出力できません（別のライブラリは環境変数 ZEL_FTD2XX_LIBRARY "
+        "で指定できます）。");
+    QTest::newRow("no file") << QByteArray("/nonexistent/libftd2xx.so")
+                             << "ドライバライブラリ /nonexistent/libftd2xx.so を読み込めません。" +
+                                    tail;
+    QTest::newRow("not a driver")
+        << QByteArray("libm.so.6")
+        << "ドライバライブラリ libm.so.6 に FT_ListDevices がありません。" + tail;
+  }
   void missingLibraryLeavesOutputDisabled() {
+    QFETCH(QByteArray, library);
+    QFETCH(QString, why);
     FreeDeviceLibrary();
-    qputenv("ZEL_FTD2XX_LIBRARY", "/nonexistent/libftd2xx.so");
-    CMainFrame frame;
-    frame.SelectInstrument(2);
-    QVERIFY(!frame.DeviceLibraryLoaded());
-    frame.UpdateCommands();
-    QVERIFY(!frame.Commands().Action(32771)->isEnabled());
+    qputenv("ZEL_FTD2XX_LIBRARY", library);
+    {
+      CMainFrame frame;
+      frame.SelectInstrument(2);
+      QVERIFY(!frame.DeviceLibraryLoaded());
+      frame.UpdateCommands();
+      QAction* output = frame.Commands().Action(32771);
+      QVERIFY(!output->isEnabled());
+      QCOMPARE(output->statusTip(), why);
+      QCOMPARE(output->toolTip(), why);
+      CAboutDlg about(&frame);
+      QCOMPARE(about.findChild<QLabel*>("driverState")->text(), why);
+    }
     qunsetenv("ZEL_FTD2XX_LIBRARY");
   }
 };

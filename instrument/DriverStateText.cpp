@@ -1,0 +1,23 @@
+#include "instrument/DriverStateText.h"
+
+namespace zel {
+
+std::string DriverStateText(const DeviceLibraryStatus& status) {
+  using State = DeviceLibraryStatus::State;
+  std::string text;
+  switch (status.state) {
+    case State::kNotTried:
+    case State::kLoaded:
+      return {};
+    case State::kNotFound:
+      text = "ドライバライブラリ " + status.file + " を読み込めません。";
+      break;
+    case State::kIncomplete:
+      text = "ドライバライブラリ " + status.file + " に " + status.missingEntry + " がありません。";
+      break;
+  }
+  return text + "QDM-359 へは出力できません（別のライブラリは環境変数 " + kDeviceLibraryVariable +
+         " で指定できます）。";
+}
+
+}  // namespace zel
