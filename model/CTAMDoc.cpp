@@ -5,7 +5,7 @@
 namespace zel {
 
 CTAMDoc::CTAMDoc(const Clock& clock) : clock_(clock) {
-  // The design leaves the arrays undefined until New or Open; zeroing them once keeps every
+  // The arrays hold nothing meaningful until New or Open; zeroing them once keeps every
   // read defined at no cost to editing.
   samples_.fill(0.0);
   editBackup_.fill(0.0);
