@@ -6,27 +6,67 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace zel {
 
 namespace {
 
-// Opens the lock file, creating it when it does not exist yet. An existing file is opened
-// without O_CREAT: in a sticky /tmp the kernel refuses O_CREAT on a file another user owns
-// (fs.protected_regular), although reading it is allowed and enough for flock.
-int OpenLockFile(const std::string& path) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd >= 0 || errno != ENOENT) return fd;
-    fd = open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd >= 0) {
-      // Readable by every user whatever the umask, so their copies can test the lock.
-      fchmod(fd, 0644);
-      return fd;
-    }
-    if (errno != EEXIST) return -1;
+// Why a folder is no safe place for the lock, or empty when it is: only this user may write
+// it, or it is sticky (like /tmp), so nobody else can remove or swap a file this user owns.
+std::string FolderProblem(const struct stat& folder) {
+  const bool ownerSafe = folder.st_uid == geteuid() || folder.st_uid == 0;
+  if (folder.st_mode & S_ISVTX) return ownerSafe ? "" : "its sticky folder belongs to another user";
+  if (folder.st_uid != geteuid()) return "its folder belongs to another user";
+  if (folder.st_mode & (S_IWGRP | S_IWOTH)) return "its folder can be written by other users";
+  return "";
+}
+
+// Opens the lock file at path for flock, creating it when it does not exist yet. The open
+// never blocks and never follows a link; only a regular file owned by this user, in a folder
+// nobody else can change it in, is taken. An existing file is opened without O_CREAT: in a
+// sticky folder the kernel refuses O_CREAT on a file another user owns (fs.protected_regular).
+// Gives -1 and the reason when the lock cannot be used.
+int OpenLockFile(const std::string& path, std::string& problem) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folderPath = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const int folder = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) {
+    problem = std::string("cannot open its folder: ") + std::strerror(errno);
+    return -1;
   }
-  return -1;
+  struct stat info {};
+  int fd = -1;
+  if (fstat(folder, &info) != 0) {
+    problem = std::strerror(errno);
+  } else {
+    problem = FolderProblem(info);
+  }
+  for (int attempt = 0; problem.empty() && fd < 0 && attempt < 2; ++attempt) {
+    fd = openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd >= 0 || errno != ENOENT) break;
+    fd = openat(folder, name.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // Readable by every user whatever the umask.
+    if (fd >= 0) fchmod(fd, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (problem.empty() && fd < 0) {
+    problem = errno == ELOOP ? "a symbolic link" : std::strerror(errno);
+  }
+  close(folder);
+  if (fd < 0) return -1;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    problem = "not a regular file";
+  } else if (info.st_uid != geteuid()) {
+    problem = "owned by another user";
+  }
+  if (!problem.empty()) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace
@@ -40,8 +80,13 @@ InstanceGuard::~InstanceGuard() {
 
 InstanceGuard::Result InstanceGuard::Acquire() {
   if (Held()) return Result::kAcquired;
-  int fd = OpenLockFile(path_);
-  if (fd < 0) return Result::kUnavailable;
+  std::string problem;
+  int fd = OpenLockFile(path_, problem);
+  if (fd < 0) {
+    std::fprintf(stderr, "ZEL: instance lock %s: %s; starting without it\n", path_.c_str(),
+                 problem.c_str());
+    return Result::kUnavailable;
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
     fd_ = fd;
     return Result::kAcquired;

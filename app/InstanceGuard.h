@@ -7,13 +7,16 @@ namespace zel {
 
 // A system-wide named lock that lets only the first copy of the program run: an flock on
 // "<name>.lock" in a shared folder. The kernel drops the lock when its holder ends in any
-// way (even killed), so a crashed copy never blocks the next start.
+// way (even killed), so a crashed copy never blocks the next start. Only a regular file this
+// user owns, in a folder nobody else can change it in, serves as the lock; anything else
+// there (a FIFO, a link, another user's file) is reported on standard error and leaves the
+// program unguarded.
 class InstanceGuard {
  public:
   enum class Result {
     kAcquired,     // this process now holds the lock
     kBusy,         // another copy holds it
-    kUnavailable,  // the lock file cannot be opened; nothing guards this copy
+    kUnavailable,  // the lock file cannot be used; nothing guards this copy
   };
 
   // The folder of the machine-wide lock files.

@@ -1,14 +1,23 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <filesystem>
 
 namespace zel {
 
-// Writes a file under a temporary name in the target's folder and renames it over the
-// target only once every byte is on disk, so a failed save never damages the old file.
-// A replaced file keeps its mode; a new one gets the mode of any newly created file.
-// A symbolic link as target is followed, so the link stays a link.
+// Writes a file so that a failed or interrupted save never damages the old one. The bytes go
+// to a temporary beside the target, unnamed where the file system allows it (so a killed
+// program leaves nothing behind) and linked in over the target only once all are on disk.
+//
+// What must not be replaced is refused by Open: an existing target that is not a regular
+// file, or that this process may not write (its permission bits and owner, as writing to it
+// would be checked). A symbolic link stays a link and the file it names is written; a
+// dangling link's file is created. A file that a rename would change (several hard links, or
+// an owner or group the new file cannot take) is written through instead, once the complete
+// new content is on disk beside it, and gets its old content back if that fails. A replaced
+// file keeps its mode; a new one gets the mode of any newly created file.
 class AtomicFileWriter {
  public:
   explicit AtomicFileWriter(const std::filesystem::path& target);
@@ -16,20 +25,28 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-  // False when the temporary file cannot be created.
+  // False when the target must not be replaced or the temporary cannot be created.
   bool Open();
   // False on any write error; the data is written whole or the call fails.
   bool Write(const void* data, std::size_t size);
-  // Flushes the temporary to disk and renames it over the target. False on failure, in
-  // which case the temporary is gone and the target untouched.
+  // Flushes the temporary to disk and puts it in the target's place. False on failure, in
+  // which case the temporary is gone and the target keeps its old content.
   bool Commit();
 
  private:
+  bool OpenTemporary();
+  bool TakeOldAttributes();
+  bool LinkIn();
+  bool WriteThrough();
   void Discard();
 
-  std::filesystem::path target_;
-  std::filesystem::path temporary_;
+  std::filesystem::path requested_;
+  std::filesystem::path target_;     // requested_ with symbolic links followed
+  std::filesystem::path temporary_;  // a named temporary, where unnamed ones are not possible
   int fd_ = -1;
+  bool exists_ = false;
+  bool writeThrough_ = false;
+  struct stat old_ {};
 };
 
 }  // namespace zel

@@ -187,7 +187,8 @@ void DecodeHeader(const HeaderBytes& h, WaveformFileContents& c) {
   c.outputSettings.outputMode = static_cast<uint8_t>(GetU32(h.data() + kOutputOffset + 4));
   c.outputSettings.triggerPolarity = static_cast<uint8_t>(GetU32(h.data() + kOutputOffset + 8));
   c.outputSettings.repeatCount = static_cast<uint16_t>(GetU32(h.data() + kOutputOffset + 12));
-  c.outputSettings.outputRange = static_cast<uint8_t>(GetU32(h.data() + kOutputOffset + 16));
+  // The instrument is sent only the range word's low bit: that is the range the file holds.
+  c.outputSettings.outputRange = static_cast<uint8_t>(GetU32(h.data() + kOutputOffset + 16) & 1);
   c.layoutKind = GetI32(h.data() + kLayoutKindOffset);
 }
 

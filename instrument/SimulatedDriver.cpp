@@ -36,9 +36,12 @@ std::string Number(uint32_t value) {
   return std::to_string(value);
 }
 
-FtStatus CopyText(const std::string& text, void* buffer) {
+// Copies into the caller's buffer of the driver's size, cut to fit with its terminator.
+FtStatus CopyText(const std::string& text, void* buffer, std::size_t bytes) {
   if (buffer == nullptr) return kFtInvalidParameter;
-  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  const std::size_t n = std::min(text.size(), bytes - 1);
+  std::memcpy(buffer, text.data(), n);
+  static_cast<char*>(buffer)[n] = '\0';
   return kFtOk;
 }
 
@@ -126,11 +129,12 @@ FtStatus SimulatedDriver::ListDevices(void* arg1, void* arg2, FtDword flags) {
   }
   const Device* d = Attached(static_cast<FtDword>(reinterpret_cast<intptr_t>(arg1)));
   if (flags == (kFtListByIndex | kFtOpenByDescription)) {
-    return d ? CopyText(d->setup.description, arg2) : kFtDeviceNotFound;
+    return d ? CopyText(d->setup.description, arg2, kSimulatedDescriptionBytes) : kFtDeviceNotFound;
   }
   if (flags == (kFtListByIndex | kFtOpenBySerialNumber)) {
     if (d == nullptr) return kFtDeviceNotFound;
-    return d->setup.serialStatus != kFtOk ? d->setup.serialStatus : CopyText(d->setup.serial, arg2);
+    return d->setup.serialStatus != kFtOk ? d->setup.serialStatus
+                                          : CopyText(d->setup.serial, arg2, kSimulatedSerialBytes);
   }
   return kFtInvalidParameter;
 }

@@ -1,6 +1,12 @@
 #include "instrument/SimulatorConfig.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -23,6 +29,23 @@ std::vector<std::string_view> Words(std::string_view s) {
     s.remove_prefix(end);
   }
   return words;
+}
+
+// The line without its comment: '#' at the start or after white space begins one.
+std::string_view WithoutComment(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+      return line.substr(0, i);
+    }
+  }
+  return line;
+}
+
+// The driver's buffer size for a text key, terminator included; 0 for other keys.
+std::size_t TextBytes(std::string_view key) {
+  if (key == "serial") return kSimulatedSerialBytes;
+  if (key == "description") return kSimulatedDescriptionBytes;
+  return 0;
 }
 
 template <typename T>
@@ -129,25 +152,32 @@ bool ParseSimulatorConfig(std::string_view text, std::vector<SimulatedDeviceSpec
   int lineNumber = 0;
   while (!text.empty()) {
     const auto end = text.find('\n');
-    std::string_view line = Trim(text.substr(0, end));
+    const std::string_view whole = Trim(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++lineNumber;
-    if (line.empty() || line.front() == '#') continue;
+    const std::string_view line = Trim(WithoutComment(whole));
+    if (line.empty()) continue;
     if (line == "[device]") {
       parsed.emplace_back();
       badChecksums.push_back(false);
       continue;
     }
+    const std::string where = "line " + std::to_string(lineNumber) + ": ";
     const auto equals = line.find('=');
     bool ok = !parsed.empty() && equals != std::string_view::npos;
     if (ok) {
+      const std::string_view key = Trim(line.substr(0, equals));
+      const std::string_view value = Trim(line.substr(equals + 1));
+      if (const std::size_t bytes = TextBytes(key); bytes != 0 && value.size() >= bytes) {
+        error = where + std::string(key) + " longer than " + std::to_string(bytes - 1) + " bytes";
+        return false;
+      }
       bool bad = badChecksums.back();
-      ok =
-          ApplyKey(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)), parsed.back(), bad);
+      ok = ApplyKey(key, value, parsed.back(), bad);
       badChecksums.back() = bad;
     }
     if (!ok) {
-      error = "line " + std::to_string(lineNumber) + ": cannot read \"" + std::string(line) + "\"";
+      error = where + "cannot read \"" + std::string(whole) + "\"";
       return false;
     }
   }
@@ -161,6 +191,36 @@ bool ParseSimulatorConfig(std::string_view text, std::vector<SimulatedDeviceSpec
   }
   devices = std::move(parsed);
   return true;
+}
+
+bool ReadSimulatorConfigFile(const std::string& path, std::vector<SimulatedDeviceSpec>& devices,
+                             std::string& error) {
+  // Without O_NONBLOCK a FIFO would hang the open until a writer came.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::string("cannot open: ") + std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  std::string text;
+  bool ok = ::fstat(fd, &info) == 0;
+  if (ok && !S_ISREG(info.st_mode)) {
+    error = S_ISDIR(info.st_mode) ? "cannot read: a folder" : "cannot read: not a regular file";
+    ok = false;
+  }
+  char buffer[4096];
+  while (ok) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::string("cannot read: ") + std::strerror(errno);
+      ok = false;
+    }
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return ok && ParseSimulatorConfig(text, devices, error);
 }
 
 }  // namespace zel

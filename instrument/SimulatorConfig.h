@@ -11,6 +11,11 @@
 
 namespace zel {
 
+// The driver's buffers for a listed serial number and description, terminator included: the
+// simulated devices keep within them as real ones do.
+inline constexpr std::size_t kSimulatedSerialBytes = 16;
+inline constexpr std::size_t kSimulatedDescriptionBytes = 64;
+
 // One USB device on the simulated bus. A device whose description is exactly "QDM-359" has a
 // simulated instrument behind it; any other device takes what is written and never answers.
 // Call numbers for the short-write/short-read faults count from 1 since the device was opened.
@@ -50,7 +55,8 @@ struct SimulatedDeviceSpec {
 CalibrationRecord DefaultCalibrationRecord();
 
 // Reads the simulator's configuration text. Without any [device] section the bus holds one
-// healthy QDM-359. Lines (blank lines and lines starting with '#' are skipped):
+// healthy QDM-359. Blank lines are skipped, and a '#' at the start of a line or after white
+// space starts a comment that runs to the line's end. Lines:
 //   [device]                      starts a device, every key below belongs to it
 //   serial = QD000001             description = QDM-359          attached = yes|no
 //   firmware = 1                  p-in = 0|1                     trigger = none|rising|falling
@@ -63,8 +69,14 @@ CalibrationRecord DefaultCalibrationRecord();
 //   short-write = N   short-read = N   no-echo = N   silent-after = N
 //   link-rate = BYTES_PER_SECOND   reply-delay = MS
 //   usb-id = VVVV:PPPP            the bridge's vendor and product id, hex (default 0403:6001)
+// A serial number longer than 15 bytes or a description longer than 63 is refused.
 // Returns false with a message naming the line when something cannot be read.
 bool ParseSimulatorConfig(std::string_view text, std::vector<SimulatedDeviceSpec>& devices,
                           std::string& error);
+
+// Reads and parses the configuration file at path. Anything but a readable regular file (a
+// folder, a file without read permission, a FIFO) is refused with a message naming why.
+bool ReadSimulatorConfigFile(const std::string& path, std::vector<SimulatedDeviceSpec>& devices,
+                             std::string& error);
 
 }  // namespace zel

@@ -1,6 +1,7 @@
 #include "model/CTAMDoc.h"
 
 #include <algorithm>
+#include <new>
 
 namespace zel {
 
@@ -9,7 +10,6 @@ CTAMDoc::CTAMDoc(const Clock& clock) : clock_(clock) {
   // read defined at no cost to editing.
   samples_.fill(0.0);
   editBackup_.fill(0.0);
-  undoSamples_.fill(0.0);
 }
 
 bool CTAMDoc::SetTiming(uint32_t samplingTimeNs, uint32_t count) {
@@ -35,8 +35,7 @@ bool CTAMDoc::NewWaveform(uint32_t samplingTimeNs, uint32_t count) {
   creationSettings_ = zel::CreationSettings{};
   documentTag_.clear();
   hasWaveform_ = 1;
-  modified_ = 0;
-  undoAvailable_ = 0;
+  StartHistory();
   creationStamp_ = NewStamp();
   revisionStamp_ = NewStamp();
   return true;
@@ -45,7 +44,9 @@ bool CTAMDoc::NewWaveform(uint32_t samplingTimeNs, uint32_t count) {
 bool CTAMDoc::ChangeTotalTime(uint32_t samplingTimeNs, uint32_t count) {
   const uint32_t oldSamplingTime = SamplingTime();
   const uint32_t oldCount = sampleCount_;
-  TakeEditBackup();
+  // A longer waveform zero-fills samples beyond the old end, which an earlier, longer
+  // state may still need: the backup covers them too.
+  TakeBackup(std::max(oldCount, std::min(count, MaxSamples)));
   if (!SetTiming(samplingTimeNs, count)) return false;
   if (count > oldCount) std::fill(samples_.begin() + oldCount, samples_.begin() + count, 0.0);
   PushUndoTiming(oldSamplingTime, oldCount);
@@ -54,52 +55,114 @@ bool CTAMDoc::ChangeTotalTime(uint32_t samplingTimeNs, uint32_t count) {
 
 void CTAMDoc::ClearWaveform() {
   samples_.fill(0.0);
-  undoSamples_.fill(0.0);
+  history_.Clear();
   editCount_ = 0;
   savedEditCount_ = 0;
 }
 
 void CTAMDoc::TakeEditBackup() {
-  std::copy_n(samples_.begin(), sampleCount_, editBackup_.begin());
+  TakeBackup(sampleCount_);
+}
+
+void CTAMDoc::TakeBackup(uint32_t count) {
+  backupCount_ = count;
+  std::copy_n(samples_.begin(), count, editBackup_.begin());
 }
 
 void CTAMDoc::PushUndoSamples() {
-  std::copy_n(editBackup_.begin(), sampleCount_, undoSamples_.begin());
-  RecordEdit(kUndoSamples);
+  PushSamplesStep(std::nullopt);
+}
+
+void CTAMDoc::PushUndoSamples(const EditRange& span) {
+  PushSamplesStep(span);
+}
+
+void CTAMDoc::PushSamplesStep(std::optional<EditRange> span) {
+  EditStep step;
+  step.kind = kUndoSamples;
+  step.samplingTimeBefore = step.samplingTimeAfter = SamplingTime();
+  step.countBefore = step.countAfter = sampleCount_;
+  RecordEdit(std::move(step), span);
 }
 
 void CTAMDoc::PushUndoTiming(uint32_t oldSamplingTimeNs, uint32_t oldCount) {
-  undoSamplingTime_ = oldSamplingTimeNs;
-  undoSampleCount_ = std::min(oldCount, MaxSamples);
-  std::copy_n(editBackup_.begin(), undoSampleCount_, undoSamples_.begin());
-  RecordEdit(kUndoTiming);
+  EditStep step;
+  step.kind = kUndoTiming;
+  step.samplingTimeBefore = oldSamplingTimeNs;
+  step.countBefore = std::min(oldCount, MaxSamples);
+  step.samplingTimeAfter = SamplingTime();
+  step.countAfter = sampleCount_;
+  RecordEdit(std::move(step), EditRange{0, sampleCount_});
 }
 
-void CTAMDoc::RecordEdit(int32_t kind) {
+void CTAMDoc::RecordEdit(EditStep step, std::optional<EditRange> span) {
+  // Either side of the edit is compared as far as the backup reaches: samples beyond it
+  // were outside every waveform the edit saw.
+  const uint32_t extent = std::min(backupCount_, std::max(step.countBefore, step.countAfter));
+  const EditRange changed =
+      EditHistory::ChangedRange({editBackup_.data(), extent}, {samples_.data(), extent});
+  step.first = changed.start;
+  step.span = span.value_or(changed);
+  step.stateBefore = state_;
+  step.stateAfter = ++lastState_;
+  try {
+    step.other.assign(editBackup_.begin() + changed.start, editBackup_.begin() + changed.end);
+    history_.Push(std::move(step));
+  } catch (const std::bad_alloc&) {
+    // Without memory for the step the edit still stands; only the history is lost.
+    history_.Clear();
+  }
+  state_ = lastState_;
   ++editCount_;
-  undoKind_ = kind;
-  undoAvailable_ = 1;
-  modified_ = 1;
   revisionStamp_ = NewStamp();
+  AfterChange();
+}
+
+void CTAMDoc::SwapSamples(EditStep& step) {
+  std::swap_ranges(step.other.begin(), step.other.end(), samples_.begin() + step.first);
+}
+
+void CTAMDoc::AfterChange() {
+  modified_ = state_ != savedState_ ? 1 : 0;
   if (outputDialog_ != nullptr && OutOfAllRanges()) outputDialog_->BringToFront();
 }
 
 bool CTAMDoc::Undo(int32_t* kind) {
-  if (!undoAvailable_) return false;
-  if (undoKind_ == kUndoTiming) {
-    SetTiming(undoSamplingTime_, undoSampleCount_);
-    std::copy_n(undoSamples_.begin(), undoSampleCount_, samples_.begin());
-  } else {
-    std::copy_n(undoSamples_.begin(), sampleCount_, samples_.begin());
-  }
+  if (!history_.CanUndo()) return false;
+  EditStep& step = history_.UndoStep();
+  if (step.kind == kUndoTiming) SetTiming(step.samplingTimeBefore, step.countBefore);
+  SwapSamples(step);
+  history_.MarkUndone();
+  state_ = step.stateBefore;
   --editCount_;
-  if (editCount_ == savedEditCount_) modified_ = 0;
-  undoAvailable_ = 0;
-  if (kind != nullptr) *kind = undoKind_;
+  modified_ = state_ != savedState_ ? 1 : 0;
+  if (kind != nullptr) *kind = step.kind;
   return true;
 }
 
+bool CTAMDoc::Redo(int32_t* kind, EditRange* span) {
+  if (!history_.CanRedo()) return false;
+  EditStep& step = history_.RedoStep();
+  if (step.kind == kUndoTiming) SetTiming(step.samplingTimeAfter, step.countAfter);
+  SwapSamples(step);
+  history_.MarkRedone();
+  state_ = step.stateAfter;
+  ++editCount_;
+  revisionStamp_ = NewStamp();
+  if (kind != nullptr) *kind = step.kind;
+  if (span != nullptr) *span = step.span;
+  AfterChange();
+  return true;
+}
+
+void CTAMDoc::StartHistory() {
+  history_.Clear();
+  state_ = savedState_ = ++lastState_;
+  modified_ = 0;
+}
+
 void CTAMDoc::MarkSaved() {
+  savedState_ = state_;
   modified_ = 0;
   savedOutputSettings_ = outputSettings_;
 }
@@ -157,8 +220,7 @@ void CTAMDoc::LoadFromFile(const DocumentHeader& header, const zel::OutputSettin
   savedOutputSettings_ = output;
   creationSettings_ = creation;
   hasWaveform_ = 1;
-  modified_ = 0;
-  undoAvailable_ = 0;
+  StartHistory();
 }
 
 void CTAMDoc::LoadBasicFromFile(const DocumentHeader& header, const zel::OutputSettings& output) {
@@ -174,8 +236,7 @@ void CTAMDoc::LoadBasicFromFile(const DocumentHeader& header, const zel::OutputS
   savedOutputSettings_ = output;
   creationSettings_ = zel::CreationSettings{};
   hasWaveform_ = 1;
-  modified_ = 0;
-  undoAvailable_ = 0;
+  StartHistory();
 }
 
 void CTAMDoc::TakeFileTiming(const DocumentHeader& header) {

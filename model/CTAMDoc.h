@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/CreationSettings.h"
 #include "model/DocumentFileData.h"
+#include "model/EditHistory.h"
 #include "model/OutputSettings.h"
 #include "model/Random.h"
 
@@ -26,14 +28,14 @@ class OutputDialogLink {
 };
 
 // The program's single document: one waveform (samples at one sampling time), its output
-// settings, the creation dialogs' last values, a one-step undo, the edit counter and two
-// random stamps. The three sample arrays are part of the object (about 6 MiB), so owners
-// allocate the document on the heap once; no edit allocates. New and Open reinitialise it
-// in place.
+// settings, the creation dialogs' last values, the undo and redo history, the edit counter
+// and two random stamps. The two sample arrays are part of the object (4 MiB), so owners
+// allocate the document on the heap once; an edit allocates only its history step (at most
+// EditHistory::kBudgetBytes are kept). New and Open reinitialise it in place.
 class CTAMDoc {
  public:
-  static constexpr int32_t kUndoSamples = -1;               // the last edit changed samples only
-  static constexpr int32_t kUndoTiming = -10;               // the last edit was a total-time change
+  static constexpr int32_t kUndoSamples = -1;               // the edit changed samples only
+  static constexpr int32_t kUndoTiming = -10;               // the edit was a total-time change
   static constexpr uint32_t kSamplingStep = 100;            // ns
   static constexpr uint32_t kMaxSamplingTime100 = 4194304;  // 419 430 400 ns
   static constexpr double kLowestOutputVoltage = -5.0;
@@ -55,8 +57,11 @@ class CTAMDoc {
   const double* EditBackup() const { return editBackup_.data(); }
   int32_t EditCount() const { return editCount_; }
   int32_t SavedEditCount() const { return savedEditCount_; }
-  bool UndoAvailable() const { return undoAvailable_ != 0; }
-  int32_t UndoKind() const { return undoKind_; }
+  bool UndoAvailable() const { return history_.CanUndo(); }
+  bool RedoAvailable() const { return history_.CanRedo(); }
+  // The kind of the edit Undo would take back (kUndoSamples when there is none).
+  int32_t UndoKind() const { return UndoAvailable() ? history_.UndoStep().kind : kUndoSamples; }
+  const EditHistory& History() const { return history_; }
   int32_t RevisionStamp() const { return revisionStamp_; }
   int32_t CreationStamp() const { return creationStamp_; }
   const std::string& DocumentTag() const { return documentTag_; }
@@ -76,19 +81,27 @@ class CTAMDoc {
   bool NewWaveform(uint32_t samplingTimeNs, uint32_t count);
   // Keeps the samples by index, zero-fills a longer tail; one undoable edit.
   bool ChangeTotalTime(uint32_t samplingTimeNs, uint32_t count);
-  // Zeroes samples and the undo copy over the whole capacity; both edit counters become 0.
+  // Zeroes the samples over the whole capacity and empties the history; both edit counters
+  // become 0.
   void ClearWaveform();
 
   // The edit protocol of every dialog: TakeEditBackup before it changes samples, then
-  // PushUndoSamples when the user applied a result.
+  // PushUndoSamples when the user applied a result. The history keeps the samples that
+  // differ from the backup; span names the stretch the edit was made on (by default the
+  // changed samples), which a redo hands back to the view.
   void TakeEditBackup();
   void PushUndoSamples();
+  void PushUndoSamples(const EditRange& span);
   void PushUndoTiming(uint32_t oldSamplingTimeNs, uint32_t oldCount);
-  // False when nothing can be undone; otherwise *kind (if given) gets kUndoSamples or
-  // kUndoTiming.
+  // False when nothing can be undone; otherwise the latest edit is taken back and *kind
+  // (if given) gets kUndoSamples or kUndoTiming. The edit counter goes down by one.
   bool Undo(int32_t* kind = nullptr);
+  // False when nothing undone can be made again; otherwise the edit last undone is made
+  // again, the edit counter goes up by one, *kind gets its kind and *span its stretch.
+  bool Redo(int32_t* kind = nullptr, EditRange* span = nullptr);
 
-  // After a successful save: samples and output settings count as saved.
+  // After a successful save: samples and output settings count as saved, and returning to
+  // this state by undo or redo makes the document unmodified again.
   void MarkSaved();
   bool RangeChanged() const;
   // Bytes 0-4 of the output settings against the saved copy; the range is not compared.
@@ -113,7 +126,14 @@ class CTAMDoc {
   OutputDialogLink* OutputDialog() const { return outputDialog_; }
 
  private:
-  void RecordEdit(int32_t kind);
+  void TakeBackup(uint32_t count);
+  void PushSamplesStep(std::optional<EditRange> span);
+  void RecordEdit(EditStep step, std::optional<EditRange> span);
+  // Puts the step's kept samples in and the document's out (undo and redo alike).
+  void SwapSamples(EditStep& step);
+  void AfterChange();
+  // New and Open: no history, and the state now in the document is the saved one.
+  void StartHistory();
   void TakeFileTiming(const DocumentHeader& header);
 
   const Clock& clock_;
@@ -129,11 +149,11 @@ class CTAMDoc {
   std::array<double, MaxSamples> samples_;
   std::string documentTag_;
   std::array<double, MaxSamples> editBackup_;
-  uint32_t undoSamplingTime_ = 0;
-  uint32_t undoSampleCount_ = 0;
-  std::array<double, MaxSamples> undoSamples_;
-  uint8_t undoAvailable_ = 0;
-  int32_t undoKind_ = kUndoSamples;
+  uint32_t backupCount_ = 0;  // entries of editBackup_ the last backup filled
+  EditHistory history_;
+  uint64_t state_ = 0;  // identity of the samples and timing now in the document
+  uint64_t savedState_ = 0;
+  uint64_t lastState_ = 0;
   zel::OutputSettings outputSettings_;
   zel::OutputSettings savedOutputSettings_;
   int32_t editCount_ = 0;

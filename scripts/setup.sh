@@ -14,8 +14,9 @@ packages=(
   libsndfile1-dev
 )
 case "$mode" in
-  test)
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev locales xvfb xauth poppler-utils)
+  test | fuzz)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev locales xvfb xauth clang-14 libclang-rt-14-dev
+      poppler-utils)
     ;;
   package)
     packages+=(dpkg-dev file help2man)

@@ -8,10 +8,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 
 #include "instrument/SimulatedDriver.h"
@@ -69,15 +68,8 @@ struct Simulator {
     std::vector<SimulatedDeviceSpec> devices;
     const char* path = configPath;
     if (path == nullptr) return {SimulatedDeviceSpec()};
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
     std::string error;
-    if (!file) {
-      error = std::string("cannot open ") + path;
-    } else if (ParseSimulatorConfig(text.str(), devices, error)) {
-      return devices;
-    }
+    if (ReadSimulatorConfigFile(path, devices, error)) return devices;
     Trace("config-error " + error);
     std::fprintf(stderr, "qdm359sim: %s: %s\n", path, error.c_str());
     return {};

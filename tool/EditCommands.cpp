@@ -46,6 +46,17 @@ std::vector<OptionSpec> ModifyOptions() {
   return optionSpecs;
 }
 
+// ApplyForm on a form that can tell how many samples its apply leaves NaN or infinite; a
+// note counts them, since export writes them as nan and inf and import refuses those.
+template <typename Form>
+std::optional<DialogResult> ApplyNotingNonFinite(Form& form, const ParsedOptions& o,
+                                                 int& exitCode) {
+  const uint32_t nonFinite = form.NonFiniteCount(OperationOf(o));
+  std::optional<DialogResult> result = ApplyForm(form, o, exitCode);
+  if (result && nonFinite > 0) Note(std::to_string(nonFinite) + " samples came out nan or inf");
+  return result;
+}
+
 template <typename Form>
 void TypeTime(Form& form, const ParsedOptions& o, const char* name, int edit, int unit) {
   if (const std::optional<TimeArgument> time = TimeOption(o, name)) {
@@ -91,7 +102,7 @@ std::optional<DialogResult> ModifyDialog(const ParsedOptions& o, const DialogInp
     }
   }
 
-  return ApplyForm(form, o, exitCode);
+  return ApplyNotingNonFinite(form, o, exitCode);
 }
 
 int RunModify(const ParsedOptions& o) {
@@ -180,7 +191,7 @@ std::optional<DialogResult> ImportDialog(const ParsedOptions& o, const DialogInp
   const ExternalForm::ActionResult converted = form.Convert();
   ShowMessages(converted.messages);
   if (!converted.done) return std::nullopt;
-  return ApplyForm(form, o, exitCode);
+  return ApplyNotingNonFinite(form, o, exitCode);
 }
 
 int RunImport(const ParsedOptions& o) {

@@ -1,6 +1,7 @@
 #include "ui/CInfoBar.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -88,7 +89,16 @@ CInfoBar::CInfoBar(QWidget* parent) : QWidget(parent) {
 }
 
 void CInfoBar::SetFieldText(int id, const QString& text) {
-  if (QLabel* f = Field(id)) f->setText(text);
+  QLabel* f = Field(id);
+  if (f == nullptr) return;
+  // The longest times (a 30-hour waveform in seconds with all its decimals) are wider than
+  // the field: they are written a pixel size smaller, down to 8 px, rather than cut.
+  QFont font = this->font();
+  const int room = f->contentsRect().width() - 2 * f->margin();
+  while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(text) > room)
+    font.setPixelSize(font.pixelSize() - 1);
+  f->setFont(font);
+  f->setText(text);
 }
 
 QString CInfoBar::FieldText(int id) const {

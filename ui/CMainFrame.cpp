@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -28,6 +29,7 @@
 
 #include "app/AppInfo.h"
 #include "app/UsbIdsSetting.h"
+#include "app/RecentFiles.h"
 #include "file/WaveformFile.h"
 #include "instrument/DeviceLibrary.h"
 #include "instrument/DriverStateText.h"
@@ -39,8 +41,10 @@
 #include "ui/CAboutDlg.h"
 #include "ui/CInfoBar.h"
 #include "ui/CSpectrumDlg.h"
+#include "ui/FilePathBytes.h"
 #include "ui/CTAMView.h"
 #include "ui/ConfirmSaveText.h"
+#include "ui/RecentFilesMenu.h"
 #include "ui/TimePositionCommand.h"
 #include "ui/ToolbarIcons.h"
 #include "ui/ViewContextMenus.h"
@@ -61,8 +65,16 @@ constexpr int64_t kNewTotalTime = 25000000;
 constexpr uint32_t kNewSamplingTime = 100;
 constexpr uint32_t kNewSampleCount = 250000;
 
-std::filesystem::path FileSystemPath(const QString& path) {
-  return std::filesystem::path(QFile::encodeName(path).toStdString());
+// The folder the file dialogs start in when nothing else names one: the last one used,
+// while it still exists.
+QString LastFolder() {
+  const QString folder =
+      QFile::decodeName(QByteArray::fromStdString(RecentFiles(Profile()).LastFolder()));
+  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void SetLastFolder(const QString& folder) {
+  RecentFiles(Profile()).SetLastFolder(QFile::encodeName(folder).toStdString());
 }
 
 }  // namespace
@@ -107,6 +119,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), doc_(std::make_un
     output->setToolTip(why);
   }
   UpdateCommands();
+  // The view takes the keys that move the cursor, so it starts with the keyboard.
+  view_->setFocus();
 }
 
 CMainFrame::~CMainFrame() {
@@ -129,9 +143,11 @@ void CMainFrame::BuildMenus() {
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
   };
   QMenuBar* bar = menuBar();
-  add(bar->addMenu(QStringLiteral("ファイル(&F)")),
-      {57600, 57601, 32800, 32801, 0, 32911, 57607, 0, 57665});
-  add(bar->addMenu(QStringLiteral("編集(&E)")), {57643, 0, 57634, 0, 32843, 32842});
+  QMenu* file = bar->addMenu(QStringLiteral("ファイル(&F)"));
+  add(file, {57600, 57601, 32800, 32801, 0, 32911, 57607, 0, 57665});
+  recentFiles_ = new RecentFilesMenu(file, commands_->Action(57665));
+  connect(recentFiles_, &RecentFilesMenu::fileChosen, this, &CMainFrame::OpenRecentFile);
+  add(bar->addMenu(QStringLiteral("編集(&E)")), {57643, 57644, 0, 57634, 0, 32843, 32842});
   add(bar->addMenu(QStringLiteral("波形(&W)")),
       {32773, 32782, 32783, 32784, 32785, 32786, 32870, 32787, 32793, 32910});
   QMenu* view = bar->addMenu(QStringLiteral("表示(&V)"));
@@ -214,6 +230,7 @@ CommandState CMainFrame::CurrentCommandState() const {
   s.rangeChanged = doc_->RangeChanged();
   s.outputSettingsChanged = doc_->OutputSettingsChanged();
   s.undoAvailable = doc_->UndoAvailable();
+  s.redoAvailable = doc_->RedoAvailable();
   s.outputCommandEnabled = outputCommandEnabled_;
   s.sampleCount = doc_->SampleCount();
   // Asking the view also lets stepping through the edit history resume once the cursor
@@ -234,8 +251,9 @@ QString CMainFrame::BareTitle() const {
   return filePath_.isEmpty() ? kUntitled : QFileInfo(filePath_).fileName();
 }
 
-void CMainFrame::SetFilePath(const QString& path) {
-  filePath_ = path;
+void CMainFrame::SetFilePath(const std::filesystem::path& path) {
+  fileBytes_ = path;
+  filePath_ = DisplayPath(path);
   UpdateCaption();
 }
 
@@ -323,7 +341,7 @@ bool CMainFrame::ConfirmSave() {
   box.setObjectName(QStringLiteral("confirmSave"));
   switch (box.exec()) {
     case QMessageBox::Yes:
-      return filePath_.isEmpty() ? SaveAs() : SaveFile(filePath_);
+      return filePath_.isEmpty() ? SaveAs() : SaveFileAt(fileBytes_);
     case QMessageBox::No:
       return true;
     default:
@@ -340,14 +358,14 @@ bool CMainFrame::LoadFile(const QString& path) {
     return false;
   }
   WaveformFileContents contents;
-  const FileResult result =
-      ReadWaveformFile(FileSystemPath(path), buffer, FileLayoutKind(), contents);
+  const std::filesystem::path bytes = FileSystemPath(path);
+  const FileResult result = ReadWaveformFile(bytes, buffer, FileLayoutKind(), contents);
   if (!result.ok) {
     ShowMessage(QString::fromStdString(result.message));
     return false;
   }
   std::copy_n(buffer.begin(), contents.header.sampleCount, doc_->Samples());
-  SetFilePath(path);
+  SetFilePath(bytes);
   if (contents.layoutKind == FileLayoutKind() && contents.creationSettingsRead) {
     flags_ = contents.editingFlags;
     SetApplicationTag(contents.applicationTag);
@@ -360,14 +378,26 @@ bool CMainFrame::LoadFile(const QString& path) {
     view_->ResetView();
   }
   SelectRange(doc_->OutputRange());
+  RememberFile(bytes);
   UpdateCommands();
   return true;
 }
 
+void CMainFrame::RememberFile(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  RecentFiles(Profile()).Add((error ? path : absolute).lexically_normal().string());
+  recentFiles_->Refresh();
+}
+
 bool CMainFrame::SaveFile(const QString& path) {
+  return SaveFileAt(FileSystemPath(path));
+}
+
+bool CMainFrame::SaveFileAt(const std::filesystem::path& path) {
   const DocumentFileData data = doc_->GetFileData();
   const FileResult result = WriteWaveformFile(
-      FileSystemPath(path), data, std::span<const double>(doc_->Samples(), doc_->SampleCount()),
+      path, data, std::span<const double>(doc_->Samples(), doc_->SampleCount()),
       view_->SaveViewState(), flags_, ApplicationTag(), FileLayoutKind());
   if (!result.ok) {
     ShowMessage(QString::fromStdString(result.message));
@@ -376,16 +406,21 @@ bool CMainFrame::SaveFile(const QString& path) {
   SetFilePath(path);
   if (outputDialog_) outputDialog_->SetDocumentTitle(BareTitle());
   doc_->MarkSaved();
+  RememberFile(path);
   UpdateCommands();
   return true;
 }
 
 bool CMainFrame::SaveAs() {
-  QFileDialog dialog(this, QString(), BareTitle(), QStringLiteral("ZELファイル (*.zel)"));
+  // A file that has a name is proposed where it is; a new one in the last folder used.
+  const QString proposed = filePath_.isEmpty() ? QDir(LastFolder()).filePath(BareTitle())
+                                               : QFileInfo(filePath_).absoluteFilePath();
+  QFileDialog dialog(this, QString(), proposed, QStringLiteral("ZELファイル (*.zel)"));
   dialog.setObjectName(QStringLiteral("saveAs"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("zel"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  SetLastFolder(dialog.directory().absolutePath());
   return SaveFile(dialog.selectedFiles().first());
 }
 
@@ -414,7 +449,7 @@ void CMainFrame::OnFileNew() {
     ShowMessage(QStringLiteral("不正なパラメータです。"));
     return;
   }
-  SetFilePath(QString());
+  SetFilePath({});
   view_->ResetView();
   SelectRange(doc_->OutputRange());
   flags_ = EditingFlags{};
@@ -424,11 +459,12 @@ void CMainFrame::OnFileNew() {
 
 void CMainFrame::OnFileOpen() {
   if (!ConfirmSave()) return;
-  QFileDialog dialog(this, QString(), QString(),
+  QFileDialog dialog(this, QString(), LastFolder(),
                      QStringLiteral("ZELファイル (*.zel);;すべてのファイル (*)"));
   dialog.setObjectName(QStringLiteral("open"));
   dialog.setFileMode(QFileDialog::ExistingFile);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  SetLastFolder(dialog.directory().absolutePath());
   CloseOutputWindow();
   OpenIfWaveformFile(dialog.selectedFiles().first());
 }
@@ -438,7 +474,7 @@ void CMainFrame::OnFileSave() {
   if (filePath_.isEmpty())
     SaveAs();
   else
-    SaveFile(filePath_);
+    SaveFileAt(fileBytes_);
 }
 
 void CMainFrame::OnFileSaveAs() {
@@ -520,6 +556,17 @@ void CMainFrame::OpenDroppedFiles(const QStringList& paths) {
   OpenIfWaveformFile(paths.first());
 }
 
+void CMainFrame::OpenRecentFile(const QString& path) {
+  if (!ConfirmSave()) return;
+  CloseOutputWindow();
+  OpenIfWaveformFile(path);
+  // The reader has said why the file could not be read; a file that is gone leaves the list.
+  if (!QFileInfo::exists(path)) {
+    RecentFiles(Profile()).Remove(QFile::encodeName(path).toStdString());
+    recentFiles_->Refresh();
+  }
+}
+
 void CMainFrame::OnEditUndo() {
   int32_t kind = 0;
   if (doc_->EditCount() == 0 || !doc_->Undo(&kind)) return;
@@ -527,6 +574,16 @@ void CMainFrame::OnEditUndo() {
     view_->ResetView();
   else
     view_->UndoEdit();
+}
+
+void CMainFrame::OnEditRedo() {
+  int32_t kind = 0;
+  EditRange span;
+  if (!doc_->Redo(&kind, &span)) return;
+  if (kind == CTAMDoc::kUndoTiming)
+    view_->ResetView();
+  else
+    view_->RecordEdit(span.start, span.end);
 }
 
 void CMainFrame::OnEditLock() {

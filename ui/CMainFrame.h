@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 #include <memory>
 
 #include "model/EditingFlags.h"
@@ -17,6 +18,7 @@ namespace zel {
 class CInfoBar;
 class COutputDlg;
 class CSpectrumDlg;
+class RecentFilesMenu;
 class CTAMDoc;
 class CTAMView;
 
@@ -53,6 +55,10 @@ class CMainFrame : public QMainWindow {
   // Files dropped on the window: after the prompt for unsaved changes, the first of them is
   // opened under the same name rule.
   void OpenDroppedFiles(const QStringList& paths);
+  // A file of the recent-file list: opened as Open opens a chosen file; a file that no
+  // longer exists leaves the list.
+  void OpenRecentFile(const QString& path);
+  RecentFilesMenu& RecentFileItems() { return *recentFiles_; }
   // Prints the view as shapes and text onto a printer that has been set up already.
   void PrintView(QPrinter& printer);
 
@@ -81,6 +87,7 @@ class CMainFrame : public QMainWindow {
   void OnEditCopyImage();
   void OnAppExit();
   void OnEditUndo();
+  void OnEditRedo();
   void OnEditLock();
   void OnEditChangeTotalTime();
   void OnAppAbout();
@@ -127,10 +134,13 @@ class CMainFrame : public QMainWindow {
   void BuildToolBar();
   void BuildStatusBar();
   void ScheduleUpdate();
-  void SetFilePath(const QString& path);
+  void SetFilePath(const std::filesystem::path& path);
+  bool SaveFileAt(const std::filesystem::path& path);
   void UpdateCaption();
   QString BareTitle() const;
   bool SaveAs();
+  // Remembers a file opened or saved, and its folder, in the profile.
+  void RememberFile(const std::filesystem::path& path);
   void SetOutputButtonDown(bool down);
   void CursorStep(int buttonId, uint32_t position);
   void ShowMessage(const QString& text, bool warning = false);
@@ -140,9 +150,11 @@ class CMainFrame : public QMainWindow {
   CInfoBar* infoBar_ = nullptr;
   CommandTable* commands_ = nullptr;
   QToolBar* toolBar_ = nullptr;
+  RecentFilesMenu* recentFiles_ = nullptr;
   bool updateScheduled_ = false;
 
-  QString filePath_;
+  QString filePath_;                // shown; fileBytes_ decoded as well as it can be
+  std::filesystem::path fileBytes_;  // the file's name as the file system has it
   EditingFlags flags_;
   QString instrumentTag_;
   QString instrumentSerial_;

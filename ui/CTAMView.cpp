@@ -20,6 +20,8 @@ CTAMView::CTAMView(CTAMDoc& doc, QWidget* parent)
   ClearHistory(state_);
   // Without a button the mouse writes the mouse-cursor interval.
   viewport()->setMouseTracking(true);
+  // The keys move the cursor, so a click or the wheel gives the view the keyboard.
+  setFocusPolicy(Qt::WheelFocus);
   dragTimer_.setInterval(10);
   connect(&dragTimer_, &QTimer::timeout, this, &CTAMView::DragTick);
 }
@@ -38,16 +40,34 @@ void CTAMView::InitialUpdate() {
 void CTAMView::FixClientSize(const QSize& size) {
   clientSize_ = size;
   layout_ = ComputeViewLayout(size.width(), size.height());
-  image_ = QImage(layout_.width, layout_.height, QImage::Format_RGB32);
+  scale_ = DeviceScale();
+  image_ = QImage(layout_.width * scale_, layout_.height * scale_, QImage::Format_RGB32);
+  image_.setDevicePixelRatio(scale_);
   image_.fill(ViewRenderer::kBackground);
   UpdateScrollBars();
 }
 
+int CTAMView::DeviceScale() const {
+  // A fractional ratio is drawn at the next whole one below it (1.5 at 1), where every
+  // layout pixel stays a block of whole device pixels.
+  return std::max(1, static_cast<int>(viewport()->devicePixelRatioF() + 0.01));
+}
+
+void CTAMView::FollowClientSize() {
+  if (!initialised_) return;
+  const QSize size = viewport()->size();
+  if (size == clientSize_ && DeviceScale() == scale_) return;
+  FixClientSize(size);
+  if (!drawn_ || !doc_.HasWaveform()) return;
+  if (!IsVisible(state_.cursorPos)) Recentre();
+  Redraw();
+}
+
 void CTAMView::UpdateScrollBars() {
   const QSize view = viewport()->size();
-  horizontalScrollBar()->setRange(0, std::max(0, image_.width() - view.width()));
+  horizontalScrollBar()->setRange(0, std::max(0, layout_.width - view.width()));
   horizontalScrollBar()->setPageStep(view.width());
-  verticalScrollBar()->setRange(0, std::max(0, image_.height() - view.height()));
+  verticalScrollBar()->setRange(0, std::max(0, layout_.height - view.height()));
   verticalScrollBar()->setPageStep(view.height());
 }
 
@@ -98,6 +118,7 @@ ViewScene CTAMView::Scene() const {
   ViewScene scene;
   scene.layout = &layout_;
   scene.columns = &columns_;
+  if (scale_ > 1) scene.fineColumns = &fineColumns_;
   scene.window = Window();
   scene.samplingTime = doc_.SamplingTime();
   scene.timeUnit = totalTimeUnit_;
@@ -142,15 +163,24 @@ void CTAMView::Redraw() {
 void CTAMView::FillColumns() {
   const ViewWindow w = Window();
   const uint32_t available = doc_.SampleCount() - std::min(w.windowStart, doc_.SampleCount());
-  PlotColumns(doc_.Samples() + w.windowStart, std::min(w.windowLength, available),
-              layout_.Columns(), layout_.plotArea.top, layout_.plotArea.bottom, columns_);
+  const uint32_t n = std::min(w.windowLength, available);
+  PlotColumns(doc_.Samples() + w.windowStart, n, layout_.Columns(), layout_.plotArea.top,
+              layout_.plotArea.bottom, columns_);
+  if (scale_ > 1) {
+    const FineTrace fine = FineTraceOf(layout_, scale_);
+    PlotColumns(doc_.Samples() + w.windowStart, n, fine.columns, fine.top, fine.bottom,
+                fineColumns_);
+  }
 }
 
 void CTAMView::DrawWholeImage() {
   const ViewScene scene = Scene();
   renderer_->DrawBase(image_, scene);
+  // A time mark outside the window is not drawn, but its fields still show it.
   if (TimeMarkSet() && IsVisible(state_.timeMarkPos))
     DrawTimeMarkAt(scene.window.ColumnOfPosition(state_.timeMarkPos));
+  else if (TimeMarkSet())
+    WriteTimeMarkFields();
   DrawCursorAt(scene.window.ColumnOfPosition(state_.cursorPos));
   drawn_ = true;
 }
@@ -257,9 +287,9 @@ void CTAMView::paintEvent(QPaintEvent* event) {
   if (doc_.HasWaveform() && drawn_) {
     const QPoint origin(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     painter.drawImage(origin, image_);
-    background -= QRect(origin, image_.size());
+    background -= QRect(origin, QSize(layout_.width, layout_.height));
   }
-  // Beyond the image (a window grown after the layout was fixed) the client stays grey.
+  // Beyond the image (only before the first layout) the client stays grey.
   for (const QRect& r : background) painter.fillRect(r, QColor(ViewRenderer::kBackground));
 }
 
@@ -270,11 +300,15 @@ void CTAMView::showEvent(QShowEvent* event) {
 
 void CTAMView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  // Until the first waveform is drawn the layout follows the window, so a window that
-  // reaches its final (maximised) size only after it was first shown is laid out for that
-  // size; afterwards the layout stays and the scroll bars take over.
-  if (initialised_ && !drawn_) FixClientSize(viewport()->size());
+  FollowClientSize();
   UpdateScrollBars();
+}
+
+bool CTAMView::viewportEvent(QEvent* event) {
+  // The viewport also changes size without the view doing so, when scroll bars come or go;
+  // a move to a screen of another pixel ratio shows up at the next paint.
+  if (event->type() == QEvent::Resize || event->type() == QEvent::Paint) FollowClientSize();
+  return QAbstractScrollArea::viewportEvent(event);
 }
 
 void CTAMView::scrollContentsBy(int, int) {

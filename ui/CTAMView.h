@@ -14,6 +14,8 @@
 #include "ui/ViewLayout.h"
 
 class QContextMenuEvent;
+class QKeyEvent;
+class QWheelEvent;
 class QMouseEvent;
 class QPainter;
 
@@ -29,8 +31,13 @@ struct ViewScene;
 // cursor, the time mark, the shown window, the zoom table and the edit history, and
 // writes the information bar's value fields through infoTextChanged.
 //
-// The layout is made for the client size at the first show and kept afterwards; when the
-// window later shrinks, scroll bars reach the rest of the image.
+// The layout follows the client size: every resize lays the view out again for the new
+// size (scroll bars appear only below the smallest layout). With a device pixel ratio
+// above 1 the image is drawn at device resolution: the geometry scaled, the trace and the
+// texts at full sharpness.
+//
+// The wheel scrolls a zoomed window and Ctrl+wheel zooms about the time under the mouse;
+// the arrow keys, Home/End and PgUp/PgDn move the cursor as the information bar does.
 //
 // The cursor is dragged with the left button; a 10 ms timer follows the dragged point and
 // scrolls the window while it is beyond the plot's edges. Drawing lives in CTAMView.cpp,
@@ -154,6 +161,9 @@ class CTAMView : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   // A point of the viewport in image coordinates (the scroll offsets added).
@@ -166,7 +176,17 @@ class CTAMView : public QAbstractScrollArea {
   void WriteMouseInterval(int x);
   void MoveTimeMarkTo(uint32_t position);
   void FixClientSize(const QSize& size);
+  // Lays the view out again when the client size or the device pixel ratio changed.
+  void FollowClientSize();
+  // The whole device pixels per layout pixel the image is drawn with.
+  int DeviceScale() const;
   void UpdateScrollBars();
+  // Scrolls a zoomed window by a number of wheel notches (an eighth of it each).
+  void ScrollWindow(int notches);
+  // Moves the zoom level by a number of notches keeping the position under column x there.
+  void ZoomAtColumn(int notches, int x);
+  // After the window moved on its own, the cursor comes along to its nearest shown position.
+  void KeepCursorShown();
   // Puts the cursor in the middle of the window, keeping the window inside the waveform.
   void Recentre();
   ViewWindow Window() const;
@@ -187,6 +207,9 @@ class CTAMView : public QAbstractScrollArea {
   ViewLayout layout_;
   QImage image_;
   ColumnArrays columns_;
+  ColumnArrays fineColumns_;  // the trace at device resolution, when the scale is above 1
+  int scale_ = 1;
+  int wheelRemainder_ = 0;  // eighths of a degree not yet used by a whole notch
   ViewState state_;
   uint32_t previousCursorPos_ = 0;
   bool initialised_ = false;

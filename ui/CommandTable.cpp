@@ -29,6 +29,9 @@ bool CanSave(const CommandState& s) {
 bool CanUndo(const CommandState& s) {
   return WE(s) && s.undoAvailable;
 }
+bool CanRedo(const CommandState& s) {
+  return WE(s) && s.redoAvailable;
+}
 bool EditLocked(const CommandState& s) {
   return !s.editAllowed;
 }
@@ -119,6 +122,8 @@ const std::vector<CommandRow>& CommandRows() {
        nullptr, &F::OnEditCopyImage, W},
       {57643, "元に戻す(&U)\tCtrl+Z", "直前に行った動作を元に戻す\n元に戻す",
        "Ctrl+Z;Alt+Backspace", "undo", &F::OnEditUndo, CanUndo, nullptr, false, true},
+      {57644, "やり直し(&R)\tCtrl+Y", "元に戻した動作をやり直す\nやり直し", "Ctrl+Y;Ctrl+Shift+Z",
+       nullptr, &F::OnEditRedo, CanRedo},
       {32843, "トータル時間変更(&T)", "作業中のファイルのトータル時間を変更\nトータル時間の変更",
        nullptr, nullptr, &F::OnEditChangeTotalTime, WE},
       {32842, "編集禁止(&D)", "編集の禁止、解禁を設定します\n編集禁止、解禁", nullptr, nullptr,

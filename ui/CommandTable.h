@@ -24,6 +24,7 @@ struct CommandState {
   bool rangeChanged = false;
   bool outputSettingsChanged = false;
   bool undoAvailable = false;
+  bool redoAvailable = false;
   bool outputCommandEnabled = false;
   uint32_t sampleCount = 0;
   ViewState view;                // cursor, time mark, zoom and history of the view

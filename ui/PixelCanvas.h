@@ -11,11 +11,23 @@ namespace zel {
 // everything clipped to the image. The view draws its bands, grid and trace through this
 // rather than through QPainter: the result is exact by construction and the trace's
 // thousands of one-pixel lines cost no more than their pixels.
+//
+// Coordinates are layout pixels; an image with a device pixel ratio of k (a whole number)
+// gets a k × k block of device pixels for each. A scale of 1 given explicitly addresses
+// the device pixels themselves.
 class PixelCanvas {
  public:
-  explicit PixelCanvas(QImage& image) : image_(image) {}
+  explicit PixelCanvas(QImage& image)
+      : image_(image), scale_(std::max(1, static_cast<int>(image.devicePixelRatio() + 0.01))) {}
+  PixelCanvas(QImage& image, int scale) : image_(image), scale_(scale) {}
 
   void Fill(int left, int top, int right, int bottom, QRgb colour) {
+    if (scale_ != 1) {
+      left *= scale_;
+      top *= scale_;
+      right = right * scale_ + scale_ - 1;
+      bottom = bottom * scale_ + scale_ - 1;
+    }
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, image_.width() - 1);
@@ -39,6 +51,12 @@ class PixelCanvas {
   }
   // Copies a small image with its top-left corner at (x, y).
   void Blit(const QImage& source, int x, int y) {
+    if (scale_ != 1) {
+      for (int row = 0; row < source.height(); ++row)
+        for (int column = 0; column < source.width(); ++column)
+          Fill(x + column, y + row, x + column, y + row, source.pixel(column, row));
+      return;
+    }
     for (int row = 0; row < source.height(); ++row) {
       const int ty = y + row;
       if (ty < 0 || ty >= image_.height()) continue;
@@ -53,6 +71,7 @@ class PixelCanvas {
 
  private:
   QImage& image_;
+  int scale_;
 };
 
 }  // namespace zel

@@ -115,13 +115,28 @@ void ClearHistory(ViewState& state) {
   state.stepping = 0;
 }
 
+namespace {
+
+// A zoom table as BuildZoomTable makes one, for any plot width: level 0 shows every sample and
+// each level up to the highest a shorter, nonempty window.
+bool ZoomTableIsValid(const ViewState& state, uint32_t sampleCount) {
+  if (state.zoomLevelCount >= ViewState::kZoomLevels || state.zoomLevel > state.zoomLevelCount ||
+      (state.zoomAvailable == 0 && state.zoomLevelCount != 0) ||
+      state.zoomTable[0] != sampleCount) {
+    return false;
+  }
+  for (uint32_t level = 1; level <= state.zoomLevelCount; ++level) {
+    const uint32_t length = state.zoomTable[level];
+    if (length == 0 || length >= state.zoomTable[level - 1]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool SanitiseViewState(ViewState& state, uint32_t sampleCount, int columns) {
   const ViewState original = state;
-  const bool zoomBroken =
-      state.zoomLevelCount >= ViewState::kZoomLevels || state.zoomLevel > state.zoomLevelCount ||
-      state.zoomTable[state.zoomLevel] == 0 || state.zoomTable[state.zoomLevel] > sampleCount ||
-      (state.zoomAvailable == 0 && state.zoomLevel != 0);
-  if (zoomBroken) {
+  if (!ZoomTableIsValid(state, sampleCount)) {
     BuildZoomTable(columns, sampleCount, state);
     state.windowStart = 0;
   }

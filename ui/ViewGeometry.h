@@ -59,8 +59,9 @@ PixelRect CursorMarkerRect(int column);
 PixelRect TimeMarkMarkerRect(int column);
 
 // Makes a view state read from a file safe to show over sampleCount samples: a zoom table
-// whose current window is empty or longer than the waveform is rebuilt for the plot's
-// columns, the window is kept inside the waveform, positions past the end are pulled back
+// with any invalid entry (level 0 not the whole waveform, a level up to the highest that is
+// empty or not shorter than the one below it, a level past the highest) is rebuilt for the
+// plot's columns, the window is kept inside the waveform, positions past the end are pulled back
 // to it (a time mark past it is removed) and broken history indexes empty the history.
 // A state the view wrote itself passes unchanged. Gives true when anything was changed.
 bool SanitiseViewState(ViewState& state, uint32_t sampleCount, int columns);

@@ -55,7 +55,20 @@ void DrawCellText(QPainter& painter, QImage& image, const QString& text, int lef
   painter.drawText(QPoint(left, bottom - metrics.descent()), text);
 }
 
+int ImageScale(const QImage& image) {
+  return std::max(1, static_cast<int>(image.devicePixelRatio() + 0.01));
+}
+
 }  // namespace
+
+FineTrace FineTraceOf(const ViewLayout& layout, int scale) {
+  FineTrace fine;
+  fine.columnScale = layout.Columns() * scale <= kMaxPlotColumns ? scale : 1;
+  fine.columns = layout.Columns() * fine.columnScale;
+  fine.top = layout.plotArea.top * scale;
+  fine.bottom = layout.plotArea.bottom * scale + scale - 1;
+  return fine;
+}
 
 ViewRenderer::ViewRenderer()
     : buttonFace_(QApplication::palette().color(QPalette::Button).rgb() | 0xff000000),
@@ -71,8 +84,8 @@ const PixelRect& ViewRenderer::RangeBand(const ViewScene& scene) const {
 void ViewRenderer::DrawBase(QImage& image, const ViewScene& scene) const {
   const ViewLayout& l = *scene.layout;
   PixelCanvas canvas(image);
-  const int lastColumn = image.width() - 1;
-  const int lastRow = image.height() - 1;
+  const int lastColumn = image.width() / ImageScale(image) - 1;
+  const int lastRow = image.height() / ImageScale(image) - 1;
   // Every area is filled once with its final colour (the grey client, the button-face
   // bands, the graph and the plot), from the outside in, instead of painting each layer
   // over the whole image: the same pixels for a third of the memory traffic.
@@ -193,6 +206,10 @@ void ViewRenderer::DrawVoltageGrid(QImage& image, const ViewLayout& layout, int 
 }
 
 void ViewRenderer::DrawTrace(QImage& image, const ViewScene& scene, int x0, int x1) const {
+  if (scene.fineColumns != nullptr && ImageScale(image) > 1) {
+    DrawFineTrace(image, scene, x0, x1);
+    return;
+  }
   const ViewLayout& l = *scene.layout;
   const ColumnArrays& c = *scene.columns;
   PixelCanvas canvas(image);
@@ -200,8 +217,29 @@ void ViewRenderer::DrawTrace(QImage& image, const ViewScene& scene, int x0, int 
     const int i = x - l.Left();
     if (i < 0 || i >= c.count) continue;
     canvas.VLine(x, c.minY[i], c.maxY[i], kTrace);
-    if (c.clip[i] == kBelowScale) image.setPixel(x, l.plotArea.bottom, kClipDot);
-    if (c.clip[i] == kAboveScale) image.setPixel(x, l.plotArea.top, kClipDot);
+    if (c.clip[i] == kBelowScale) canvas.Fill(x, l.plotArea.bottom, x, l.plotArea.bottom, kClipDot);
+    if (c.clip[i] == kAboveScale) canvas.Fill(x, l.plotArea.top, x, l.plotArea.top, kClipDot);
+  }
+}
+
+void ViewRenderer::DrawFineTrace(QImage& image, const ViewScene& scene, int x0, int x1) const {
+  const ViewLayout& l = *scene.layout;
+  const ColumnArrays& c = *scene.fineColumns;
+  const int scale = ImageScale(image);
+  const FineTrace fine = FineTraceOf(l, scale);
+  // One device column of trace per fine column; a plot too wide for that keeps one column
+  // per layout pixel, each as wide as the scale.
+  const int width = scale / fine.columnScale;
+  PixelCanvas device(image, 1);
+  const int first = (x0 - l.Left()) * fine.columnScale;
+  const int last = (x1 - l.Left() + 1) * fine.columnScale - 1;
+  for (int i = std::max(first, 0); i <= last && i < c.count; ++i) {
+    const int dx = l.Left() * scale + i * width;
+    device.Fill(dx, c.minY[i], dx + width - 1, c.maxY[i], kTrace);
+    if (c.clip[i] == kBelowScale)
+      device.Fill(dx, fine.bottom - scale + 1, dx + width - 1, fine.bottom, kClipDot);
+    if (c.clip[i] == kAboveScale)
+      device.Fill(dx, fine.top, dx + width - 1, fine.top + scale - 1, kClipDot);
   }
 }
 

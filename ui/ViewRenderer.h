@@ -11,10 +11,23 @@
 
 namespace zel {
 
+// The plot area at device resolution, for an image drawn at `scale` device pixels per
+// layout pixel: `columnScale` device columns per layout column (fewer than scale where the
+// plot would pass kMaxPlotColumns), and the device rows of +11 V (top) and -6 V (bottom).
+struct FineTrace {
+  int columnScale = 1;
+  int columns = 0;
+  int top = 0;
+  int bottom = 0;
+};
+FineTrace FineTraceOf(const ViewLayout& layout, int scale);
+
 // What one drawing of the view depends on.
 struct ViewScene {
   const ViewLayout* layout = nullptr;
   const ColumnArrays* columns = nullptr;  // entry 0 is the plot area's left column
+  // The trace at device resolution, for an image with a device pixel ratio above 1.
+  const ColumnArrays* fineColumns = nullptr;
   ViewWindow window;
   int64_t samplingTime = 100;  // ns
   TimeUnit timeUnit = kNanoSeconds;
@@ -62,6 +75,7 @@ class ViewRenderer {
   void DrawVoltageLabels(QImage& image, const ViewLayout& layout) const;
   void DrawVoltageGrid(QImage& image, const ViewLayout& layout, int x0, int x1) const;
   void DrawTrace(QImage& image, const ViewScene& scene, int x0, int x1) const;
+  void DrawFineTrace(QImage& image, const ViewScene& scene, int x0, int x1) const;
   const PixelRect& RangeBand(const ViewScene& scene) const;
 
   QRgb buttonFace_;

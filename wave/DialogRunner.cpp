@@ -23,7 +23,7 @@ std::optional<EditSpan> RunEditDialog(CTAMDoc& doc, uint32_t cursorIndex, const 
   EditSpan span;
   span.start = SamplesIn(result->editStart, s);
   span.end = span.start + SamplesIn(result->appliedLength, s);
-  doc.PushUndoSamples();
+  doc.PushUndoSamples(EditRange{span.start, span.end});
   return span;
 }
 

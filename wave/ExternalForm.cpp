@@ -352,6 +352,15 @@ std::optional<FormMessage> ExternalForm::ApplyQuestion() const {
   return EditStartQuestion(editStart_, target_.samplingTime);
 }
 
+uint32_t ExternalForm::NonFiniteCount(CombineOp op) const {
+  if (!ApplyEnabled(op)) return 0;
+  return NonFiniteAfterStretch(target_, editStart_.value, period_.value, output_.data(), op);
+}
+
+std::optional<FormMessage> ExternalForm::NonFiniteQuestion(CombineOp op) const {
+  return zel::NonFiniteQuestion(NonFiniteCount(op));
+}
+
 bool ExternalForm::ApplyToWaveform(CombineOp op) {
   if (!ApplyEnabled(op) ||
       !ApplyStretch(target_, editStart_.value, period_.value, output_.data(), op)) {

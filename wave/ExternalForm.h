@@ -138,6 +138,10 @@ class ExternalForm {
   bool ApplyEnabled(CombineOp op) const;
   // Asked before ApplyToWaveform when the edit start is not a multiple of s (OK/Cancel).
   std::optional<FormMessage> ApplyQuestion() const;
+  // How many samples of the waveform the apply of op would leave NaN or infinite, and the
+  // question a window asks before such an apply (OK/Cancel).
+  uint32_t NonFiniteCount(CombineOp op) const;
+  std::optional<FormMessage> NonFiniteQuestion(CombineOp op) const;
   // Combines the converted samples into the waveform at the truncated edit start, cut at
   // the waveform's end; the dialog then ends with OK. False while the button is disabled.
   bool ApplyToWaveform(CombineOp op);

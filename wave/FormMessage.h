@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/TimeQuantity.h"
@@ -21,6 +23,10 @@ extern const char kAlignmentLead[];
 // One changed value of an alignment message: old text, a blank, the unit name, "　→　",
 // the new text, a blank and the unit name ("1.25 uS　→　1 uS").
 std::string AdjustmentChange(const std::string& oldText, TimeUnit unit, const std::string& newText);
+
+// Asked before an apply that would leave `count` samples of the waveform NaN or infinite
+// (OK/Cancel); none when count is 0.
+std::optional<FormMessage> NonFiniteQuestion(uint32_t count);
 
 // The lead, "[" name "] を調節します。\n\n", then the change:
 // AlignmentMessage("期間", AdjustmentChange(...)).

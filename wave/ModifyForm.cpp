@@ -373,6 +373,15 @@ std::optional<FormMessage> ModifyForm::ApplyQuestion() const {
   return EditStartQuestion(editStart_, target_.samplingTime);
 }
 
+uint32_t ModifyForm::NonFiniteCount(CombineOp op) const {
+  if (!ApplyEnabled(op)) return 0;
+  return NonFiniteAfterStretch(target_, editStart_.value, copyPeriod_.value, work_.data(), op);
+}
+
+std::optional<FormMessage> ModifyForm::NonFiniteQuestion(CombineOp op) const {
+  return zel::NonFiniteQuestion(NonFiniteCount(op));
+}
+
 bool ModifyForm::ApplyToWaveform(CombineOp op) {
   if (!ApplyEnabled(op) ||
       !ApplyStretch(target_, editStart_.value, copyPeriod_.value, work_.data(), op)) {

@@ -25,4 +25,9 @@ void CombineSamples(double* destination, const double* source, uint32_t count, C
 void ApplySegment(double* samples, int64_t totalTime, uint32_t samplingTime, int64_t editStart,
                   int64_t period, const double* work, CombineOp operation);
 
+// How many of the samples ApplySegment would write come out NaN or infinite.
+uint32_t CountNonFiniteAfterSegment(const double* samples, int64_t totalTime,
+                                    uint32_t samplingTime, int64_t editStart, int64_t period,
+                                    const double* work, CombineOp operation);
+
 }  // namespace zel

@@ -112,6 +112,13 @@ bool ApplyStretch(const EditTarget& target, int64_t editStart, int64_t length,
   return true;
 }
 
+uint32_t NonFiniteAfterStretch(const EditTarget& target, int64_t editStart, int64_t length,
+                               const double* segment, CombineOp op) {
+  if (target.samples == nullptr) return 0;
+  return CountNonFiniteAfterSegment(target.samples, target.totalTime, target.samplingTime,
+                                    editStart, length, segment, op);
+}
+
 DialogResult ApplyResult(const EditTarget& target, int64_t editStart, int64_t length) {
   DialogResult result;
   result.editStart = editStart;

@@ -80,6 +80,9 @@ struct EditTarget {
 // start, cut at the waveform's end. False (nothing changed) without a waveform.
 bool ApplyStretch(const EditTarget& target, int64_t editStart, int64_t length,
                   const double* segment, CombineOp op);
+// How many samples of the waveform ApplyStretch would leave NaN or infinite.
+uint32_t NonFiniteAfterStretch(const EditTarget& target, int64_t editStart, int64_t length,
+                               const double* segment, CombineOp op);
 // What the runner takes after an apply, before the dialog writes back its own block.
 DialogResult ApplyResult(const EditTarget& target, int64_t editStart, int64_t length);
 

@@ -1,5 +1,6 @@
 // The link against the simulator library, through dlopen: binding, listing and opening.
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -169,6 +170,41 @@ TEST_F(SimulatorTest, TransactHalvesAndTheNothingToDoCases) {
   // Nothing more to read: a timeout is a short read.
   EXPECT_EQ(Transact(h, nullptr, 0, reply, 6), LinkShortTransfer);
   CloseInstrument(h);
+}
+
+// A configuration that is not a readable regular file attaches nothing and says why; a FIFO
+// does not hang the load.
+TEST_F(SimulatorTest, AConfigurationThatIsNoReadableFileAttachesNothing) {
+  const std::string folder = dir_ + "/folder.conf", fifo = dir_ + "/fifo.conf";
+  const std::string locked = dir_ + "/locked.conf";
+  std::filesystem::create_directory(folder);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::ofstream(locked) << "[device]\nserial = Q1\n";
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  struct Case {
+    std::string path;
+    std::string why;
+  };
+  std::vector<Case> cases = {{folder, "cannot read: a folder"},
+                             {fifo, "cannot read: not a regular file"}};
+  // Root reads any file whatever its permissions.
+  if (geteuid() != 0) cases.push_back({locked, "cannot open: Permission denied"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    setenv("QDM359_SIM_CONFIG", c.path.c_str(), 1);
+    setenv("QDM359_SIM_TRACE", (dir_ + "/trace.txt").c_str(), 1);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(LoadDeviceLibrary());
+    char slot[kSerialSlotBytes] = {};
+    char* slots[] = {slot, nullptr};
+    uint32_t count = 99;
+    EXPECT_EQ(ListInstruments(slots, &count), LinkOk);
+    EXPECT_EQ(count, 0u);
+    FreeDeviceLibrary();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "qdm359sim: " + c.path + ": " + c.why + "\n");
+    EXPECT_EQ(Trace(), std::vector<std::string>{"config-error " + c.why});
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "app/InstanceGuard.h"
 #include "tests/app/TempFolder.h"
@@ -64,7 +66,7 @@ TEST(InstanceGuard, ReleaseLetsTheNextCopyIn) {
   EXPECT_TRUE(std::filesystem::exists(second.LockPath()));
 }
 
-// A lock file left by another user may be read-only for us; reading is enough to lock.
+// Reading is enough to lock, so a read-only lock file serves.
 TEST(InstanceGuard, UsesAnExistingReadOnlyLockFile) {
   TempFolder folder;
   InstanceGuard guard("ZEL", folder.Path());
@@ -109,6 +111,68 @@ TEST(InstanceGuard, LockIsPerUser) {
   InstanceGuard second(UserInstanceLock("ZEL", "", 1001).name, folder.Path());
   EXPECT_EQ(first.Acquire(), Result::kAcquired);
   EXPECT_EQ(second.Acquire(), Result::kAcquired);
+}
+
+// Anything but this user's regular file in a folder only this user (or, sticky, nobody else)
+// can change is not taken as the lock: the copy starts unguarded and says why on standard
+// error. Each case runs in a child with an alarm, so an open that blocks fails the case.
+TEST(InstanceGuard, RefusesWhatIsNotThisUsersLockFileAndSaysWhy) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempFolder&, const std::string& lock)> make;
+    const char* reason;  // empty: the lock is taken
+  };
+  const Case cases[] = {
+      {"fifo", [](const TempFolder&, const std::string& lock) { mkfifo(lock.c_str(), 0600); },
+       "not a regular file"},
+      {"folder", [](const TempFolder&,
+                    const std::string& lock) { std::filesystem::create_directory(lock); },
+       "not a regular file"},
+      {"symbolic link to a file",
+       [](const TempFolder& f, const std::string& lock) {
+         TempFolder::Write(f.File("real"), "");
+         std::filesystem::create_symlink(f.File("real"), lock);
+       },
+       "a symbolic link"},
+      {"folder others can write",
+       [](const TempFolder& f, const std::string&) { chmod(f.Path().c_str(), 0777); },
+       "its folder can be written by other users"},
+      {"sticky folder", [](const TempFolder& f,
+                           const std::string&) { chmod(f.Path().c_str(), 01777); },
+       ""},
+      {"another user's file",
+       [](const TempFolder&, const std::string& lock) {
+         TempFolder::Write(lock, "");
+         EXPECT_EQ(chown(lock.c_str(), 65534, 65534), 0);
+       },
+       "owned by another user"},
+  };
+  for (const Case& c : cases) {
+    if (std::string(c.name) == "another user's file" && geteuid() != 0) continue;
+    TempFolder folder;
+    InstanceGuard guard("ZEL", folder.Path());
+    c.make(folder, guard.LockPath());
+    testing::internal::CaptureStderr();
+    const pid_t child = fork();
+    if (child == 0) {
+      alarm(5);
+      _exit(static_cast<int>(guard.Acquire()));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(WIFEXITED(status)) << c.name << ": the start hung";
+    const auto result = static_cast<Result>(WEXITSTATUS(status));
+    if (*c.reason == '\0') {
+      EXPECT_EQ(result, Result::kAcquired) << c.name;
+      EXPECT_EQ(said, "") << c.name;
+      continue;
+    }
+    EXPECT_EQ(result, Result::kUnavailable) << c.name;
+    EXPECT_EQ(said, "ZEL: instance lock " + guard.LockPath() + ": " + c.reason +
+                        "; starting without it\n")
+        << c.name;
+  }
 }
 
 }  // namespace

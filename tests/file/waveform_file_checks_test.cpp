@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,20 @@ TEST_F(ReaderChecks, FlagAndOutputWordsAreNarrowedOnRead) {
   EXPECT_EQ(contents_.outputSettings.startControl, 1);
   EXPECT_EQ(contents_.outputSettings.repeatCount, 0x2345);
   EXPECT_EQ(contents_.outputSettings.outputRange, 1);
+}
+
+// The transfer sends the low bit of the range word, so that is the range the file holds: the
+// view's band, the information bar and the output window all show the range that is sent.
+TEST_F(ReaderChecks, OutputRangeIsReadAsTheRangeThatIsSent) {
+  const std::pair<uint32_t, uint8_t> cases[] = {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {0xFF, 1}, {0x100, 0}};
+  for (const auto& [word, range] : cases) {
+    auto b = ValidBytes();
+    PutU32(b, 804, word);
+    FixHeaderSum(b);
+    const FileResult r = ReadBytesAsFile(b);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(contents_.outputSettings.outputRange, range) << "range word " << word;
+  }
 }
 
 TEST_F(ReaderChecks, FilesThatCannotBeOpenedAreReportedAsSuch) {

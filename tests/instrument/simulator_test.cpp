@@ -2,6 +2,9 @@
 // bus bound behind the link without a library file.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,86 @@ TEST(SimulatorConfig, ReadsDevicesAndNamesTheLineItCannotRead) {
     EXPECT_FALSE(ParseSimulatorConfig(c.text, devices, error)) << c.text;
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
   }
+}
+
+TEST(SimulatorConfig, CommentsFollowValuesAndSectionHeaders) {
+  std::vector<SimulatedDeviceSpec> devices;
+  std::string error;
+  ASSERT_TRUE(ParseSimulatorConfig("[device]   # the first\n"
+                                   "serial = Q1\t# its serial\n"
+                                   "description = FT232R#2 # a '#' inside a value stays\n"
+                                   "   # a comment line of its own\n"
+                                   "[device]#not a comment, so not a section\n",
+                                   devices, error) == false);
+  EXPECT_EQ(error, "line 5: cannot read \"[device]#not a comment, so not a section\"");
+  ASSERT_TRUE(ParseSimulatorConfig("[device]   # the first\nserial = Q1\t# its serial\n"
+                                   "description = FT232R#2 # a '#' inside a value stays\n",
+                                   devices, error))
+      << error;
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0].serial, "Q1");
+  EXPECT_EQ(devices[0].description, "FT232R#2");
+}
+
+// The README's example configuration, read from the README itself, works as printed.
+TEST(SimulatorConfig, TheReadmeExampleIsAccepted) {
+  std::ifstream file(std::string(ZEL_SOURCE_DIR) + "/README.md");
+  const std::string readme{std::istreambuf_iterator<char>(file), {}};
+  // The first code block that starts with a section.
+  const std::string lead = "```\n[device]";
+  const std::size_t start = readme.find(lead);
+  ASSERT_NE(start, std::string::npos) << "the README's example block";
+  const std::size_t end = readme.find("```", start + lead.size());
+  ASSERT_NE(end, std::string::npos);
+  std::vector<SimulatedDeviceSpec> devices;
+  std::string error;
+  const std::size_t text = start + 4;
+  ASSERT_TRUE(ParseSimulatorConfig(readme.substr(text, end - text), devices, error))
+      << error;
+  ASSERT_EQ(devices.size(), 2u);
+  EXPECT_FALSE(devices[0].IsInstrument());
+  EXPECT_EQ(devices[0].serial, "A5012345");
+  EXPECT_EQ(devices[1].serial, "QD000002");
+  EXPECT_EQ(devices[1].firmwareVersion, 3);
+  EXPECT_TRUE(devices[1].portIn);
+  EXPECT_EQ(devices[1].trigger, TriggerEdge::Rising);
+  EXPECT_EQ(devices[1].calibration.voltsB1, 9.3715);
+  EXPECT_EQ(devices[1].calibration.header[2], 2024);
+  EXPECT_EQ(devices[1].calibration.checksum, devices[1].calibration.ComputeChecksum());
+}
+
+// The driver lists into buffers of 16 (serial) and 64 bytes (description), terminator
+// included; longer texts are refused in the configuration and cut by the driver.
+TEST(SimulatorConfig, SerialsAndDescriptionsKeepTheDriversLimits) {
+  std::vector<SimulatedDeviceSpec> devices;
+  std::string error;
+  const std::string serial15(15, 'S'), description63(63, 'D');
+  ASSERT_TRUE(ParseSimulatorConfig(
+      "[device]\nserial = " + serial15 + "\ndescription = " + description63 + "\n", devices,
+      error));
+  EXPECT_EQ(devices[0].serial, serial15);
+  EXPECT_EQ(devices[0].description, description63);
+  EXPECT_FALSE(ParseSimulatorConfig("[device]\nserial = " + serial15 + "X\n", devices, error));
+  EXPECT_EQ(error, "line 2: serial longer than 15 bytes");
+  EXPECT_FALSE(
+      ParseSimulatorConfig("[device]\ndescription = " + description63 + "X\n", devices, error));
+  EXPECT_EQ(error, "line 2: description longer than 63 bytes");
+
+  SimulatedDeviceSpec spec;
+  spec.serial = std::string(100, 's');
+  spec.description = std::string(100, 'd');
+  SimulatedDriver driver({spec});
+  std::array<char, 64 + 4> buffer;
+  buffer.fill('#');
+  ASSERT_EQ(driver.ListDevices(nullptr, buffer.data(), kFtListByIndex | kFtOpenByDescription),
+            kFtOk);
+  EXPECT_EQ(std::string(buffer.data()), std::string(63, 'd'));
+  EXPECT_EQ(std::string(buffer.data() + 64, 4), "####");
+  buffer.fill('#');
+  ASSERT_EQ(driver.ListDevices(nullptr, buffer.data(), kFtListByIndex | kFtOpenBySerialNumber),
+            kFtOk);
+  EXPECT_EQ(std::string(buffer.data()), std::string(15, 's'));
+  EXPECT_EQ(std::string(buffer.data() + 16, 4), "####");
 }
 
 class SimulatedQdm359Test : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/CTAMDoc.h"
 
@@ -152,10 +153,27 @@ TEST_F(DocumentTest, LongerTotalTimeZeroFillsTheTailAndUndoRestoresTheOldTiming)
 TEST_F(DocumentTest, ShorterTotalTimeEditedThenUndoneGetsTheCutSamplesBack) {
   NewRamp(200, 1000);
   ASSERT_TRUE(doc_->ChangeTotalTime(200, 400));
-  for (uint32_t i = 0; i < 400; ++i) doc_->Samples()[i] = -1.0;
+  Edit(-1.0);
+  ASSERT_TRUE(doc_->Undo());
   ASSERT_TRUE(doc_->Undo());
   EXPECT_EQ(doc_->SampleCount(), 1000u);
   for (uint32_t i = 0; i < 1000; ++i) ASSERT_EQ(doc_->Samples()[i], i / 1000.0) << i;
+}
+
+// A longer total time zero-fills samples that an earlier, still longer state needs back.
+TEST_F(DocumentTest, UndoingAShrinkAfterAGrowGivesBackTheFirstTail) {
+  NewRamp(200, 1000);
+  ASSERT_TRUE(doc_->ChangeTotalTime(200, 400));
+  ASSERT_TRUE(doc_->ChangeTotalTime(200, 800));
+  for (uint32_t i = 400; i < 800; ++i) ASSERT_EQ(doc_->Samples()[i], 0.0) << i;
+  ASSERT_TRUE(doc_->Undo());
+  ASSERT_TRUE(doc_->Undo());
+  EXPECT_EQ(doc_->SampleCount(), 1000u);
+  for (uint32_t i = 0; i < 1000; ++i) ASSERT_EQ(doc_->Samples()[i], i / 1000.0) << i;
+  ASSERT_TRUE(doc_->Redo());
+  ASSERT_TRUE(doc_->Redo());
+  EXPECT_EQ(doc_->SampleCount(), 800u);
+  for (uint32_t i = 0; i < 800; ++i) ASSERT_EQ(doc_->Samples()[i], i < 400 ? i / 1000.0 : 0.0) << i;
 }
 
 TEST_F(DocumentTest, RefusedTotalTimeChangeIsNoEdit) {
@@ -167,7 +185,7 @@ TEST_F(DocumentTest, RefusedTotalTimeChangeIsNoEdit) {
   EXPECT_FALSE(doc_->IsModified());
 }
 
-TEST_F(DocumentTest, OnlyTheLastOfTwoEditsCanBeUndone) {
+TEST_F(DocumentTest, EditsAreUndoneAndRedoneInOrder) {
   NewRamp(100, 100);
   Edit(1.0);
   const int32_t stampAfterFirst = doc_->RevisionStamp();
@@ -181,25 +199,113 @@ TEST_F(DocumentTest, OnlyTheLastOfTwoEditsCanBeUndone) {
   for (uint32_t i = 0; i < 100; ++i) ASSERT_EQ(doc_->Samples()[i], 1.0) << i;
   EXPECT_EQ(doc_->EditCount(), 1);
   EXPECT_TRUE(doc_->IsModified());
-  EXPECT_FALSE(doc_->UndoAvailable());
+  EXPECT_TRUE(doc_->UndoAvailable());
+  EXPECT_TRUE(doc_->RedoAvailable());
 
+  ASSERT_TRUE(doc_->Undo());
+  for (uint32_t i = 0; i < 100; ++i) ASSERT_EQ(doc_->Samples()[i], i / 1000.0) << i;
+  EXPECT_EQ(doc_->EditCount(), 0);
+  EXPECT_FALSE(doc_->IsModified());
   kind = 0;
   EXPECT_FALSE(doc_->Undo(&kind));
   EXPECT_EQ(kind, 0);
+
+  EditRange span;
+  ASSERT_TRUE(doc_->Redo(&kind, &span));
+  EXPECT_EQ(kind, CTAMDoc::kUndoSamples);
+  EXPECT_EQ(span.start, 0u);
+  EXPECT_EQ(span.end, 100u);
+  for (uint32_t i = 0; i < 100; ++i) ASSERT_EQ(doc_->Samples()[i], 1.0) << i;
   EXPECT_EQ(doc_->EditCount(), 1);
+  EXPECT_TRUE(doc_->IsModified());
+
+  // A new edit drops what could have been redone.
+  Edit(3.0);
+  EXPECT_FALSE(doc_->RedoAvailable());
+  EXPECT_FALSE(doc_->Redo());
+  ASSERT_TRUE(doc_->Undo());
   for (uint32_t i = 0; i < 100; ++i) ASSERT_EQ(doc_->Samples()[i], 1.0) << i;
 }
 
-// Steps after Open: E = edit, S = save, U = undo.
+TEST_F(DocumentTest, AHundredAndFiftyEditsOfEveryKindAreUndoneAndRedone) {
+  NewRamp(100, 2000);
+  std::vector<std::vector<double>> states;
+  std::vector<uint32_t> counts;
+  auto remember = [&] {
+    states.emplace_back(doc_->Samples(), doc_->Samples() + doc_->SampleCount());
+    counts.push_back(doc_->SampleCount());
+  };
+  remember();
+  for (int e = 0; e < 150; ++e) {
+    if (e % 10 == 9) {
+      ASSERT_TRUE(doc_->ChangeTotalTime(100, e % 20 == 9 ? 1500 : 2000));
+    } else {
+      doc_->TakeEditBackup();
+      for (uint32_t i = 0; i < 20; ++i) doc_->Samples()[(e * 13 + i) % 1500] = e + i * 0.5;
+      doc_->PushUndoSamples();
+    }
+    remember();
+  }
+  for (int e = 150; e > 0; --e) {
+    ASSERT_TRUE(doc_->Undo()) << e;
+    ASSERT_EQ(doc_->SampleCount(), counts[e - 1]) << e;
+    ASSERT_TRUE(std::equal(states[e - 1].begin(), states[e - 1].end(), doc_->Samples())) << e;
+  }
+  EXPECT_FALSE(doc_->IsModified());
+  for (int e = 1; e <= 150; ++e) {
+    ASSERT_TRUE(doc_->Redo()) << e;
+    ASSERT_EQ(doc_->SampleCount(), counts[e]) << e;
+    ASSERT_TRUE(std::equal(states[e].begin(), states[e].end(), doc_->Samples())) << e;
+  }
+  EXPECT_EQ(doc_->EditCount(), 150);
+  // Only changed stretches are kept: 135 edits of 20 samples and a few tails.
+  EXPECT_LT(doc_->History().Bytes(), size_t{1} << 20);
+}
+
+TEST_F(DocumentTest, WholeWaveformEditsStayWithinTheMemoryBudget) {
+  NewRamp(100, MaxSamples);
+  for (int e = 1; e <= 40; ++e) Edit(e);
+  const EditHistory& h = doc_->History();
+  EXPECT_LE(h.Bytes(), EditHistory::kBudgetBytes);
+  EXPECT_GE(h.UndoCount(), 30u);
+  EXPECT_LT(h.UndoCount(), 40u);
+  // The oldest steps went: undoing all that is kept ends on a later edit, still modified.
+  const size_t kept = h.UndoCount();
+  for (size_t i = 0; i < kept; ++i) ASSERT_TRUE(doc_->Undo());
+  EXPECT_FALSE(doc_->Undo());
+  EXPECT_EQ(doc_->Samples()[7], static_cast<double>(40 - kept));
+  EXPECT_TRUE(doc_->IsModified());
+}
+
+TEST(EditHistoryTest, ChangedRangeComparesBitForBit) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::vector<double> before, after;
+    uint32_t start, end;
+  };
+  const Case cases[] = {
+      {{1, 2, 3}, {1, 2, 3}, 3, 3}, {{1, 2, 3}, {1, 5, 3}, 1, 2}, {{1, 2, 3}, {0, 2, 4}, 0, 3},
+      {{nan, 2}, {nan, 2}, 2, 2},   {{0.0, 1}, {-0.0, 1}, 0, 1},  {{}, {}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const EditRange r = EditHistory::ChangedRange(c.before, c.after);
+    EXPECT_EQ(r.start, c.start);
+    EXPECT_EQ(r.end, c.end);
+  }
+}
+
+// Steps after Open: E = edit, S = save, U = undo, R = redo. A state that differs from the
+// saved one is modified, whichever way the document got there.
 struct ModifiedCase {
   const char* steps;
   bool modified;
 };
 
-TEST_F(DocumentTest, ModifiedFollowsTheEditCountAtOpen) {
+TEST_F(DocumentTest, ModifiedMeansDifferentFromTheSavedState) {
   const ModifiedCase cases[] = {
-      {"", false},    {"E", true},   {"EU", false}, {"ESEU", true},
-      {"ESU", false}, {"ES", false}, {"EEU", true},
+      {"", false},       {"E", true},    {"EU", false}, {"ESEU", false}, {"ESU", true},
+      {"ES", false},     {"EEU", true},  {"EUR", true}, {"ESUR", false}, {"EEUSR", true},
+      {"EEUSRU", false}, {"ESUE", true}, {"EUE", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.steps);
@@ -208,6 +314,7 @@ TEST_F(DocumentTest, ModifiedFollowsTheEditCountAtOpen) {
       if (*s == 'E') Edit(1.5);
       if (*s == 'S') doc_->MarkSaved();
       if (*s == 'U') doc_->Undo();
+      if (*s == 'R') doc_->Redo();
     }
     EXPECT_EQ(doc_->IsModified(), c.modified);
     EXPECT_EQ(doc_->SavedEditCount(), 5);

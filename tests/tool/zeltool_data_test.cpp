@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cstdlib>
+#include <cmath>
 
 #include "model/CTAMDoc.h"
 #include "tests/tool/ToolRun.h"
@@ -306,6 +307,47 @@ TEST_F(ZeltoolData, TableRefusalsNameTheLineAndColumn) {
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
     EXPECT_EQ(Read(Path("w.zel")), before) << c.args[0];
   }
+}
+
+// A factor or a gain that takes values past the largest double gives infinite samples; the
+// import and the modification say how many of the samples they changed came out so.
+TEST_F(ZeltoolData, NonFiniteResultsAreCounted) {
+  Ok({"new", "n.zel", "--sampling", "1uS", "--count", "100"});
+  std::ofstream(Path("huge.csv")) << "1e300\n1\n-1e300\n";
+  const ToolOutcome imported =
+      Run({"import", "n.zel", "huge.csv", "--data-sampling", "10uS", "--interpolation", "none",
+           "--factor", "1e10", "--offset", "0", "--start", "0uS"});
+  EXPECT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_NE(imported.err.find("20 samples came out nan or inf"), std::string::npos)
+      << imported.err;
+  const ToolOutcome modified = Run({"modify", "n.zel", "--copy-start", "10uS", "--copy-period",
+                                    "5uS", "--amplify", "1e300", "--start", "50uS"});
+  EXPECT_EQ(modified.exitCode, 0) << modified.err;
+  EXPECT_NE(modified.err.find("5 samples came out nan or inf"), std::string::npos)
+      << modified.err;
+
+  WaveformFileContents contents;
+  const std::vector<double> samples = Load("n.zel", contents);
+  EXPECT_EQ(samples[0], HUGE_VAL);
+  EXPECT_EQ(samples[10], 1e10);
+  EXPECT_EQ(samples[20], -HUGE_VAL);
+  EXPECT_EQ(samples[50], HUGE_VAL);
+  const ToolOutcome finite = Run({"modify", "n.zel", "--copy-start", "10uS", "--copy-period",
+                                  "5uS", "--amplify", "2", "--start", "60uS"});
+  EXPECT_EQ(finite.err.find("nan or inf"), std::string::npos) << finite.err;
+}
+
+// A range word other than 0 or 1 is shown as the range the transfer sends: its low bit.
+TEST_F(ZeltoolData, InfoShowsTheRangeThatIsSent) {
+  Ok({"new", "r.zel", "--sampling", "1uS", "--count", "100"});
+  std::string bytes = Read(Path("r.zel"));
+  bytes[804] = 3;
+  uint32_t sum = 0;
+  for (int i = 0; i < 1016; ++i) sum += static_cast<uint8_t>(bytes[i]);
+  for (int i = 0; i < 4; ++i) bytes[1016 + i] = static_cast<char>(sum >> (8 * i));
+  std::ofstream(Path("r.zel"), std::ios::binary | std::ios::trunc) << bytes;
+  const std::string info = Ok({"info", "r.zel"});
+  EXPECT_NE(info.find("output range:          0 V ... +10 V"), std::string::npos) << info;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QtTest>
 #include <algorithm>
@@ -77,6 +79,7 @@ class MessageAnswerer : public QObject {
     timer_.start(5);
   }
   QStringList texts;
+  QList<QMessageBox::Icon> icons;
   std::deque<bool> answers;  // true OK, false Cancel; OK once empty
 
  private:
@@ -84,6 +87,7 @@ class MessageAnswerer : public QObject {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) return;
     texts << box->text();
+    icons << box->icon();
     const bool ok = answers.empty() || answers.front();
     if (!answers.empty()) answers.pop_front();
     box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
@@ -278,6 +282,7 @@ class CreationDialogsTest : public QObject {
     QCOMPARE(answerer.texts,
              QStringList{
                  "サンプリング時間の整数倍にするため、[期間] を調節します。\n\n1.25 uS　→　1 uS"});
+    QCOMPARE(answerer.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
     QCOMPARE(Control<QLineEdit>(&dialog, 1005)->text(), QStringLiteral("1"));
     QCOMPARE(ApplyStates(&dialog), QStringLiteral("1111"));
     QCOMPARE(Control<QLabel>(&dialog, 1022)->text(), QStringLiteral("0 mS"));
@@ -386,6 +391,32 @@ class CreationDialogsTest : public QObject {
     QTest::keyClick(Control<QPushButton>(&dialog, 1018), Qt::Key_Return);
     QVERIFY(dialog.isVisible());
     QCOMPARE(doc->Samples()[0], 1.0);
+  }
+
+  // Every item of the measure list is shown whole in the closed list (the style keeps a
+  // pixel clear on either side of the text).
+  void noiseMeasureItemsAreNotCut() {
+    auto doc = NewDocument();
+    NoiseForm form(Inputs(*doc), kClock);
+    CNoiseDlg dialog(form);
+    QVERIFY(dialog.Open());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* list = Control<QComboBox>(&dialog, 1007);
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = false;
+    const QRect text = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, list);
+    for (int i = 0; i < list->count(); ++i) {
+      const int needed = list->fontMetrics().horizontalAdvance(list->itemText(i));
+      QVERIFY2(
+          needed <= text.width() - 2,
+          qPrintable(
+              QStringLiteral("%1: %2 > %3").arg(list->itemText(i)).arg(needed).arg(text.width())));
+    }
+    // The "×" mark beside it still sits right of the list.
+    QVERIFY(Control<QLabel>(&dialog, 1133)->geometry().left() >= list->geometry().right());
   }
 
   // The measure's conversion shows beside the amplitude; "減算" stays disabled after Create;

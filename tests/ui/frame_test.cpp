@@ -1,4 +1,7 @@
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -10,9 +13,12 @@
 #include <QToolBar>
 #include <QTranslator>
 #include <QtTest>
+#include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "app/AppInfo.h"
+#include "file/WaveformFile.h"
 #include "model/CTAMDoc.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CInfoBar.h"
@@ -21,6 +27,7 @@
 #include "ui/CommandTable.h"
 #include "ui/ConfirmSaveText.h"
 #include "ui/JapaneseQtTexts.h"
+#include "ui/RecentFilesMenu.h"
 
 using namespace zel;
 
@@ -389,6 +396,48 @@ class FrameTest : public QObject {
     QCOMPARE(frame_->FilePath(), saved);
   }
 
+  // A name that is not UTF-8 (the Shift-JIS bytes of 波形 from a Windows archive) reaches the
+  // window with U+FFFD in it, from the command line or a drop; the file is still opened by its
+  // bytes, the caption shows the name decoded, and saving writes the same file.
+  void namesThatAreNotUtf8() {
+    NewWaveform();
+    QVERIFY(frame_->SaveFile(dir_.filePath("plain.zel")));
+    const QByteArray bytes = QFile::encodeName(dir_.path()) + "/\x94\x67\x8c\x60.zel";
+    QVERIFY(std::filesystem::copy_file(dir_.filePath("plain.zel").toStdString(),
+                                       bytes.toStdString()));
+    const QString fromCommandLine = QString::fromLocal8Bit(bytes);
+    const QString fromDrop =
+        QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/")).toLocalFile();
+    QVERIFY(fromCommandLine.contains(QChar::ReplacementCharacter));
+    for (const QString& given : {fromCommandLine, fromDrop}) {
+      NewWaveform();
+      QString refused;
+      // A refusal would be a message box; it is closed and its text kept.
+      QTimer::singleShot(0, [&refused] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          refused = box->text();
+          box->close();
+        }
+      });
+      if (given == fromDrop)
+        frame_->OpenDroppedFiles({given});
+      else
+        frame_->OpenIfWaveformFile(given);
+      QTest::qWait(1);
+      QCOMPARE(refused, QString());
+      QCOMPARE(frame_->windowTitle(), QStringLiteral("ZEL - 波形.zel"));
+    }
+    frame_->Document().Samples()[5] = 4.25;
+    frame_->Commands().Run(32800);
+    std::vector<double> samples(MaxSamples);
+    WaveformFileContents contents;
+    QVERIFY(ReadWaveformFile(bytes.toStdString(), samples, 0, contents).ok);
+    QCOMPARE(samples[5], 4.25);
+    // No file under the lossy name came into being.
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path().toStdString()))
+      QVERIFY(entry.path().filename().string().find("\xEF\xBF\xBD") == std::string::npos);
+  }
+
   // Undoing a total-time change resets the view to the old timing.
   void undoOfTotalTimeChange() {
     NewWaveform();
@@ -403,6 +452,190 @@ class FrameTest : public QObject {
     QCOMPARE(frame_->InfoBar().FieldText(1008), QStringLiteral("1.0000 mS"));
     frame_->UpdateCommands();
     QVERIFY(!Enabled(57643));
+  }
+
+  // An edit through the document's edit protocol, shown by the view as a dialog's would be.
+  void EditSamples(uint32_t start, uint32_t end, double value) {
+    CTAMDoc& doc = frame_->Document();
+    doc.TakeEditBackup();
+    for (uint32_t i = start; i < end; ++i) doc.Samples()[i] = value;
+    doc.PushUndoSamples(EditRange{start, end});
+    frame_->View().RecordEdit(start, end);
+    frame_->UpdateCommands();
+  }
+  void Key(const QKeySequence& keys) {
+    QTest::keySequence(frame_.get(), keys);
+    frame_->UpdateCommands();
+  }
+
+  // Ctrl+Z walks back through every edit, Ctrl+Y and Ctrl+Shift+Z forward again; the view
+  // follows each step and the edit lock stops both.
+  void undoAndRedoKeys() {
+    NewWaveform();
+    CTAMDoc& doc = frame_->Document();
+    QAction* redo = frame_->Commands().Action(57644);
+    QCOMPARE(redo->text(), QStringLiteral("やり直し(&R)"));
+    QCOMPARE(redo->shortcuts(),
+             QList<QKeySequence>({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    QVERIFY(doc.ChangeTotalTime(100, 20000));
+    frame_->View().ResetView();
+    for (int e = 0; e < 120; ++e) EditSamples(e * 10, e * 10 + 5, 1.0 + e * 0.01);
+    QVERIFY(!Enabled(57644));
+
+    for (int e = 119; e >= 0; --e) {
+      Key(QKeySequence("Ctrl+Z"));
+      QCOMPARE(doc.Samples()[e * 10], 0.0);
+      QCOMPARE(doc.Samples()[e * 10 - 10 * (e > 0)], e > 0 ? 1.0 + (e - 1) * 0.01 : 0.0);
+      // The view's own position history holds the latest edits; the cursor goes back
+      // through them.
+      if (e >= 100) QCOMPARE(frame_->View().CursorPos(), uint32_t(e * 10));
+    }
+    QCOMPARE(doc.SampleCount(), 20000u);
+    Key(QKeySequence("Ctrl+Z"));
+    QCOMPARE(doc.SampleCount(), 10000u);
+    QCOMPARE(frame_->InfoBar().FieldText(1008), QStringLiteral("1.0000 mS"));
+    QVERIFY(!Enabled(57643));
+    QVERIFY(Enabled(57644));
+    QVERIFY(!doc.IsModified());
+    QVERIFY(!Enabled(32800));
+
+    Key(QKeySequence("Ctrl+Y"));
+    QCOMPARE(doc.SampleCount(), 20000u);
+    QCOMPARE(frame_->InfoBar().FieldText(1008), QStringLiteral("2.0000 mS"));
+    Key(QKeySequence("Ctrl+Y"));
+    QCOMPARE(doc.Samples()[0], 1.0);
+    QCOMPARE(frame_->View().CursorPos(), 5u);  // the redone edit's end, as after the dialog
+    Key(QKeySequence("Ctrl+Shift+Z"));
+    QCOMPARE(doc.Samples()[10], 1.01);
+    QCOMPARE(frame_->View().CursorPos(), 15u);
+    QVERIFY(Enabled(32800));
+
+    frame_->Commands().Run(32842);  // edit lock
+    frame_->UpdateCommands();
+    QVERIFY(!Enabled(57643));
+    QVERIFY(!Enabled(57644));
+    frame_->Commands().Run(32842);
+  }
+
+  // The view has the keyboard from the start, so the arrow keys move the cursor rather
+  // than the range list.
+  void arrowKeysReachTheView() {
+    NewWaveform();
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&frame_->View()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(frame_->View().CursorPos(), 2u);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QCOMPARE(frame_->View().CursorPos(), frame_->Document().SampleCount());
+    QCOMPARE(frame_->InfoBar().RangeIndex(), 0);
+  }
+
+  // Undoing back past a save leaves a state the file does not hold: Save comes back and
+  // closing asks.
+  void undoAfterSaveIsAChange() {
+    NewWaveform();
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    EditSamples(100, 200, 2.0);
+    QVERIFY(frame_->SaveFile(dir_.filePath("saved.zel")));
+    frame_->UpdateCommands();
+    QVERIFY(!Enabled(32800));
+    Key(QKeySequence("Ctrl+Z"));
+    QVERIFY(frame_->Document().IsModified());
+    QVERIFY(Enabled(32800));
+    QString asked;
+    AnswerMessage(QMessageBox::Cancel, &asked);
+    QVERIFY(!frame_->close());
+    QVERIFY(asked.startsWith(QStringLiteral("ファイル saved.zel の内容は変更されています。")));
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    Key(QKeySequence("Ctrl+Y"));
+    QVERIFY(!frame_->Document().IsModified());
+    QVERIFY(!Enabled(32800));
+  }
+
+  // The last eight files opened or saved are in the file menu, newest first, kept in the
+  // profile; choosing one opens it as Open does. The file dialogs start where the user was.
+  void recentFilesAndFolders() {
+    SetProfilePath(dir_.filePath("ZEL.INI").toStdString());
+    QDir(dir_.path()).mkdir("a");
+    QDir(dir_.path()).mkdir("b");
+    NewWaveform();
+    const QString first = dir_.filePath("a/first.zel");
+    const QString second = dir_.filePath("b/second.zel");
+    QVERIFY(frame_->SaveFile(first));
+    EditSamples(0, 10, 1.0);
+    QVERIFY(frame_->SaveFile(second));
+    const std::vector<QAction*>& items = frame_->RecentFileItems().Items();
+    QVERIFY(items[0]->isVisible() && items[1]->isVisible() && !items[2]->isVisible());
+    QCOMPARE(items[0]->text(), QStringLiteral("&1 ") + second);
+    QCOMPARE(items[1]->text(), QStringLiteral("&2 ") + first);
+
+    items[1]->trigger();
+    QCOMPARE(frame_->FilePath(), first);
+    QCOMPARE(frame_->Document().Samples()[0], 0.0);
+    QCOMPARE(items[0]->text(), QStringLiteral("&1 ") + first);
+
+    // Save As proposes the file's own folder and name.
+    QString folder, name;
+    WhenModal([&](QWidget* w) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      QVERIFY(dialog);
+      folder = dialog->directory().absolutePath();
+      name = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+      dialog->reject();
+    });
+    frame_->Commands().Run(32801);
+    QCOMPARE(folder, QFileInfo(first).absolutePath());
+    QCOMPARE(name, QStringLiteral("first.zel"));
+
+    // A new frame (the next start of the program) opens in the last folder used.
+    frame_->Document().MarkSaved();
+    frame_ = std::make_unique<CMainFrame>();
+    QCOMPARE(frame_->RecentFileItems().Items()[0]->text(), QStringLiteral("&1 ") + first);
+    WhenModal([&](QWidget* w) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      QVERIFY(dialog);
+      folder = dialog->directory().absolutePath();
+      dialog->reject();
+    });
+    frame_->Commands().Run(57601);
+    QCOMPARE(folder, QFileInfo(first).absolutePath());
+
+    // A file that has gone leaves the list after the reader's message.
+    QVERIFY(QFile::remove(second));
+    AnswerMessage(QMessageBox::Ok);
+    frame_->RecentFileItems().Items()[1]->trigger();
+    QVERIFY(frame_->FilePath().isEmpty());
+    QVERIFY(!frame_->RecentFileItems().Items()[1]->isVisible());
+    SetProfilePath("");
+  }
+
+  // The longest texts (a 30-hour waveform, times in seconds to the 100 nS) are shown whole.
+  void longestFieldTextsFit() {
+    NewWaveform();
+    CTAMDoc& doc = frame_->Document();
+    QVERIFY(doc.ChangeTotalTime(419430400, 262144));
+    frame_->View().ResetView();
+    frame_->View().PlaceTimeMark(262144);
+    frame_->View().MoveCursor(131071);
+    QCOMPARE(frame_->InfoBar().FieldText(1008), QStringLiteral("109951.1627776 S"));
+    QCOMPARE(frame_->InfoBar().FieldText(1013), QStringLiteral("-54976.0008192 S"));
+    for (int id : {1008, 1009, 1005, 1006, 1011, 1012, 1013}) {
+      const QLabel* f = frame_->InfoBar().Field(id);
+      const int needed = f->fontMetrics().horizontalAdvance(f->text());
+      QVERIFY2(
+          needed <= f->contentsRect().width(),
+          qPrintable(
+              QStringLiteral("%1: %2 > %3").arg(id).arg(needed).arg(f->contentsRect().width())));
+    }
+    // A short text goes back to the bar's own size.
+    frame_->View().MoveCursor(0);
+    QCOMPARE(frame_->InfoBar().Field(1005)->font(), frame_->InfoBar().font());
   }
 
   void printsToPdf() {

@@ -42,6 +42,7 @@ class MessageCatcher {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (box == nullptr || !box->isVisible()) return;
       texts.push_back(box->text());
+      icons.push_back(box->icon());
       const bool ok = answers.empty() || answers.front();
       if (!answers.empty()) answers.pop_front();
       box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel)->click();
@@ -50,6 +51,7 @@ class MessageCatcher {
   }
 
   QStringList texts;
+  QList<QMessageBox::Icon> icons;
   std::deque<bool> answers;
 
  private:
@@ -198,6 +200,8 @@ class ModifyExternalDialogsTest : public QObject {
              QStringList{QStringLiteral("サンプリング時間の整数倍にするため、[コピー開始] "
                                         "[コピー期間] を調節します。\n\n10.5 uS　→　10 uS\n"
                                         "20.25 uS　→　20 uS")});
+    // The same kind of message as in the creation dialogs, with the same icon.
+    QCOMPARE(messages.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
     QCOMPARE(Control<QLineEdit>(dialog, 1137)->text(), QStringLiteral("10"));
     QCOMPARE(Control<QLineEdit>(dialog, 1005)->text(), QStringLiteral("20"));
     QVERIFY(dialog.Form().Copied());
@@ -258,6 +262,35 @@ class ModifyExternalDialogsTest : public QObject {
     QCOMPARE(span->start, 200u);
     QCOMPARE(doc->Samples()[200], 0.0);  // the copy of samples 0 … 4
     QCOMPARE(doc->Samples()[204], 0.004);
+  }
+
+  // An apply that would leave samples NaN or infinite asks first: Cancel keeps the dialog
+  // open and the waveform as it was, OK applies.
+  void nonFiniteResultIsAskedAbout() {
+    auto doc = RampDocument();
+    for (int i = 100; i < 105; ++i) doc->Samples()[i] = 1e308;
+    MessageCatcher messages;
+    messages.answers = {false, true};
+    const std::optional<EditSpan> span =
+        RunDriven<CManualDlg>([&] { return RunModifyDialog(*doc, 100, nullptr); },
+                              [&](CManualDlg& dialog) {
+                                ChooseUnit(dialog, 1038, 1);
+                                Type(dialog, 1005, QStringLiteral("10"));
+                                Press(dialog, 1034);
+                                Type(dialog, 1008, QStringLiteral("10"));
+                                Control<QRadioButton>(dialog, 1142)->click();
+                                Press(dialog, 1145);
+                                Press(dialog, 1018);
+                                QVERIFY(dialog.isVisible());
+                                QCOMPARE(doc->Samples()[100], 1e308);
+                                Press(dialog, 1018);
+                              });
+    QCOMPARE(messages.texts,
+             QStringList(2, QStringLiteral("適用すると 5 個のサンプルが数値でない値 (NaN) "
+                                           "または無限大になります。\n\nこのまま適用しますか？")));
+    QVERIFY(span.has_value());
+    QCOMPARE(doc->Samples()[100], HUGE_VAL);
+    QCOMPARE(doc->Samples()[105], 1.05);
   }
 
   // Strokes of the mouse: the plot's top row is +11 V; a stroke that starts up to 16
@@ -418,6 +451,7 @@ class ModifyExternalDialogsTest : public QObject {
     MessageCatcher messages;
     dialog.LoadFile(path);
     QCOMPARE(messages.texts, QStringList{message});
+    QCOMPARE(messages.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
     QVERIFY(!dialog.Form().Loaded());
     QVERIFY(Control<QLineEdit>(dialog, 1002)->text().isEmpty());
     QVERIFY(Control<QLineEdit>(dialog, 1084)->text().isEmpty());

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 #include "model/CTAMDoc.h"
@@ -262,11 +263,142 @@ class ViewWidgetTest : public QObject {
     QVERIFY(view_->IsVisible(view_->CursorPos()));
   }
 
-  void layoutStaysWhenTheWindowShrinks() {
+  // The same view state drawn by a view that was made at the given size from the start.
+  QImage FreshDrawing(const QSize& size) {
+    CTAMView fresh(*doc_);
+    fresh.resize(size);
+    fresh.show();
+    if (!QTest::qWaitForWindowExposed(&fresh)) return {};
+    fresh.RestoreViewState(view_->SaveViewState());
+    return fresh.Image().copy();
+  }
+  bool ScrollBarsShown() const {
+    return view_->horizontalScrollBar()->isVisible() || view_->verticalScrollBar()->isVisible();
+  }
+
+  // Every resize lays the view out for the new size; scroll bars come only below the
+  // smallest layout and go again when the window grows back.
+  void layoutFollowsTheWindow() {
+    view_->PlaceTimeMark(7000);
+    view_->MoveCursor(2500);
+    const QImage original = view_->Image().copy();
     view_->resize(700, 400);
     QCoreApplication::processEvents();
-    QCOMPARE(view_->Image().size(), QSize(1022, 600));
-    QVERIFY(view_->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(view_->Image().size(), QSize(700, 400));
+    QCOMPARE(view_->Layout().Right(), ComputeViewLayout(700, 400).Right());
+    QVERIFY(!ScrollBarsShown());
+    QVERIFY(view_->Image() == FreshDrawing(QSize(700, 400)));
+
+    view_->resize(200, 120);
+    QCoreApplication::processEvents();
+    QCOMPARE(view_->Image().size(), QSize(kMinLayoutWidth, kMinLayoutHeight));
+    QVERIFY(ScrollBarsShown());
+
+    view_->resize(1022, 600);
+    QCoreApplication::processEvents();
+    QVERIFY(!ScrollBarsShown());
+    QCOMPARE(view_->viewport()->size(), QSize(1022, 600));
+    QVERIFY(view_->Image() == original);
+  }
+
+  // A time mark outside the saved window still shows its time and voltage after a
+  // restore, and keeps them through cursor moves.
+  void timeMarkOutsideTheWindowKeepsItsFields() {
+    view_->PlaceTimeMark(500);
+    ViewState s = view_->SaveViewState();
+    s.zoomLevel = 3;
+    s.windowStart = 5000;
+    s.cursorPos = 5500;
+    CTAMView reopened(*doc_);
+    QMap<int, QString> fields;
+    connect(&reopened, &CTAMView::infoTextChanged,
+            [&fields](int id, const QString& text) { fields[id] = text; });
+    reopened.resize(1022, 600);
+    reopened.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reopened));
+    reopened.RestoreViewState(s);
+    QVERIFY(!reopened.IsVisible(500));
+    QCOMPARE(fields[CTAMView::kFieldTimeMarkTime], QStringLiteral("0.500 mS"));
+    QCOMPARE(fields[CTAMView::kFieldTimeMarkVoltage],
+             QStringLiteral("%1 V").arg(doc_->Samples()[500], 0, 'f', 2));
+    QCOMPARE(fields[CTAMView::kFieldInterval], QStringLiteral("5.000 mS"));
+    reopened.MoveCursor(5600);
+    reopened.MoveCursor(9000);
+    QCOMPARE(fields[CTAMView::kFieldTimeMarkTime], QStringLiteral("0.500 mS"));
+    QCOMPARE(fields[CTAMView::kFieldInterval], QStringLiteral("8.500 mS"));
+  }
+
+  void Wheel(int delta, int x, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QPointF at(x, 300);
+    QWheelEvent event(at, view_->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view_->viewport(), &event);
+  }
+
+  // The wheel scrolls a zoomed window an eighth at a time and takes the cursor along;
+  // Ctrl+wheel zooms level by level about the time under the mouse.
+  void wheelScrollsAndZooms() {
+    Wheel(-120, 500);
+    QCOMPARE(view_->WindowStart(), 0u);  // the whole waveform: nothing to scroll
+    ViewState s = view_->SaveViewState();
+    s.zoomLevel = 3;  // 1250 samples
+    s.windowStart = 0;
+    s.cursorPos = 100;
+    view_->RestoreViewState(s);
+    Wheel(-120, 500);
+    QCOMPARE(view_->WindowStart(), 156u);
+    QVERIFY(view_->IsVisible(view_->CursorPos()));
+    QVERIFY(view_->CursorPos() >= 157u && view_->CursorPos() <= 160u);
+    ExpectSameAsWholeDrawing("scrolled");
+    Wheel(-60, 500);
+    QCOMPARE(view_->WindowStart(), 156u);  // half a notch waits for the other half
+    Wheel(-60, 500);
+    QCOMPARE(view_->WindowStart(), 312u);
+    Wheel(120 * 20, 500);
+    QCOMPARE(view_->WindowStart(), 0u);
+    for (int i = 0; i < 100; ++i) Wheel(-120, 500);
+    QCOMPARE(view_->WindowStart(), kCount - 1250);
+
+    const ViewWindow before{view_->Layout().Left(), view_->Layout().Right(), view_->WindowStart(),
+                            view_->WindowLength(), kCount};
+    const int x = 400;
+    const uint32_t anchor = before.PositionOfColumn(x);
+    Wheel(120, x, Qt::ControlModifier);
+    QCOMPARE(view_->SaveViewState().zoomLevel, 4u);
+    const ViewWindow after{view_->Layout().Left(), view_->Layout().Right(), view_->WindowStart(),
+                           view_->WindowLength(), kCount};
+    QVERIFY(qAbs(int64_t(after.PositionOfColumn(x)) - anchor) <= 1);
+    QVERIFY(view_->IsVisible(view_->CursorPos()));
+    Wheel(-120 * 2, x, Qt::ControlModifier);
+    QCOMPARE(view_->SaveViewState().zoomLevel, 2u);
+    Wheel(-120 * 9, x, Qt::ControlModifier);
+    QCOMPARE(view_->SaveViewState().zoomLevel, 0u);
+    QCOMPARE(view_->WindowStart(), 0u);
+  }
+
+  // The arrow keys step like "←" and "→", PgUp/PgDn like "≪" and "≫", Home/End go to the
+  // ends; the window follows the cursor.
+  void keysMoveTheCursor() {
+    ViewState s = view_->SaveViewState();
+    s.zoomLevel = 3;  // half a window is 625 samples
+    s.cursorPos = 1000;
+    view_->RestoreViewState(s);
+    view_->setFocus();
+    const struct {
+      Qt::Key key;
+      uint32_t cursor;
+    } steps[] = {{Qt::Key_Right, 1001},      {Qt::Key_Left, 1000},
+                 {Qt::Key_PageDown, 1625},   {Qt::Key_PageUp, 1000},
+                 {Qt::Key_PageUp, 375},      {Qt::Key_PageUp, 0},
+                 {Qt::Key_Left, 0},          {Qt::Key_End, kCount},
+                 {Qt::Key_Right, kCount},    {Qt::Key_PageUp, kCount - 625},
+                 {Qt::Key_PageDown, kCount}, {Qt::Key_Home, 0}};
+    for (const auto& step : steps) {
+      QTest::keyClick(view_.get(), step.key);
+      QCOMPARE(view_->CursorPos(), step.cursor);
+      QVERIFY(view_->IsVisible(step.cursor));
+    }
+    ExpectSameAsWholeDrawing("keys");
   }
 
   void nothingDrawnWithoutWaveform() {

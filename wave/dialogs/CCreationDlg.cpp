@@ -93,7 +93,7 @@ int CCreationDlg::Run() {
 }
 
 bool CCreationDlg::ShowMessage(const FormMessage& message) {
-  return ShowFormMessage(this, message, QMessageBox::Warning);
+  return ShowFormMessage(this, message);
 }
 
 void CCreationDlg::keyPressEvent(QKeyEvent* event) {

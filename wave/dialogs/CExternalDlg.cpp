@@ -226,7 +226,10 @@ void CExternalDlg::Convert() {
 }
 
 void CExternalDlg::Apply(CombineOp op) {
-  if (ConfirmApply(this, form_->ApplyQuestion()) && form_->ApplyToWaveform(op)) accept();
+  if (ConfirmApply(this, form_->ApplyQuestion()) &&
+      ConfirmApply(this, form_->NonFiniteQuestion(op)) && form_->ApplyToWaveform(op)) {
+    accept();
+  }
 }
 
 void CExternalDlg::Refresh() {

@@ -152,7 +152,10 @@ void CManualDlg::Execute() {
 }
 
 void CManualDlg::Apply(CombineOp op) {
-  if (ConfirmApply(this, form_->ApplyQuestion()) && form_->ApplyToWaveform(op)) accept();
+  if (ConfirmApply(this, form_->ApplyQuestion()) &&
+      ConfirmApply(this, form_->NonFiniteQuestion(op)) && form_->ApplyToWaveform(op)) {
+    accept();
+  }
 }
 
 void CManualDlg::Refresh() {

@@ -13,8 +13,8 @@ using namespace noise_ids;
 namespace {
 // The measure list is wider than a time unit list, so the mark moves right of it, still
 // clear of the preview's voltage labels.
-constexpr int kMeasureWidth = 38;
-constexpr int kNoiseMarkX = 143;
+constexpr int kMeasureWidth = 40;
+constexpr int kNoiseMarkX = 145;
 constexpr int kAmplitudeRow = 62;
 constexpr int kConvertedRow = 76;
 }  // namespace

@@ -119,8 +119,8 @@ void ShowField(QWidget* dialog, const FormField& field) {
     mark->setVisible(field.markShown);
 }
 
-bool ShowFormMessage(QWidget* parent, const FormMessage& message, QMessageBox::Icon icon) {
-  QMessageBox box(icon, QStringLiteral("ZEL"), QString::fromStdString(message.text),
+bool ShowFormMessage(QWidget* parent, const FormMessage& message) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("ZEL"), QString::fromStdString(message.text),
                   message.asksOkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
                   parent);
   return box.exec() == QMessageBox::Ok;

@@ -61,8 +61,9 @@ void ShowLabels(QWidget* dialog, std::initializer_list<std::pair<int, const std:
 void ShowField(QWidget* dialog, const FormField& field);
 
 // A form's message in a modal box: OK only, or OK and Cancel when it asks. True for OK.
-bool ShowFormMessage(QWidget* parent, const FormMessage& message,
-                     QMessageBox::Icon icon = QMessageBox::NoIcon);
+// Every creation, modification and conversion dialog shows its messages (refusals,
+// adjustments to confirm, missing memory) with the same warning icon.
+bool ShowFormMessage(QWidget* parent, const FormMessage& message);
 bool ShowFormMessage(QWidget* parent, const std::string& text);
 // The edit start question before an apply, when the form has one; true when the apply
 // may go on.

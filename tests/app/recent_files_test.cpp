@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/RecentFiles.h"
+#include "tests/app/TempFolder.h"
+
+namespace zel {
+namespace {
+
+using Files = std::vector<std::string>;
+
+class RecentFilesTest : public ::testing::Test {
+ protected:
+  TempFolder folder_;
+  IniFile profile_{folder_.File("ZEL.INI")};
+  RecentFiles recent_{profile_};
+};
+
+TEST_F(RecentFilesTest, NewestFirstEachOnceAtMostEight) {
+  EXPECT_EQ(recent_.Files(), Files{});
+  EXPECT_EQ(recent_.LastFolder(), "");
+  for (int i = 1; i <= 10; ++i) recent_.Add("/data/w" + std::to_string(i) + ".zel");
+  recent_.Add("/data/w5.zel");
+  EXPECT_EQ(recent_.Files(),
+            (Files{"/data/w5.zel", "/data/w10.zel", "/data/w9.zel", "/data/w8.zel", "/data/w7.zel",
+                   "/data/w6.zel", "/data/w4.zel", "/data/w3.zel"}));
+  // Another copy of the program reading the same profile sees the same list.
+  EXPECT_EQ(RecentFiles(IniFile(folder_.File("ZEL.INI"))).Files().front(), "/data/w5.zel");
+  EXPECT_EQ(profile_.ReadString("Recent File List", "File1"), "/data/w5.zel");
+
+  recent_.Remove("/data/w10.zel");
+  EXPECT_EQ(recent_.Files().size(), 7u);
+  EXPECT_EQ(recent_.Files()[1], "/data/w9.zel");
+  EXPECT_EQ(profile_.ReadString("Recent File List", "File8"), "");
+}
+
+TEST_F(RecentFilesTest, TheFolderFollowsTheLastFile) {
+  const struct {
+    const char* path;
+    const char* folder;
+  } cases[] = {{"/home/eng/lab/a.zel", "/home/eng/lab"}, {"/b.zel", "/"}, {"c.zel", "/"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    recent_.Add(c.path);
+    EXPECT_EQ(recent_.LastFolder(), c.folder);  // a bare name keeps the folder known before
+  }
+  recent_.Add("/x/line\nbreak.zel");
+  EXPECT_EQ(recent_.Files().front(), "c.zel");
+}
+
+TEST_F(RecentFilesTest, RepeatedEntriesOfAHandEditedProfileCountOnce) {
+  TempFolder::Write(folder_.File("ZEL.INI"),
+                    "[Recent File List]\nFile1=/a.zel\nFile3=/a.zel\nFile4=/b.zel\n");
+  EXPECT_EQ(recent_.Files(), (Files{"/a.zel", "/b.zel"}));
+}
+
+}  // namespace
+}  // namespace zel
