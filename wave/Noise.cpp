@@ -26,10 +26,11 @@ std::shared_ptr<const NoiseTable> TableFor(double sigma) {
   return last;
 }
 
-// The sample indices sorted coarsely by |y| (a counting sort into 4096 bins over 0 .. 0.5),
-// which is all the table walk needs.
-std::vector<uint32_t> OrderByMagnitude(const double* y, uint32_t n) {
-  constexpr uint32_t kBins = 4096;
+// The uniform values grouped coarsely by |y| (a counting sort into 65536 bins over
+// 0 .. 0.5), which is all the table walk needs: the lookups of one bin touch a few
+// neighbouring table entries. sorted receives the values, place[i] where value i went.
+void GroupByMagnitude(const double* y, uint32_t n, double* sorted, uint32_t* place) {
+  constexpr uint32_t kBins = 1u << 16;
   auto bin = [](double v) {
     const double a = std::fabs(v);
     return a < 0.5 ? static_cast<uint32_t>(a * (2.0 * kBins)) : kBins - 1;
@@ -37,9 +38,11 @@ std::vector<uint32_t> OrderByMagnitude(const double* y, uint32_t n) {
   std::vector<uint32_t> next(kBins + 1, 0);
   for (uint32_t i = 0; i < n; ++i) ++next[bin(y[i]) + 1];
   for (uint32_t b = 0; b < kBins; ++b) next[b + 1] += next[b];
-  std::vector<uint32_t> order(n);
-  for (uint32_t i = 0; i < n; ++i) order[next[bin(y[i])]++] = i;
-  return order;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t k = next[bin(y[i])]++;
+    sorted[k] = y[i];
+    place[i] = k;
+  }
 }
 
 }  // namespace
@@ -52,7 +55,8 @@ bool MakeNoise(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t
   const std::shared_ptr<const NoiseTable> table = TableFor(sigma);
   // First the uniform values y of every sample, then their magnitudes, looked up in rising
   // order of |y|: the lookups then walk the 9.6 MB table from front to back instead of
-  // jumping across it for every sample. A sample's value does not depend on the order.
+  // jumping across it for every sample. A sample's value does not depend on the order. The
+  // grouped copy is read and written in sequence; only the last step gathers.
   CrtRandom random = CrtRandom::FromClock(clock);
   for (uint32_t i = 0; i < n; ++i) {
     const int r1 = random.Next();
@@ -61,11 +65,15 @@ bool MakeNoise(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t
     // The factor keeps |y| below 0.5, inside the table.
     buffer[i] = (u / 1073741823.0 - 0.5) * 0.99999999;
   }
-  for (uint32_t i : OrderByMagnitude(buffer, n)) {
-    const double y = buffer[i];
+  const auto sorted = std::make_unique_for_overwrite<double[]>(n);
+  const auto place = std::make_unique_for_overwrite<uint32_t[]>(n);
+  GroupByMagnitude(buffer, n, sorted.get(), place.get());
+  for (uint32_t k = 0; k < n; ++k) {
+    const double y = sorted[k];
     const double magnitude = table->Magnitude(std::fabs(y));
-    buffer[i] = y < 0 ? -magnitude : magnitude;
+    sorted[k] = y < 0 ? -magnitude : magnitude;
   }
+  for (uint32_t i = 0; i < n; ++i) buffer[i] = sorted[place[i]];
   return true;
 }
 

@@ -1,6 +1,5 @@
 #include "wave/NoiseTable.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace zel {
@@ -48,15 +47,6 @@ uint32_t NoiseTable::Bisect(double a) const {
     }
   }
   return lo;
-}
-
-uint32_t NoiseTable::Interval(double a) const {
-  if (first_.empty() || !(a >= 0.0)) return Bisect(a);
-  // Values of 0.5 and more (never drawn) belong to the last bucket, which ends at the end.
-  const uint32_t b = a < 0.5 ? static_cast<uint32_t>(a * kBucketScale) : kBuckets - 1;
-  const double* begin = values_.data();
-  const double* hi = std::lower_bound(begin + first_[b], begin + first_[b + 1], a);
-  return static_cast<uint32_t>(hi - begin) - 1;
 }
 
 }  // namespace zel

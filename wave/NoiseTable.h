@@ -23,8 +23,23 @@ class NoiseTable {
   double Step() const { return step_; }
   const std::vector<double>& Values() const { return values_; }
 
-  // The lower end lo of the interval values[lo] .. values[lo + 1] that holds a.
-  uint32_t Interval(double a) const;
+  // The lower end lo of the interval values[lo] .. values[lo + 1] that holds a. The search
+  // inside a bucket does not branch on the values: the way a search over a random value goes
+  // cannot be predicted, and each wrong guess costs more than a comparison.
+  uint32_t Interval(double a) const {
+    if (first_.empty() || !(a >= 0.0)) return Bisect(a);
+    // Values of 0.5 and more (never drawn) belong to the last bucket, which ends at the end.
+    const uint32_t b = a < 0.5 ? static_cast<uint32_t>(a * kBucketScale) : kBuckets - 1;
+    const double* first = values_.data() + first_[b];
+    uint32_t length = first_[b + 1] - first_[b];
+    while (length > 1) {
+      const uint32_t half = length / 2;
+      first += half * static_cast<uint32_t>(first[half - 1] < a);
+      length -= half;
+    }
+    if (length == 1) first += static_cast<uint32_t>(*first < a);
+    return static_cast<uint32_t>(first - values_.data()) - 1;
+  }
 
   // The noise magnitude for a uniform value a in 0 .. 0.5: the start of a's interval plus
   // the linear interpolation inside it.
@@ -36,8 +51,9 @@ class NoiseTable {
   }
 
  private:
-  // 2^16 buckets over 0 .. 0.5: a bucket number is a times a power of two, which is exact.
-  static constexpr uint32_t kBuckets = 1u << 16;
+  // 2^18 buckets over 0 .. 0.5 (near the middle about one table entry each): a bucket
+  // number is a times a power of two, which is exact.
+  static constexpr uint32_t kBuckets = 1u << 18;
   static constexpr double kBucketScale = 2.0 * kBuckets;
 
   uint32_t Bisect(double a) const;

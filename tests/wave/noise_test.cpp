@@ -110,8 +110,8 @@ TEST(NoiseTableTest, IndexedSearchLandsOnTheBisectionInterval) {
     for (double v : F) {
       probes.insert(probes.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1.0)});
     }
-    for (int b = 0; b <= (1 << 16); ++b) {
-      const double edge = b / 131072.0;
+    for (int b = 0; b <= (1 << 18); ++b) {
+      const double edge = b / 524288.0;
       probes.insert(probes.end(), {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1.0)});
     }
     for (double a : probes) ASSERT_EQ(table.Interval(a), Bisect(F, a)) << "a = " << a;
