@@ -45,9 +45,9 @@ ExternalForm::ExternalForm(const DialogInputs& inputs) : target_(inputs) {
 
 bool ExternalForm::Open() {
   try {
-    values_.assign(MaxSamples, 0.0);
-    normalised_.assign(MaxSamples, 0.0);
-    output_.assign(MaxSamples, 0.0);
+    values_.Reset(MaxSamples);
+    normalised_.Reset(MaxSamples);
+    output_.Reset(MaxSamples);
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ZeroedSamples.h"
 #include "wave/ExternalConversion.h"
 #include "wave/ExternalDataFile.h"
 #include "wave/SegmentForm.h"
@@ -179,9 +180,9 @@ class ExternalForm {
   bool startByNumber_ = false;
   bool startValid_ = false;
   int64_t conversionStart_ = 0;
-  std::vector<double> values_;
-  std::vector<double> normalised_;
-  std::vector<double> output_;
+  ZeroedSamples values_;
+  ZeroedSamples normalised_;
+  ZeroedSamples output_;
   uint32_t externalCount_ = 0;
   int64_t externalTotal_ = 0;
   double externalMax_ = 0.0;

@@ -61,8 +61,8 @@ ModifyForm::ModifyForm(const DialogInputs& inputs) : target_(inputs) {
 
 bool ModifyForm::Open() {
   try {
-    reference_.assign(MaxSamples, 0.0);
-    work_.assign(MaxSamples, 0.0);
+    reference_.Reset(MaxSamples);
+    work_.Reset(MaxSamples);
   } catch (const std::bad_alloc&) {
     return false;
   }

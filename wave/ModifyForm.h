@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ZeroedSamples.h"
 #include "wave/SegmentForm.h"
 
 namespace zel {
@@ -174,8 +175,8 @@ class ModifyForm {
   RealField upperLimit_;
   RealField lowerLimit_;
   ModifyOperation operation_ = ModifyOperation::None;
-  std::vector<double> reference_;
-  std::vector<double> work_;
+  ZeroedSamples reference_;
+  ZeroedSamples work_;
   uint32_t copyCount_ = 0;
   bool copied_ = false;
   bool recopyMode_ = false;

@@ -134,7 +134,7 @@ SegmentForm::SegmentForm(const DialogInputs& inputs) : target_(inputs) {
 
 bool SegmentForm::Open() {
   try {
-    work_.assign(MaxSamples, 0.0);
+    work_.Reset(MaxSamples);
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ZeroedSamples.h"
 #include "wave/DialogRunner.h"
 #include "wave/FormField.h"
 #include "wave/FormMessage.h"
@@ -215,7 +216,7 @@ class SegmentForm {
   EditTarget target_;
   TimeField editStart_;
   TimeField period_;
-  std::vector<double> work_;
+  ZeroedSamples work_;
   bool createEnabled_ = false;
   bool segmentReady_ = false;
   bool segmentCurrent_ = false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <new>
 
 #include "model/CTAMDoc.h"
@@ -32,11 +33,12 @@ bool ReadHead(const std::string& path, std::string& head, bool& complete, std::s
     message = "ファイルオープンエラーです。";
     return false;
   }
-  head.assign(kHeadBytes, '\0');
+  // Only the pages the file fills are touched: a short file costs no 1 MiB of zeros.
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kHeadBytes);
   std::size_t got = 0;
   complete = false;
-  while (got < head.size()) {
-    const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+  while (got < kHeadBytes) {
+    const ssize_t n = ::read(fd, buffer.get() + got, kHeadBytes - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
@@ -57,7 +59,7 @@ bool ReadHead(const std::string& path, std::string& head, bool& complete, std::s
     complete = n == 0;
   }
   ::close(fd);
-  head.resize(got);
+  head.assign(buffer.get(), got);
   return true;
 }
 
@@ -75,7 +77,7 @@ bool TableImportForm::Open(const std::string& path, const TableHints& hints) {
   count_ = 0;
   if (values_.empty()) {
     try {
-      values_.assign(MaxSamples, 0.0);
+      values_.Reset(MaxSamples);
     } catch (const std::bad_alloc&) {
       message_ = "外部波形読込みのためのメモリが確保できませんでした";
       return false;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ZeroedSamples.h"
 #include "wave/FormMessage.h"
 #include "wave/SoundFile.h"
 #include "wave/TableDetect.h"
@@ -90,7 +91,7 @@ class TableImportForm {
   bool headComplete_ = false;
   TableFormat format_;
   uint32_t columnCount_ = 0;
-  std::vector<double> values_;
+  ZeroedSamples values_;
   uint32_t count_ = 0;
   bool loaded_ = false;
   bool truncated_ = false;

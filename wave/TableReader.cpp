@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "model/NumericText.h"
 #include "wave/TableText.h"
@@ -147,12 +148,12 @@ TableReadResult ReadTableFile(const std::filesystem::path& path, const TableForm
     return failed;
   }
   TableColumnReader reader(format, values);
-  std::vector<char> buffer(kReadBufferBytes);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kReadBufferBytes);
   std::string pending;   // a line cut by the end of the buffer
   bool afterCr = false;  // the last line ended in CR, so an LF next belongs to it
   bool more = true;
   for (;;) {
-    ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    ssize_t n = ::read(fd, buffer.get(), kReadBufferBytes);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
@@ -172,14 +173,14 @@ TableReadResult ReadTableFile(const std::filesystem::path& path, const TableForm
         start = i + 1;
         continue;
       }
-      pending.append(buffer.data() + start, i - start);
+      pending.append(buffer.get() + start, i - start);
       more = reader.Line(pending);
       pending.clear();
       afterCr = c == '\r';
       start = i + 1;
     }
     if (!more) break;
-    pending.append(buffer.data() + start, static_cast<std::size_t>(n) - start);
+    pending.append(buffer.get() + start, static_cast<std::size_t>(n) - start);
   }
   ::close(fd);
   if (more && !pending.empty()) reader.Line(pending);
