@@ -1,0 +1,63 @@
+// The program zel started as its own main starts it, ended after its first paint. With
+// --open-dialogs every command of the waveform, output and help menus is run once after
+// that paint, each modal dialog closed as soon as it shows, for the peak memory.
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <cstdio>
+
+#include "bench/ui/start/FirstPaint.h"
+#include "ui/CTAMApp.h"
+#include "ui/CommandLineInfo.h"
+#include "ui/JapaneseQtTexts.h"
+
+namespace {
+
+void OpenEveryDialog() {
+  QMainWindow* frame = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMainWindow*>(w)) frame = m;
+  if (frame == nullptr) return;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  });
+  closer.start(10);
+  const QList<QAction*> menus = frame->menuBar()->actions();
+  for (int i : {2, 4, 5}) {  // 波形, 出力, ヘルプ
+    if (i >= menus.size() || menus[i]->menu() == nullptr) continue;
+    for (QAction* action : menus[i]->menu()->actions())
+      if (!action->isSeparator() && action->menu() == nullptr && action->isEnabled())
+        action->trigger();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool openDialogs = false;
+  if (argc > 1 && std::string(argv[1]) == "--open-dialogs") {
+    openDialogs = true;
+    argv[1] = argv[0];
+    ++argv;
+    --argc;
+  }
+  if (auto text = zel::InformationRequest(std::vector<std::string>(argv + 1, argv + argc))) {
+    std::fputs(text->c_str(), stdout);
+    return 0;
+  }
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("ZEL"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("zel"));
+  zel::InstallJapaneseQtTexts(application);
+  FirstPaint watcher([openDialogs] {
+    if (openDialogs) OpenEveryDialog();
+  });
+  zel::CTAMApp app;
+  int exitCode = app.InitInstance(application.arguments().mid(1)) ? application.exec() : 1;
+  return app.ExitInstance(exitCode);
+}

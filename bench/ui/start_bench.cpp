@@ -1,0 +1,81 @@
+// The program zel from its start to its first paint, offscreen, against a bare QMainWindow
+// program started and painted the same way, each as a whole process; and the peak memory of
+// zel holding the largest waveform with every dialog opened once, against the bare program's.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zel-start-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    std::atexit([] { std::filesystem::remove_all(Folder()); });
+    for (const char* sub : {"config", "runtime"})
+      std::filesystem::create_directory(std::filesystem::path(pattern) / sub);
+    std::filesystem::permissions(std::filesystem::path(pattern) / "runtime",
+                                 std::filesystem::perms::owner_all);
+    return std::filesystem::path(pattern);
+  }();
+  return folder;
+}
+
+// Runs a program to its end with its own settings and output discarded; the peak resident
+// memory in KiB, or -1 unless it exits with 0.
+long Run(const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("XDG_CONFIG_HOME", (Folder() / "config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (Folder() / "runtime").c_str(), 1);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+}
+
+// A waveform file of the largest sample count.
+std::string LargestWaveform() {
+  const std::string path = (Folder() / "largest.zel").string();
+  if (!std::filesystem::exists(path))
+    Run({ZELTOOL_PROGRAM, "new", path, "--sampling", "100nS", "--count", "262144", "--force"});
+  return path;
+}
+
+void Measure(benchmark::State& state, const std::vector<std::string>& args) {
+  long peak = 0;
+  for (auto _ : state) {
+    peak = Run(args);
+    if (peak < 0) state.SkipWithError("the program failed");
+  }
+  state.counters["peak_KiB"] = static_cast<double>(peak);
+}
+
+void BM_ZelStart(benchmark::State& s) { Measure(s, {ZEL_START_PROGRAM}); }
+void BM_BareStart(benchmark::State& s) { Measure(s, {BARE_START_PROGRAM}); }
+void BM_ZelLargestWaveformEveryDialog(benchmark::State& s) {
+  Measure(s, {ZEL_START_PROGRAM, "--open-dialogs", LargestWaveform()});
+}
+
+BENCHMARK(BM_ZelStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZelLargestWaveformEveryDialog)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
