@@ -16,7 +16,7 @@ packages=(
 case "$mode" in
   test | fuzz)
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev locales xvfb xauth clang-14 libclang-rt-14-dev
-      poppler-utils)
+      poppler-utils python3-numpy)
     ;;
   package)
     packages+=(dpkg-dev file help2man)
