@@ -30,8 +30,16 @@ class NoiseTable {
     if (first_.empty() || !(a >= 0.0)) return Bisect(a);
     // Values of 0.5 and more (never drawn) belong to the last bucket, which ends at the end.
     const uint32_t b = a < 0.5 ? static_cast<uint32_t>(a * kBucketScale) : kBuckets - 1;
-    const double* first = values_.data() + first_[b];
-    uint32_t length = first_[b + 1] - first_[b];
+    const uint32_t start = first_[b], end = first_[b + 1];
+    // Most buckets hold at most two entries: count those below a. The entry at end (and
+    // after it) is at least the bucket's upper edge, above a, unless the walk stopped at the
+    // table's last entry.
+    if (end - start <= 2 && end < kSize - 1) {
+      return start + static_cast<uint32_t>(values_[start] < a) +
+             static_cast<uint32_t>(values_[start + 1] < a) - 1;
+    }
+    const double* first = values_.data() + start;
+    uint32_t length = end - start;
     while (length > 1) {
       const uint32_t half = length / 2;
       first += half * static_cast<uint32_t>(first[half - 1] < a);
