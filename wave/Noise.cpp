@@ -26,23 +26,14 @@ std::shared_ptr<const NoiseTable> TableFor(double sigma) {
   return last;
 }
 
-// The uniform values grouped coarsely by |y| (a counting sort into 65536 bins over
+// The uniform values are grouped coarsely by |y| (a counting sort into 65536 bins over
 // 0 .. 0.5), which is all the table walk needs: the lookups of one bin touch a few
-// neighbouring table entries. sorted receives the values, place[i] where value i went.
-void GroupByMagnitude(const double* y, uint32_t n, double* sorted, uint32_t* place) {
-  constexpr uint32_t kBins = 1u << 16;
-  auto bin = [](double v) {
-    const double a = std::fabs(v);
-    return a < 0.5 ? static_cast<uint32_t>(a * (2.0 * kBins)) : kBins - 1;
-  };
-  std::vector<uint32_t> next(kBins + 1, 0);
-  for (uint32_t i = 0; i < n; ++i) ++next[bin(y[i]) + 1];
-  for (uint32_t b = 0; b < kBins; ++b) next[b + 1] += next[b];
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint32_t k = next[bin(y[i])]++;
-    sorted[k] = y[i];
-    place[i] = k;
-  }
+// neighbouring table entries.
+constexpr uint32_t kBins = 1u << 16;
+
+uint32_t Bin(double y) {
+  const double a = std::fabs(y);
+  return a < 0.5 ? static_cast<uint32_t>(a * (2.0 * kBins)) : kBins - 1;
 }
 
 }  // namespace
@@ -58,16 +49,25 @@ bool MakeNoise(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t
   // jumping across it for every sample. A sample's value does not depend on the order. The
   // grouped copy is read and written in sequence; only the last step gathers.
   CrtRandom random = CrtRandom::FromClock(clock);
+  std::vector<uint32_t> next(kBins + 1, 0);
   for (uint32_t i = 0; i < n; ++i) {
     const int r1 = random.Next();
     const int r2 = random.Next();
     const double u = r1 * 32768.0 + r2;
     // The factor keeps |y| below 0.5, inside the table.
-    buffer[i] = (u / 1073741823.0 - 0.5) * 0.99999999;
+    const double y = (u / 1073741823.0 - 0.5) * 0.99999999;
+    buffer[i] = y;
+    ++next[Bin(y) + 1];
   }
+  for (uint32_t b = 0; b < kBins; ++b) next[b + 1] += next[b];
   const auto sorted = std::make_unique_for_overwrite<double[]>(n);
   const auto place = std::make_unique_for_overwrite<uint32_t[]>(n);
-  GroupByMagnitude(buffer, n, sorted.get(), place.get());
+  // sorted holds the values bin by bin, place[i] where value i went.
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t k = next[Bin(buffer[i])]++;
+    sorted[k] = buffer[i];
+    place[i] = k;
+  }
   for (uint32_t k = 0; k < n; ++k) {
     const double y = sorted[k];
     const double magnitude = table->Magnitude(std::fabs(y));
