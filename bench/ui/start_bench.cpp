@@ -1,6 +1,7 @@
 // The program zel from its start to its first paint, offscreen, against a bare QMainWindow
 // program started and painted the same way, each as a whole process; and the peak memory of
-// zel holding the largest waveform with every dialog opened once, against the bare program's.
+// zel holding the largest waveform with every dialog opened once (the output window with the
+// simulated instrument), against the bare program's.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -19,6 +20,7 @@ const std::filesystem::path& Folder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "zel-start-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     std::atexit([] { std::filesystem::remove_all(Folder()); });
+    std::ofstream(std::filesystem::path(pattern) / "sim.conf") << "[device]\nserial = QD000001\n";
     for (const char* sub : {"config", "runtime"})
       std::filesystem::create_directory(std::filesystem::path(pattern) / sub);
     std::filesystem::permissions(std::filesystem::path(pattern) / "runtime",
@@ -28,15 +30,19 @@ const std::filesystem::path& Folder() {
   return folder;
 }
 
-// Runs a program to its end with its own settings and output discarded; the peak resident
-// memory in KiB, or -1 unless it exits with 0.
-long Run(const std::vector<std::string>& args) {
+// Runs a program to its end with its own settings and output discarded, with the simulated
+// instrument when asked; the peak resident memory in KiB, or -1 unless it exits with 0.
+long Run(const std::vector<std::string>& args, bool instrument = false) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("XDG_CONFIG_HOME", (Folder() / "config").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (Folder() / "runtime").c_str(), 1);
+    if (instrument) {
+      setenv("ZEL_FTD2XX_LIBRARY", QDM359SIM_LIBRARY, 1);
+      setenv("QDM359_SIM_CONFIG", (Folder() / "sim.conf").c_str(), 1);
+    }
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -57,10 +63,11 @@ std::string LargestWaveform() {
   return path;
 }
 
-void Measure(benchmark::State& state, const std::vector<std::string>& args) {
+void Measure(benchmark::State& state, const std::vector<std::string>& args,
+             bool instrument = false) {
   long peak = 0;
   for (auto _ : state) {
-    peak = Run(args);
+    peak = Run(args, instrument);
     if (peak < 0) state.SkipWithError("the program failed");
   }
   state.counters["peak_KiB"] = static_cast<double>(peak);
@@ -69,7 +76,7 @@ void Measure(benchmark::State& state, const std::vector<std::string>& args) {
 void BM_ZelStart(benchmark::State& s) { Measure(s, {ZEL_START_PROGRAM}); }
 void BM_BareStart(benchmark::State& s) { Measure(s, {BARE_START_PROGRAM}); }
 void BM_ZelLargestWaveformEveryDialog(benchmark::State& s) {
-  Measure(s, {ZEL_START_PROGRAM, "--open-dialogs", LargestWaveform()});
+  Measure(s, {ZEL_START_PROGRAM, "--open-dialogs", LargestWaveform()}, true);
 }
 
 BENCHMARK(BM_ZelStart)->Unit(benchmark::kMillisecond)->UseRealTime();

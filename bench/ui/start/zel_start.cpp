@@ -1,6 +1,6 @@
 // The program zel started as its own main starts it, ended after its first paint. With
-// --open-dialogs every command of the waveform, output and help menus is run once after
-// that paint, each modal dialog closed as soon as it shows, for the peak memory.
+// --open-dialogs every command of the waveform, view, output and help menus is run once
+// after that paint, each modal dialog closed as soon as it shows, for the peak memory.
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -17,6 +17,17 @@
 
 namespace {
 
+// Every command of a menu and its submenus, in menu order.
+void RunEveryCommand(QMenu* menu) {
+  for (QAction* action : menu->actions()) {
+    if (action->menu() != nullptr) {
+      RunEveryCommand(action->menu());
+    } else if (!action->isSeparator() && action->isEnabled()) {
+      action->trigger();
+    }
+  }
+}
+
 void OpenEveryDialog() {
   QMainWindow* frame = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -27,13 +38,11 @@ void OpenEveryDialog() {
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
   });
   closer.start(10);
+  // 波形, 表示 (with the spectrum window), 出力 and ヘルプ; not the file and edit menus,
+  // whose commands would replace or end the waveform.
   const QList<QAction*> menus = frame->menuBar()->actions();
-  for (int i : {2, 4, 5}) {  // 波形, 出力, ヘルプ
-    if (i >= menus.size() || menus[i]->menu() == nullptr) continue;
-    for (QAction* action : menus[i]->menu()->actions())
-      if (!action->isSeparator() && action->menu() == nullptr && action->isEnabled())
-        action->trigger();
-  }
+  for (int i : {2, 3, 4, 5})
+    if (i < menus.size() && menus[i]->menu() != nullptr) RunEveryCommand(menus[i]->menu());
 }
 
 }  // namespace
