@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <system_error>
 
 #include "wave/ExternalTextParser.h"
 
@@ -143,6 +144,19 @@ std::vector<std::string_view> SplitFields(std::string_view line, TableDelimiter 
 }
 
 bool ParseTableNumber(std::string_view field, bool decimalComma, double& value) {
+  // A field of digits, points, minus signs and E that the plain conversion reads whole is a
+  // number of the data file's grammar with the same value (as in the external text reader);
+  // everything else, refusals included, takes the full check below.
+  if (!decimalComma && !field.empty() &&
+      field.find_first_not_of("0123456789.-Ee") == std::string_view::npos) {
+    double plain = 0.0;
+    const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), plain,
+                                           std::chars_format::general);
+    if (ec == std::errc() && ptr == field.data() + field.size()) {
+      value = plain;
+      return true;
+    }
+  }
   std::string token(field);
   if (decimalComma) {
     if (token.find('.') != std::string::npos) return false;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "model/CTAMDoc.h"
 #include "tests/wave/ScratchFolder.h"
 #include "tests/wave/WavBytes.h"
+#include "wave/ExternalTextParser.h"
 #include "wave/SoundFile.h"
 #include "wave/TableDetect.h"
 #include "wave/TableImportForm.h"
@@ -153,6 +155,28 @@ struct ReadCase {
   std::vector<double> values;
   int64_t samplingTime;
 };
+
+// The quick conversion of plain fields gives what the full check gives, value bits and
+// refusals alike, at the edges of the grammar and of the double range.
+TEST(TableReader, PlainFieldsReadAsTheFullCheckReadsThem) {
+  const char* const fields[] = {
+      "0",       "-0",       "0.5",      ".5",       "5.",          "-.5",     "007",
+      "1e5",     "1E-5",     "-1e+5",    "1e",       "e5",          "1e-",     "1-2",
+      "--1",     "-",        ".",        "..",       "1..2",        "1.2.3",   "1e5e5",
+      "1e400",   "-1e400",   "1e-400",   "-1e-400",  "4.9e-324",    "2e-310",  "1.7976931348623157e308",
+      "1.7976931348623159e308", "0.1",   "123456789012345678901234567890", "1E0005",
+      "1ee5",    "1.e5",     "+1",       "1D5",      "0e999999999999"};
+  for (const char* field : fields) {
+    SCOPED_TRACE(field);
+    double quick = 7.0, full = 7.0;
+    const bool quickOk = ParseTableNumber(field, false, quick);
+    const bool fullOk = ParseExternalNumber(field, full);
+    EXPECT_EQ(quickOk, fullOk);
+    if (quickOk && fullOk) {
+      EXPECT_EQ(std::memcmp(&quick, &full, sizeof(double)), 0);
+    }
+  }
+}
 
 TEST(TableReader, ReadsTheChosenColumn) {
   TableFormat scope;
