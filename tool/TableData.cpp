@@ -65,7 +65,10 @@ bool LoadText(const ParsedOptions& o, const std::string& path, TableImportForm& 
   format.timeColumn = o.Has("--time-column") ? CountOption(o, "--time-column", 1) : 0;
   if (format.timeColumn == format.column)
     throw UsageError("--column and --time-column name the same column");
-  table.SetColumns(format.column, format.timeColumn);
+  // The form has read the file once with what it detected; a second reading only when the
+  // command line chose other columns.
+  if (format.column != table.Format().column || format.timeColumn != table.Format().timeColumn)
+    table.SetColumns(format.column, format.timeColumn);
   return true;
 }
 

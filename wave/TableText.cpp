@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -147,8 +148,9 @@ bool ParseTableNumber(std::string_view field, bool decimalComma, double& value) 
   // A field of digits, points, minus signs and E that the plain conversion reads whole is a
   // number of the data file's grammar with the same value (as in the external text reader);
   // everything else, refusals included, takes the full check below.
-  if (!decimalComma && !field.empty() &&
-      field.find_first_not_of("0123456789.-Ee") == std::string_view::npos) {
+  if (!decimalComma && !field.empty() && std::all_of(field.begin(), field.end(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'E' || c == 'e';
+      })) {
     double plain = 0.0;
     const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), plain,
                                            std::chars_format::general);

@@ -73,8 +73,12 @@ void Measure(benchmark::State& state, const std::vector<std::string>& args,
   state.counters["peak_KiB"] = static_cast<double>(peak);
 }
 
-void BM_ZelStart(benchmark::State& s) { Measure(s, {ZEL_START_PROGRAM}); }
-void BM_BareStart(benchmark::State& s) { Measure(s, {BARE_START_PROGRAM}); }
+void BM_ZelStart(benchmark::State& s) {
+  Measure(s, {ZEL_START_PROGRAM});
+}
+void BM_BareStart(benchmark::State& s) {
+  Measure(s, {BARE_START_PROGRAM});
+}
 void BM_ZelLargestWaveformEveryDialog(benchmark::State& s) {
   Measure(s, {ZEL_START_PROGRAM, "--open-dialogs", LargestWaveform()}, true);
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -159,14 +160,12 @@ struct ReadCase {
 // The quick conversion of plain fields gives what the full check gives, value bits and
 // refusals alike, at the edges of the grammar and of the double range.
 TEST(TableReader, PlainFieldsReadAsTheFullCheckReadsThem) {
-  const char* const fields[] = {
-      "0",       "-0",       "0.5",      ".5",       "5.",          "-.5",     "007",
-      "1e5",     "1E-5",     "-1e+5",    "1e",       "e5",          "1e-",     "1-2",
-      "--1",     "-",        ".",        "..",       "1..2",        "1.2.3",   "1e5e5",
-      "1e400",   "-1e400",   "1e-400",   "-1e-400",  "4.9e-324",    "2e-310",  "1.7976931348623157e308",
-      "1.7976931348623159e308", "0.1",   "123456789012345678901234567890", "1E0005",
-      "1ee5",    "1.e5",     "+1",       "1D5",      "0e999999999999"};
-  for (const char* field : fields) {
+  const std::string fields =
+      "0 -0 0.5 .5 5. -.5 007 1e5 1E-5 -1e+5 1e e5 1e- 1-2 --1 - . .. 1..2 1.2.3 1e5e5 1e400 "
+      "-1e400 1e-400 -1e-400 4.9e-324 2e-310 1.7976931348623157e308 1.7976931348623159e308 0.1 "
+      "123456789012345678901234567890 1E0005 1ee5 1.e5 +1 1D5 0e999999999999";
+  std::istringstream words(fields);
+  for (std::string field; words >> field;) {
     SCOPED_TRACE(field);
     double quick = 7.0, full = 7.0;
     const bool quickOk = ParseTableNumber(field, false, quick);
