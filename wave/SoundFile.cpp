@@ -1,11 +1,10 @@
 #include "wave/SoundFile.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <memory>
 
 #include "model/NumericText.h"
+#include "wave/SoundLibrary.h"
 
 namespace zel {
 namespace {
@@ -14,27 +13,35 @@ namespace {
 constexpr sf_count_t kChunkFrames = 8192;
 constexpr int64_t kNanosPerSecond = 1000000000;
 
+// Only an open file has a closer, and a file is only opened through the bound library.
 struct SoundFileCloser {
-  void operator()(SNDFILE* file) const { sf_close(file); }
+  const SoundLibrary* library;
+  void operator()(SNDFILE* file) const { library->close(file); }
 };
 using SoundHandle = std::unique_ptr<SNDFILE, SoundFileCloser>;
 
 SoundHandle OpenSound(const std::filesystem::path& path, SF_INFO& info, std::string& message) {
   info = SF_INFO{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  std::string why;
+  const SoundLibrary* sf = BindSoundLibrary(why);
+  if (sf == nullptr) {
+    message = "音声ファイルを読み込めません。（" + why + "）";
+    return SoundHandle(nullptr, SoundFileCloser{nullptr});
+  }
+  SNDFILE* file = sf->open(path.c_str(), SFM_READ, &info);
   if (file == nullptr) {
-    message = std::string("音声ファイルを読み込めません。（") + sf_strerror(nullptr) + "）";
-    return nullptr;
+    message = std::string("音声ファイルを読み込めません。（") + sf->strerror(nullptr) + "）";
+    return SoundHandle(nullptr, SoundFileCloser{sf});
   }
   if (info.channels < 1 || info.samplerate < 1) {
-    sf_close(file);
+    sf->close(file);
     message = "音声ファイルを読み込めません。（チャンネル数またはサンプリングレートが不正です）";
-    return nullptr;
+    return SoundHandle(nullptr, SoundFileCloser{sf});
   }
   // Integer samples come as fractions of full scale; floating-point ones as stored.
-  sf_command(file, SFC_SET_NORM_DOUBLE, nullptr, SF_TRUE);
-  sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_FALSE);
-  return SoundHandle(file);
+  sf->command(file, SFC_SET_NORM_DOUBLE, nullptr, SF_TRUE);
+  sf->command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_FALSE);
+  return SoundHandle(file, SoundFileCloser{sf});
 }
 
 int BitsOf(int format) {
@@ -69,6 +76,7 @@ SoundFileInfo ProbeSoundFile(const std::filesystem::path& path, int previewFrame
   SF_INFO info;
   SoundHandle file = OpenSound(path, info, result.message);
   if (!file) return result;
+  const SoundLibrary& sf = *file.get_deleter().library;
   result.ok = true;
   result.channels = static_cast<uint32_t>(info.channels);
   result.sampleRate = info.samplerate;
@@ -79,7 +87,7 @@ SoundFileInfo ProbeSoundFile(const std::filesystem::path& path, int previewFrame
   const sf_count_t frames = std::min<sf_count_t>(previewFrames, info.frames);
   if (frames > 0) {
     result.preview.resize(static_cast<std::size_t>(frames * info.channels));
-    const sf_count_t got = sf_readf_double(file.get(), result.preview.data(), frames);
+    const sf_count_t got = sf.readf_double(file.get(), result.preview.data(), frames);
     result.preview.resize(static_cast<std::size_t>(std::max<sf_count_t>(got, 0) * info.channels));
   }
   return result;
@@ -91,6 +99,7 @@ SoundReadResult ReadSoundChannel(const std::filesystem::path& path, uint32_t cha
   SF_INFO info;
   SoundHandle file = OpenSound(path, info, result.message);
   if (!file) return result;
+  const SoundLibrary& sf = *file.get_deleter().library;
   result.channels = static_cast<uint32_t>(info.channels);
   result.sampleRate = info.samplerate;
   if (channel < 1 || channel > result.channels) {
@@ -100,7 +109,7 @@ SoundReadResult ReadSoundChannel(const std::filesystem::path& path, uint32_t cha
   }
   std::vector<double> chunk(static_cast<std::size_t>(kChunkFrames * info.channels));
   for (;;) {
-    const sf_count_t got = sf_readf_double(file.get(), chunk.data(), kChunkFrames);
+    const sf_count_t got = sf.readf_double(file.get(), chunk.data(), kChunkFrames);
     if (got <= 0) break;
     for (sf_count_t f = 0; f < got; ++f) {
       if (result.count >= values.size()) {
@@ -111,7 +120,7 @@ SoundReadResult ReadSoundChannel(const std::filesystem::path& path, uint32_t cha
     }
     if (result.truncated) break;
   }
-  if (sf_error(file.get()) != SF_ERR_NO_ERROR) {
+  if (sf.error(file.get()) != SF_ERR_NO_ERROR) {
     result.count = 0;
     result.message = "ファイル読み込みエラーです。";
     return result;

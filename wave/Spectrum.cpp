@@ -1,12 +1,12 @@
 #include "wave/Spectrum.h"
 
-#include <fftw3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <type_traits>
+
+#include "wave/FftwLibrary.h"
 
 namespace zel {
 
@@ -41,10 +41,10 @@ std::vector<double> WindowValues(SpectrumWindow window, std::size_t n) {
 }
 
 struct FftwFree {
-  void operator()(void* p) const { fftw_free(p); }
+  void operator()(void* p) const { BindFftwLibrary()->free(p); }
 };
 struct PlanDestroy {
-  void operator()(fftw_plan p) const { fftw_destroy_plan(p); }
+  void operator()(fftw_plan p) const { BindFftwLibrary()->destroy_plan(p); }
 };
 
 // A transform of one length with its arrays and window. Making a plan computes its twiddle
@@ -63,13 +63,16 @@ struct Transform {
 
 Transform& TransformFor(std::size_t n, SpectrumWindow window) {
   static Transform transform;
+  // Without the library there is no plan, as when planning fails.
+  const FftwLibrary* fftw = BindFftwLibrary();
+  if (fftw == nullptr) return transform;
   if (transform.n != n) {
     transform.plan.reset();
-    transform.in.reset(fftw_alloc_real(n));
-    transform.out.reset(fftw_alloc_complex(n / 2 + 1));
+    transform.in.reset(fftw->alloc_real(n));
+    transform.out.reset(fftw->alloc_complex(n / 2 + 1));
     // Estimated plans never touch the arrays while they are made.
-    transform.plan.reset(fftw_plan_dft_r2c_1d(static_cast<int>(n), transform.in.get(),
-                                              transform.out.get(), FFTW_ESTIMATE));
+    transform.plan.reset(fftw->plan_dft_r2c_1d(static_cast<int>(n), transform.in.get(),
+                                               transform.out.get(), FFTW_ESTIMATE));
     transform.n = transform.plan ? n : 0;
     transform.w.clear();
   }
@@ -117,7 +120,7 @@ Spectrum ComputeSpectrum(std::span<const double> samples, uint32_t samplingTime,
   if (!t.plan) return Spectrum{};
   double* data = t.in.get();
   for (std::size_t i = 0; i < n; ++i) data[i] = samples[i] * t.w[i];
-  fftw_execute(t.plan.get());
+  BindFftwLibrary()->execute(t.plan.get());
 
   spectrum.level.resize(bins);
   const fftw_complex* x = t.out.get();
