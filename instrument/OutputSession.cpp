@@ -3,7 +3,6 @@
 #include <new>
 
 #include "instrument/DeviceCommands.h"
-#include "instrument/DriverLink.h"
 #include "instrument/WaveformTransfer.h"
 
 namespace zel {
@@ -56,8 +55,8 @@ OutputSettings OutputSession::UnknownSettings() {
   return s;
 }
 
-OutputSession::OutputSession(std::string serial)
-    : serial_(std::move(serial)), deviceSettings_(UnknownSettings()) {}
+OutputSession::OutputSession(std::unique_ptr<InstrumentConnection> link)
+    : link_(std::move(link)), deviceSettings_(UnknownSettings()) {}
 
 OutputSession::~OutputSession() {
   Close();
@@ -74,22 +73,21 @@ bool OutputSession::AllocateCodeBuffer() {
 
 uint32_t OutputSession::Open() {
   if (open_) return LinkOk;
-  const uint32_t status = OpenInstrument(serial_.empty() ? nullptr : serial_.c_str(), &handle_);
+  const uint32_t status = link_->Open();
   open_ = status == LinkOk;
   return status;
 }
 
 void OutputSession::Close() {
-  if (open_) CloseInstrument(handle_);
+  if (open_) link_->Close();
   open_ = false;
   portOutSynced_ = false;
 }
 
 uint32_t OutputSession::ReadDeviceSettings() {
   if (!open_) return kFtDeviceNotOpened;
-  DriverLink link(handle_);
   OutputSettings read = deviceSettings_;
-  const uint32_t status = DevReadOutputSettings(link, read);
+  const uint32_t status = DevReadOutputSettings(*link_, read);
   settingsKnown_ = status == LinkOk;
   deviceSettings_ = settingsKnown_ ? read : UnknownSettings();
   return status;
@@ -111,10 +109,9 @@ PollReport OutputSession::Disconnected() {
 PollReport OutputSession::Poll(bool hasWaveform) {
   if (!open_ && Open() != LinkOk) return Disconnected();
 
-  DriverLink link(handle_);
   DeviceStatus status;
   OutputSettings read = deviceSettings_;
-  if (DevReadStatus(link, status) != LinkOk || DevReadOutputSettings(link, read) != LinkOk) {
+  if (DevReadStatus(*link_, status) != LinkOk || DevReadOutputSettings(*link_, read) != LinkOk) {
     Close();
     return Disconnected();
   }
@@ -160,27 +157,23 @@ uint32_t OutputSession::Transfer(uint32_t sampleCount, uint32_t samplingTime100,
                                  const double* samples, const OutputSettings& settings) {
   if (!open_) return kFtDeviceNotOpened;
   if (codeBuffer_.empty()) return LinkNothingToDo;
-  DriverLink link(handle_);
-  return TransferWaveform(link, sampleCount, samplingTime100, samples, settings, codeBuffer_.data(),
-                          static_cast<uint32_t>(codeBuffer_.size()));
+  return TransferWaveform(*link_, sampleCount, samplingTime100, samples, settings,
+                          codeBuffer_.data(), static_cast<uint32_t>(codeBuffer_.size()));
 }
 
 uint32_t OutputSession::Start() {
   if (!open_) return kFtDeviceNotOpened;
-  DriverLink link(handle_);
-  return DevStart(link);
+  return DevStart(*link_);
 }
 
 uint32_t OutputSession::Stop() {
   if (!open_) return kFtDeviceNotOpened;
-  DriverLink link(handle_);
-  return DevStop(link);
+  return DevStop(*link_);
 }
 
 uint32_t OutputSession::WritePortOut(bool on) {
   if (!open_) return kFtDeviceNotOpened;
-  DriverLink link(handle_);
-  return DevWritePortOut(link, on);
+  return DevWritePortOut(*link_, on);
 }
 
 void OutputSession::DisableCommands() {

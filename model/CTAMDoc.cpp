@@ -5,8 +5,8 @@
 namespace zel {
 
 CTAMDoc::CTAMDoc(const Clock& clock) : clock_(clock) {
-  // The design leaves the arrays undefined until New or Open; zeroing them once keeps every
-  // read defined at no cost to editing.
+  // Zeroed once, so that every read before the first New or Open is defined, at no cost to
+  // editing.
   samples_.fill(0.0);
   editBackup_.fill(0.0);
   undoSamples_.fill(0.0);

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "instrument/SimulatedDriver.h"
+#include "simulator/SimulatedDriver.h"
 
 namespace {
 

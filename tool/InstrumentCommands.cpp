@@ -3,6 +3,7 @@
 #include <array>
 
 #include "instrument/DeviceLibrary.h"
+#include "instrument/DriverConnection.h"
 #include "instrument/OutputSession.h"
 #include "model/NumericText.h"
 #include "tool/Json.h"
@@ -91,7 +92,7 @@ int RunDevices(const ParsedOptions& o) {
 }
 
 int RunStatus(const ParsedOptions& o) {
-  OutputSession session(SerialOf(o));
+  OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
   PollReport report;
   if (!Connect(session, true, report)) return kExitFailure;
   const bool known = session.DeviceSettingsKnown();
@@ -151,7 +152,7 @@ int StartOutput(OutputSession& session, const PollReport& report) {
 }
 
 int RunStart(const ParsedOptions& o) {
-  OutputSession session(SerialOf(o));
+  OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
   PollReport report;
   if (!Connect(session, true, report)) return kExitFailure;
   const int result = StartOutput(session, report);
@@ -160,7 +161,7 @@ int RunStart(const ParsedOptions& o) {
 }
 
 int RunStop(const ParsedOptions& o) {
-  OutputSession session(SerialOf(o));
+  OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
   PollReport report;
   if (!Connect(session, true, report)) return kExitFailure;
   if (uint32_t status = session.Stop(); status != LinkOk)
@@ -172,7 +173,7 @@ int RunStop(const ParsedOptions& o) {
 int RunPortOut(const ParsedOptions& o) {
   const std::string level = o.Positionals()[0];
   if (level != "on" && level != "off") throw UsageError("P-OUT is switched on or off");
-  OutputSession session(SerialOf(o));
+  OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
   PollReport report;
   if (!Connect(session, true, report)) return kExitFailure;
   if (uint32_t status = session.WritePortOut(level == "on"); status != LinkOk)
@@ -182,8 +183,8 @@ int RunPortOut(const ParsedOptions& o) {
 
 int RunUpload(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
-  ToolDocument file;
-  const FileResult loaded = file.Load(path);
+  WaveformSession file(ToolClock());
+  const FileResult loaded = file.Open(path);
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   const CTAMDoc& doc = file.Doc();
   const OutputSettings& settings = doc.OutputSettings();
@@ -191,7 +192,7 @@ int RunUpload(const ParsedOptions& o) {
   if (settings.outputMode == 1 && (settings.repeatCount < 1 || settings.repeatCount > 256))
     return Refuse("繰り返し回数が不正です。");
 
-  OutputSession session(SerialOf(o));
+  OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
   PollReport report;
   if (!Connect(session, true, report)) return kExitFailure;
   if (report.state == InstrumentState::Running)

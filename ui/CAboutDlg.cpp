@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "app/AppInfo.h"
-#include "ui/DialogUnits.h"
+#include "dialogkit/DialogUnits.h"
 #include "ui/ToolbarIcons.h"
 
 namespace zel {

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "ui/DialogControls.h"
-#include "ui/DialogUnits.h"
+#include "dialogkit/DialogControls.h"
+#include "dialogkit/DialogUnits.h"
 
 namespace zel {
 namespace {

@@ -7,7 +7,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-#include "ui/DialogUnits.h"
+#include "dialogkit/DialogUnits.h"
 
 namespace zel {
 

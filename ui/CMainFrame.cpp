@@ -21,11 +21,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
-#include <new>
-#include <vector>
 
-#include "app/AppInfo.h"
-#include "file/WaveformFile.h"
 #include "instrument/DeviceLibrary.h"
 #include "instrument/dialogs/COutputDlg.h"
 #include "instrument/dialogs/InstrumentBinding.h"
@@ -60,7 +56,7 @@ std::filesystem::path FileSystemPath(const QString& path) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), doc_(std::make_unique<CTAMDoc>()) {
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), doc_(&session_.Doc()) {
   setWindowIcon(ProgramIcon());
   setMinimumSize(710, 500);
   setAcceptDrops(true);
@@ -190,7 +186,7 @@ void CMainFrame::ScheduleUpdate() {
 CommandState CMainFrame::CurrentCommandState() const {
   CommandState s;
   s.hasWaveform = doc_->HasWaveform();
-  s.editAllowed = flags_.editAllowed != 0;
+  s.editAllowed = session_.Flags().editAllowed != 0;
   s.modified = doc_->IsModified();
   s.rangeChanged = doc_->RangeChanged();
   s.outputSettingsChanged = doc_->OutputSettingsChanged();
@@ -311,50 +307,30 @@ bool CMainFrame::ConfirmSave() {
 }
 
 bool CMainFrame::LoadFile(const QString& path) {
-  std::vector<double> buffer;
-  try {
-    buffer.resize(MaxSamples);
-  } catch (const std::bad_alloc&) {
-    ShowMessage(QStringLiteral("ファイル読込みのためのメモリが確保できませんでした。"));
-    return false;
-  }
-  WaveformFileContents contents;
-  const FileResult result =
-      ReadWaveformFile(FileSystemPath(path), buffer, FileLayoutKind(), contents);
+  const FileResult result = session_.Open(FileSystemPath(path));
   if (!result.ok) {
     ShowMessage(QString::fromStdString(result.message));
     return false;
   }
-  std::copy_n(buffer.begin(), contents.header.sampleCount, doc_->Samples());
   SetFilePath(path);
-  if (contents.layoutKind == FileLayoutKind() && contents.creationSettingsRead) {
-    flags_ = contents.editingFlags;
-    SetApplicationTag(contents.applicationTag);
-    doc_->LoadFromFile(contents.header, contents.outputSettings, contents.creationSettings);
-    view_->RestoreViewState(contents.viewState);
-  } else {
-    flags_ = EditingFlags{};
-    SetApplicationTag("");
-    doc_->LoadBasicFromFile(contents.header, contents.outputSettings);
+  if (session_.ViewNeedsReset())
     view_->ResetView();
-  }
+  else
+    view_->RestoreViewState(session_.View());
   SelectRange(doc_->OutputRange());
   UpdateCommands();
   return true;
 }
 
 bool CMainFrame::SaveFile(const QString& path) {
-  const DocumentFileData data = doc_->GetFileData();
-  const FileResult result = WriteWaveformFile(
-      FileSystemPath(path), data, std::span<const double>(doc_->Samples(), doc_->SampleCount()),
-      view_->SaveViewState(), flags_, ApplicationTag(), FileLayoutKind());
+  session_.SetView(view_->SaveViewState());
+  const FileResult result = session_.Save(FileSystemPath(path));
   if (!result.ok) {
     ShowMessage(QString::fromStdString(result.message));
     return false;
   }
   SetFilePath(path);
   if (outputDialog_) outputDialog_->SetDocumentTitle(BareTitle());
-  doc_->MarkSaved();
   UpdateCommands();
   return true;
 }
@@ -389,15 +365,13 @@ void CMainFrame::OnFileNew() {
   CWaveTimeDlg dialog(kNewTotalTime, kNewSamplingTime, kNewSampleCount, this);
   if (dialog.exec() != QDialog::Accepted) return;
   CloseOutputWindow();
-  if (!doc_->NewWaveform(dialog.SamplingTime(), dialog.SampleCount())) {
+  if (!session_.New(dialog.SamplingTime(), dialog.SampleCount())) {
     ShowMessage(QStringLiteral("不正なパラメータです。"));
     return;
   }
   SetFilePath(QString());
   view_->ResetView();
   SelectRange(doc_->OutputRange());
-  flags_ = EditingFlags{};
-  SetApplicationTag("");
   UpdateCommands();
 }
 
@@ -477,7 +451,7 @@ void CMainFrame::OnEditUndo() {
 }
 
 void CMainFrame::OnEditLock() {
-  flags_.editAllowed = flags_.editAllowed ? 0 : 1;
+  session_.Flags().editAllowed = session_.Flags().editAllowed ? 0 : 1;
 }
 
 void CMainFrame::OnEditChangeTotalTime() {

@@ -247,7 +247,7 @@ void CommandTable::BindWidget(int id, QWidget* widget) {
 
 void CommandTable::Run(int id) {
   const CommandRow* row = FindCommand(id);
-  if (!row || !row->handler || busy_[id]) return;
+  if (!row || busy_[id]) return;
   busy_[id] = true;
   if (row->pressedWhileRunning) SetPressed(id, true);
   (frame_.*(row->handler))();

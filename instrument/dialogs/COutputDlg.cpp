@@ -12,8 +12,10 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "dialogkit/DialogControls.h"
+#include "dialogkit/DialogUnits.h"
+#include "instrument/DriverConnection.h"
 #include "model/NumericText.h"
-#include "ui/DialogUnits.h"
 
 namespace zel {
 namespace {
@@ -25,12 +27,6 @@ const QString kStopText = QStringLiteral("ストップ");
 const char* const kModeTexts[2] = {"連続", "繰り返し"};
 const char* const kControlTexts[2] = {"リモート（ＰＣ）", "外部トリガー"};
 const char* const kPolarityTexts[2] = {"立上りエッジ", "立下りエッジ"};
-
-template <typename W>
-W* Numbered(W* widget, int id) {
-  widget->setObjectName(QString::number(id));
-  return widget;
-}
 
 QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -56,7 +52,7 @@ COutputDlg::COutputDlg(const CTAMDoc& document, const QString& serial, const QSt
       serial_(serial),
       name_(name),
       title_(title),
-      session_(serial.toStdString()) {
+      session_(std::make_unique<DriverConnection>(serial.toStdString())) {
   setObjectName(QStringLiteral("139"));
   setModal(false);
   // It stays open beside the main window for a long time, so it can be put aside.

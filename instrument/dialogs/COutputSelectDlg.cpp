@@ -9,16 +9,11 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
-#include "ui/DialogUnits.h"
+#include "dialogkit/DialogControls.h"
+#include "dialogkit/DialogUnits.h"
 
 namespace zel {
 namespace {
-
-template <typename W>
-W* Numbered(W* widget, int id) {
-  widget->setObjectName(QString::number(id));
-  return widget;
-}
 
 const QColor kConnectedColour(255, 0, 0);
 

@@ -6,12 +6,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "dialogkit/DialogControls.h"
+#include "dialogkit/DialogUnits.h"
 #include "model/CTAMDoc.h"
 #include "model/TimeQuantity.h"
 #include "model/TotalTimeChange.h"
 #include "model/dialogs/CandidateTable.h"
-#include "ui/DialogControls.h"
-#include "ui/DialogUnits.h"
 
 namespace zel {
 

@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "dialogkit/DialogControls.h"
+#include "dialogkit/DialogUnits.h"
 #include "model/NumericText.h"
 #include "model/TimeQuantity.h"
 #include "model/TotalTimeCandidates.h"
 #include "model/dialogs/CandidateTable.h"
-#include "ui/DialogControls.h"
-#include "ui/DialogUnits.h"
 
 namespace zel {
 

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "ui/DialogControls.h"
-#include "ui/DialogUnits.h"
+#include "dialogkit/DialogControls.h"
+#include "dialogkit/DialogUnits.h"
 
 namespace zel {
 namespace {

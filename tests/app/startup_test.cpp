@@ -61,13 +61,7 @@ TEST(Startup, UnwritableConfigurationStillStartsAsSingleInstance) {
   EXPECT_EQ(LoadConfiguration(folder.File("missing/zel")), 1);
 }
 
-TEST(AppInfo, TagKeepsItsFirstSixteenBytes) {
-  SetApplicationTag("ABCDEFGHIJKLMNOPQRST");
-  EXPECT_EQ(ApplicationTag(), "ABCDEFGHIJKLMNOP");
-  SetApplicationTag(std::string("a\0b", 3));
-  EXPECT_EQ(ApplicationTag(), std::string("a\0b", 3));
-  SetApplicationTag("");
-  EXPECT_EQ(ApplicationTag(), "");
+TEST(AppInfo, VersionAndLayoutKind) {
   EXPECT_STREQ(ProgramVersionText(), "1.0");
   EXPECT_EQ(FileLayoutKind(), 0);
 }

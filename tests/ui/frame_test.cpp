@@ -269,7 +269,6 @@ class FrameTest : public QObject {
     frame_->SelectRange(1);
     frame_->View().MoveCursor(1234);
     frame_->Commands().Run(32842);
-    SetApplicationTag("tag");
     const ViewState view = frame_->View().SaveViewState();
     const QString path = dir_.filePath("wave.zel");
     QVERIFY(frame_->SaveFile(path));
@@ -279,7 +278,7 @@ class FrameTest : public QObject {
     frame_->Commands().Run(32842);  // editing allowed again before the file is opened
     NewWaveform();
     QCOMPARE(frame_->windowTitle(), QStringLiteral("ZEL - 無題"));
-    QVERIFY(ApplicationTag().empty());
+    QVERIFY(frame_->Session().Tag().empty());
     QVERIFY(frame_->LoadFile(path));
     QCOMPARE(frame_->FilePath(), path);
     QCOMPARE(frame_->windowTitle(), QStringLiteral("ZEL - wave.zel"));
@@ -291,7 +290,6 @@ class FrameTest : public QObject {
     QCOMPARE(frame_->View().CursorPos(), 1234u);
     QVERIFY(frame_->View().SaveViewState() == view);
     QCOMPARE(int(frame_->Flags().editAllowed), 0);
-    QCOMPARE(QString::fromStdString(ApplicationTag()), QStringLiteral("tag"));
     frame_->UpdateCommands();
     QVERIFY(!Enabled(32773));
     QVERIFY(!Enabled(32800));

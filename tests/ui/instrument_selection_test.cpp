@@ -11,10 +11,10 @@
 
 #include "app/AppInfo.h"
 #include "instrument/DeviceLibrary.h"
-#include "instrument/SimulatedDriver.h"
 #include "instrument/dialogs/COutputSelectDlg.h"
 #include "instrument/dialogs/InstrumentBinding.h"
 #include "instrument/dialogs/RememberedInstruments.h"
+#include "simulator/SimulatedDriver.h"
 
 using namespace zel;
 

@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "instrument/DeviceLibrary.h"
-#include "instrument/SimulatedDriver.h"
 #include "instrument/dialogs/COutputDlg.h"
 #include "model/CTAMDoc.h"
+#include "simulator/SimulatedDriver.h"
 #include "ui/CMainFrame.h"
 #include "ui/CommandTable.h"
 
