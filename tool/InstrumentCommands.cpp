@@ -30,12 +30,12 @@ bool LoadDriver() {
 }
 
 // Opens the chosen instrument and polls it once, as the output window does when it opens.
-bool Connect(OutputSession& session, bool hasWaveform, PollReport& report) {
+bool Connect(OutputSession& session, const std::string& serial, bool hasWaveform,
+             PollReport& report) {
   if (!LoadDriver()) return false;
   if (uint32_t status = session.Open(); status != LinkOk) {
     Refuse(std::string(OutputStatusText(StatusNotConnected)) +
-           (session.Serial().empty() ? "" : " (serial " + session.Serial() + ")") +
-           LinkCode(status));
+           (serial.empty() ? "" : " (serial " + serial + ")") + LinkCode(status));
     return false;
   }
   session.ReadDeviceSettings();
@@ -94,7 +94,7 @@ int RunDevices(const ParsedOptions& o) {
 int RunStatus(const ParsedOptions& o) {
   OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
   PollReport report;
-  if (!Connect(session, true, report)) return kExitFailure;
+  if (!Connect(session, SerialOf(o), true, report)) return kExitFailure;
   const bool known = session.DeviceSettingsKnown();
   const OutputSettings& s = session.DeviceSettings();
   if (o.Has("--json")) {
@@ -154,7 +154,7 @@ int StartOutput(OutputSession& session, const PollReport& report) {
 int RunStart(const ParsedOptions& o) {
   OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
   PollReport report;
-  if (!Connect(session, true, report)) return kExitFailure;
+  if (!Connect(session, SerialOf(o), true, report)) return kExitFailure;
   const int result = StartOutput(session, report);
   if (result == kExitOk) PrintStatusLine(session);
   return result;
@@ -163,7 +163,7 @@ int RunStart(const ParsedOptions& o) {
 int RunStop(const ParsedOptions& o) {
   OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
   PollReport report;
-  if (!Connect(session, true, report)) return kExitFailure;
+  if (!Connect(session, SerialOf(o), true, report)) return kExitFailure;
   if (uint32_t status = session.Stop(); status != LinkOk)
     return Refuse("ストップできませんでした。" + LinkCode(status));
   PrintStatusLine(session);
@@ -175,7 +175,7 @@ int RunPortOut(const ParsedOptions& o) {
   if (level != "on" && level != "off") throw UsageError("P-OUT is switched on or off");
   OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
   PollReport report;
-  if (!Connect(session, true, report)) return kExitFailure;
+  if (!Connect(session, SerialOf(o), true, report)) return kExitFailure;
   if (uint32_t status = session.WritePortOut(level == "on"); status != LinkOk)
     return Refuse("ポート出力できませんでした。" + LinkCode(status));
   return kExitOk;
@@ -194,7 +194,7 @@ int RunUpload(const ParsedOptions& o) {
 
   OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
   PollReport report;
-  if (!Connect(session, true, report)) return kExitFailure;
+  if (!Connect(session, SerialOf(o), true, report)) return kExitFailure;
   if (report.state == InstrumentState::Running)
     return Refuse(std::string(OutputStatusText(StatusRunning)) +
                   ": stop the output before a transfer (zeltool stop)");

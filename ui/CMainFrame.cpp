@@ -31,6 +31,7 @@
 #include "ui/CAboutDlg.h"
 #include "ui/CInfoBar.h"
 #include "ui/CTAMView.h"
+#include "ui/CommandIds.h"
 #include "ui/ConfirmSaveText.h"
 #include "ui/TimePositionCommand.h"
 #include "ui/ToolbarIcons.h"
@@ -74,10 +75,12 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), doc_(&session_.Do
   infoBarHolder->addWidget(infoBar_);
   addToolBarBreak(Qt::TopToolBarArea);
   addToolBar(Qt::TopToolBarArea, infoBarHolder);
-  for (int id : {1015, 1016, 1117, 1118}) commands_->BindWidget(id, infoBar_->CursorButton(id));
-  commands_->BindWidget(1221, infoBar_->RangeList());
+  for (int id : {info_bar_ids::kCursorBack, info_bar_ids::kCursorForward,
+                 info_bar_ids::kCursorHalfBack, info_bar_ids::kCursorHalfForward})
+    commands_->BindWidget(id, infoBar_->CursorButton(id));
+  commands_->BindWidget(info_bar_ids::kRange, infoBar_->RangeList());
   connect(infoBar_, &CInfoBar::cursorButtonClicked, commands_, &CommandTable::Run);
-  connect(infoBar_, &CInfoBar::rangeChosen, this, [this] { commands_->Run(1221); });
+  connect(infoBar_, &CInfoBar::rangeChosen, this, [this] { commands_->Run(info_bar_ids::kRange); });
   connect(view_, &CTAMView::infoTextChanged, infoBar_, &CInfoBar::SetFieldText);
   new ViewContextMenus(*this);
 
@@ -107,32 +110,67 @@ void CMainFrame::BuildMenus() {
     connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
   };
   QMenuBar* bar = menuBar();
-  add(bar->addMenu(QStringLiteral("ファイル(&F)")), {57600, 57601, 32800, 32801, 0, 57665});
-  add(bar->addMenu(QStringLiteral("編集(&E)")), {57643, 0, 32843, 32842});
+  add(bar->addMenu(QStringLiteral("ファイル(&F)")),
+      {command_ids::kFileNew, command_ids::kFileOpen, command_ids::kFileSave,
+       command_ids::kFileSaveAs, 0, command_ids::kAppExit});
+  add(bar->addMenu(QStringLiteral("編集(&E)")),
+      {command_ids::kEditUndo, 0, command_ids::kEditChangeTotalTime, command_ids::kEditLock});
   add(bar->addMenu(QStringLiteral("波形(&W)")),
-      {32773, 32782, 32783, 32784, 32785, 32786, 32787, 32793});
+      {command_ids::kWaveSine, command_ids::kWaveRectangle, command_ids::kWaveDc,
+       command_ids::kWaveRamp, command_ids::kWaveExponential, command_ids::kWaveNoise,
+       command_ids::kWaveModify, command_ids::kWaveExternal});
   QMenu* view = bar->addMenu(QStringLiteral("表示(&V)"));
   connect(view, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
   add(view->addMenu(QStringLiteral("ズーム(&Z)")),
-      {32776, 32829, 32805, 32774, 32775, 0, 32839, 32840});
+      {command_ids::kZoomWhole, command_ids::kZoomStandard, command_ids::kZoomMax,
+       command_ids::kZoomIn, command_ids::kZoomOut, 0, command_ids::kZoomSetStandard,
+       command_ids::kZoomResetStandard});
   add(view->addMenu(QStringLiteral("カーソル(&C)")),
-      {32792, 32791, 32823, 32790, 32803, 32802, 0, 32827});
+      {command_ids::kCursorToTimeMark, command_ids::kCursorToStart,
+       command_ids::kCursorToLatestEdit, command_ids::kCursorStepBack,
+       command_ids::kCursorStepForward, command_ids::kCursorToPosition, 0,
+       command_ids::kTimeMarkPlace});
   QMenu* mark = view->addMenu(QStringLiteral("タイムマーク(&M)"));
-  mark->addAction(commands_->AddAlias(32827, QStringLiteral("カーソル位置に設置")));
-  add(mark, {32822, 32825, 32804, 0, 32809, 32821, 32826, 32808, 0, 32795});
-  add(bar->addMenu(QStringLiteral("出力(&O)")), {32771});
-  add(bar->addMenu(QStringLiteral("ヘルプ(&H)")), {57664});
+  mark->addAction(
+      commands_->AddAlias(command_ids::kTimeMarkPlace, QStringLiteral("カーソル位置に設置")));
+  add(mark, {command_ids::kTimeMarkPlaceAtStart, command_ids::kTimeMarkPlaceAtLatestEdit,
+             command_ids::kTimeMarkPlaceAt, 0, command_ids::kTimeMarkToCursor,
+             command_ids::kTimeMarkToStart, command_ids::kTimeMarkToLatestEdit,
+             command_ids::kTimeMarkMoveTo, 0, command_ids::kTimeMarkDelete});
+  add(bar->addMenu(QStringLiteral("出力(&O)")), {command_ids::kOutput});
+  add(bar->addMenu(QStringLiteral("ヘルプ(&H)")), {command_ids::kAppAbout});
   // Key-only commands still need a place in the window for their keys to work.
-  addAction(commands_->Action(57607));
+  addAction(commands_->Action(command_ids::kFilePrint));
 }
 
 void CMainFrame::BuildToolBar() {
   toolBar_ = addToolBar(QStringLiteral("ツールバー"));
-  toolBar_->setObjectName(QStringLiteral("128"));
+  toolBar_->setObjectName(QString::number(command_ids::kToolBar));
   toolBar_->setIconSize(QSize(16, 16));
-  for (int id :
-       {57600, 57601, 32800, 0,     57643, 0,     32773, 32782, 32783, 32784, 32785, 32786,
-        32787, 32793, 0,     32776, 32829, 32805, 32774, 32775, 0,     32771, 0,     57664}) {
+  for (int id : {command_ids::kFileNew,
+                 command_ids::kFileOpen,
+                 command_ids::kFileSave,
+                 0,
+                 command_ids::kEditUndo,
+                 0,
+                 command_ids::kWaveSine,
+                 command_ids::kWaveRectangle,
+                 command_ids::kWaveDc,
+                 command_ids::kWaveRamp,
+                 command_ids::kWaveExponential,
+                 command_ids::kWaveNoise,
+                 command_ids::kWaveModify,
+                 command_ids::kWaveExternal,
+                 0,
+                 command_ids::kZoomWhole,
+                 command_ids::kZoomStandard,
+                 command_ids::kZoomMax,
+                 command_ids::kZoomIn,
+                 command_ids::kZoomOut,
+                 0,
+                 command_ids::kOutput,
+                 0,
+                 command_ids::kAppAbout}) {
     if (id == 0)
       toolBar_->addSeparator();
     else
@@ -225,7 +263,7 @@ void CMainFrame::ShowMessage(const QString& text, bool warning) {
 }
 
 void CMainFrame::SetOutputButtonDown(bool down) {
-  if (QWidget* button = toolBar_->widgetForAction(commands_->Action(32771)))
+  if (QWidget* button = toolBar_->widgetForAction(commands_->Action(command_ids::kOutput)))
     if (auto* tool = qobject_cast<QToolButton*>(button)) tool->setDown(down);
 }
 
@@ -516,32 +554,33 @@ void CMainFrame::OnAppAbout() {
 void CMainFrame::CursorStep(int buttonId, uint32_t position) {
   // Focus leaves the button so that a held key cannot repeat the step before the next
   // update pass has looked at the cursor again.
-  infoBar_->Field(1005)->setFocus();
+  infoBar_->Field(info_bar_ids::kCursorTime)->setFocus();
   infoBar_->CursorButton(buttonId)->setEnabled(false);
   view_->MoveCursor(position);
 }
 
 void CMainFrame::OnCursorBack() {
   const uint32_t cursor = view_->CursorPos();
-  if (cursor > 0) CursorStep(1015, cursor - 1);
+  if (cursor > 0) CursorStep(info_bar_ids::kCursorBack, cursor - 1);
 }
 
 void CMainFrame::OnCursorForward() {
   const uint32_t cursor = view_->CursorPos();
-  if (cursor < doc_->SampleCount()) CursorStep(1016, cursor + 1);
+  if (cursor < doc_->SampleCount()) CursorStep(info_bar_ids::kCursorForward, cursor + 1);
 }
 
 void CMainFrame::OnCursorHalfBack() {
   const uint32_t cursor = view_->CursorPos();
   const uint32_t half = view_->WindowLength() / 2;
-  if (cursor > 0) CursorStep(1117, cursor < half ? 0 : cursor - half);
+  if (cursor > 0) CursorStep(info_bar_ids::kCursorHalfBack, cursor < half ? 0 : cursor - half);
 }
 
 void CMainFrame::OnCursorHalfForward() {
   const uint32_t cursor = view_->CursorPos();
   const uint32_t half = view_->WindowLength() / 2;
   const uint32_t count = doc_->SampleCount();
-  if (cursor < count) CursorStep(1118, cursor + half > count ? count : cursor + half);
+  if (cursor < count)
+    CursorStep(info_bar_ids::kCursorHalfForward, cursor + half > count ? count : cursor + half);
 }
 
 void CMainFrame::OnCursorToPosition() {

@@ -12,11 +12,14 @@
 #include <functional>
 
 #include "app/AppInfo.h"
+#include "dialogkit/DialogControls.h"
 #include "model/CTAMDoc.h"
+#include "model/dialogs/CWaveTimeDlg.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CInfoBar.h"
 #include "ui/CMainFrame.h"
 #include "ui/CTAMView.h"
+#include "ui/CommandIds.h"
 #include "ui/CommandTable.h"
 #include "ui/ConfirmSaveText.h"
 
@@ -46,9 +49,9 @@ void AnswerMessage(QMessageBox::StandardButton button, QString* text = nullptr) 
 // Confirms the total time dialog after typing a total time in the given unit.
 void ConfirmTotalTime(const QString& text, int unit) {
   WhenModal([text, unit](QWidget* w) {
-    w->findChild<QComboBox*>("1005")->setCurrentIndex(unit);
-    w->findChild<QLineEdit*>("1001")->setText(text);
-    w->findChild<QPushButton*>("1")->click();
+    w->findChild<QComboBox*>(QString::number(wave_time_ids::kTotalTimeUnit))->setCurrentIndex(unit);
+    w->findChild<QLineEdit*>(QString::number(wave_time_ids::kTotalTime))->setText(text);
+    w->findChild<QPushButton*>(QString::number(dialog_ids::kOk))->click();
   });
 }
 
@@ -64,7 +67,7 @@ class FrameTest : public QObject {
   // A 1 mS waveform of 10000 samples at 100 nS, made through New.
   void NewWaveform() {
     ConfirmTotalTime("1", 2);
-    frame_->Commands().Run(57600);
+    frame_->Commands().Run(command_ids::kFileNew);
     QVERIFY(frame_->Document().HasWaveform());
   }
   bool Enabled(int id) { return frame_->Commands().Action(id)->isEnabled(); }
@@ -120,19 +123,54 @@ class FrameTest : public QObject {
     QTest::addColumn<QString>("state");
     QTest::addColumn<QList<int>>("enabled");
     QTest::addColumn<QList<int>>("disabled");
-    QTest::newRow("no waveform") << "none" << QList<int>{57600, 57601, 57664, 57665}
-                                 << QList<int>{32800, 32801, 57643, 32843, 32842, 32773, 32793,
-                                               32776, 32791, 32802, 32771, 1015,  1016,  1221};
+    QTest::newRow("no waveform")
+        << "none"
+        << QList<int>{command_ids::kFileNew, command_ids::kFileOpen, command_ids::kAppAbout,
+                      command_ids::kAppExit}
+        << QList<int>{command_ids::kFileSave,       command_ids::kFileSaveAs,
+                      command_ids::kEditUndo,       command_ids::kEditChangeTotalTime,
+                      command_ids::kEditLock,       command_ids::kWaveSine,
+                      command_ids::kWaveExternal,   command_ids::kZoomWhole,
+                      command_ids::kCursorToStart,  command_ids::kCursorToPosition,
+                      command_ids::kOutput,         info_bar_ids::kCursorBack,
+                      info_bar_ids::kCursorForward, info_bar_ids::kRange};
     QTest::newRow("unchanged waveform")
-        << "waveform" << QList<int>{32801, 32843, 32842, 32773, 32793, 32802, 1016, 1118, 1221}
-        << QList<int>{32800, 57643, 32776, 32791, 1015, 1117, 32795, 32790, 32823, 32771};
-    QTest::newRow("range changed") << "range" << QList<int>{32800} << QList<int>{57643};
-    QTest::newRow("edit locked") << "locked" << QList<int>{32800, 32801, 32842, 32776, 32774, 32802,
-                                                           32827, 1015,  1016,  1117,  1118}
-                                 << QList<int>{57643, 32843, 32773, 32782, 32787, 32793, 1221};
+        << "waveform" << QList<int>{command_ids::kFileSaveAs,     command_ids::kEditChangeTotalTime,
+                                    command_ids::kEditLock,       command_ids::kWaveSine,
+                                    command_ids::kWaveExternal,   command_ids::kCursorToPosition,
+                                    info_bar_ids::kCursorForward, info_bar_ids::kCursorHalfForward,
+                                    info_bar_ids::kRange}
+        << QList<int>{command_ids::kFileSave,           command_ids::kEditUndo,
+                      command_ids::kZoomWhole,          command_ids::kCursorToStart,
+                      info_bar_ids::kCursorBack,        info_bar_ids::kCursorHalfBack,
+                      command_ids::kTimeMarkDelete,     command_ids::kCursorStepBack,
+                      command_ids::kCursorToLatestEdit, command_ids::kOutput};
+    QTest::newRow("range changed")
+        << "range" << QList<int>{command_ids::kFileSave} << QList<int>{command_ids::kEditUndo};
+    QTest::newRow("edit locked") << "locked"
+                                 << QList<int>{command_ids::kFileSave,
+                                               command_ids::kFileSaveAs,
+                                               command_ids::kEditLock,
+                                               command_ids::kZoomWhole,
+                                               command_ids::kZoomIn,
+                                               command_ids::kCursorToPosition,
+                                               command_ids::kTimeMarkPlace,
+                                               info_bar_ids::kCursorBack,
+                                               info_bar_ids::kCursorForward,
+                                               info_bar_ids::kCursorHalfBack,
+                                               info_bar_ids::kCursorHalfForward}
+                                 << QList<int>{
+                                        command_ids::kEditUndo,   command_ids::kEditChangeTotalTime,
+                                        command_ids::kWaveSine,   command_ids::kWaveRectangle,
+                                        command_ids::kWaveModify, command_ids::kWaveExternal,
+                                        info_bar_ids::kRange};
     QTest::newRow("time mark shown")
-        << "mark" << QList<int>{32795, 32809, 32792, 32821} << QList<int>{32827, 32822, 32804};
-    QTest::newRow("output bound") << "output" << QList<int>{32771} << QList<int>{};
+        << "mark"
+        << QList<int>{command_ids::kTimeMarkDelete, command_ids::kTimeMarkToCursor,
+                      command_ids::kCursorToTimeMark, command_ids::kTimeMarkToStart}
+        << QList<int>{command_ids::kTimeMarkPlace, command_ids::kTimeMarkPlaceAtStart,
+                      command_ids::kTimeMarkPlaceAt};
+    QTest::newRow("output bound") << "output" << QList<int>{command_ids::kOutput} << QList<int>{};
   }
   void enableRules() {
     QFETCH(QString, state);
@@ -167,20 +205,20 @@ class FrameTest : public QObject {
   // A running handler disables its own command, except output, About and exit.
   void busyFlags() {
     CommandState s;
-    QVERIFY(!CommandEnabled(*FindCommand(57600), s, true));
-    QVERIFY(CommandEnabled(*FindCommand(57664), s, true));
-    QVERIFY(CommandEnabled(*FindCommand(57665), s, true));
+    QVERIFY(!CommandEnabled(*FindCommand(command_ids::kFileNew), s, true));
+    QVERIFY(CommandEnabled(*FindCommand(command_ids::kAppAbout), s, true));
+    QVERIFY(CommandEnabled(*FindCommand(command_ids::kAppExit), s, true));
     bool enabledWhileRunning = true;
     WhenModal([&](QWidget* w) {
       frame_->UpdateCommands();
-      enabledWhileRunning = Enabled(57664);
-      QVERIFY(!Enabled(57600));
+      enabledWhileRunning = Enabled(command_ids::kAppAbout);
+      QVERIFY(!Enabled(command_ids::kFileNew));
       w->close();
     });
-    frame_->Commands().Run(57600);
+    frame_->Commands().Run(command_ids::kFileNew);
     QVERIFY(enabledWhileRunning);
     frame_->UpdateCommands();
-    QVERIFY(Enabled(57600));
+    QVERIFY(Enabled(command_ids::kFileNew));
   }
 
   void menusAndToolBar() {
@@ -196,7 +234,7 @@ class FrameTest : public QObject {
                                              "32775 | 32771 | 57664"));
     for (QAction* a : frame_->ToolBar()->actions())
       QVERIFY2(a->isSeparator() || !a->icon().isNull(), qPrintable(a->objectName()));
-    QAction* undo = frame_->Commands().Action(57643);
+    QAction* undo = frame_->Commands().Action(command_ids::kEditUndo);
     QCOMPARE(undo->shortcuts(),
              QList<QKeySequence>({QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")}));
     QCOMPARE(undo->statusTip(), QStringLiteral("直前に行った動作を元に戻す"));
@@ -209,35 +247,35 @@ class FrameTest : public QObject {
     NewWaveform();
     QCOMPARE(frame_->Document().SampleCount(), 10000u);
     QCOMPARE(frame_->windowTitle(), QStringLiteral("ZEL - 無題"));
-    QCOMPARE(frame_->InfoBar().FieldText(1008), QStringLiteral("1.0000 mS"));
+    QCOMPARE(frame_->InfoBar().FieldText(info_bar_ids::kTotalTime), QStringLiteral("1.0000 mS"));
     QCOMPARE(frame_->InfoBar().RangeIndex(), 0);
     QVERIFY(frame_->InfoBar().RangeList()->isEnabled());
-    QVERIFY(Enabled(32773));
-    frame_->Commands().Action(32842)->trigger();
+    QVERIFY(Enabled(command_ids::kWaveSine));
+    frame_->Commands().Action(command_ids::kEditLock)->trigger();
     frame_->UpdateCommands();
-    QVERIFY(frame_->Commands().Action(32842)->isChecked());
-    QVERIFY(!Enabled(32773));
+    QVERIFY(frame_->Commands().Action(command_ids::kEditLock)->isChecked());
+    QVERIFY(!Enabled(command_ids::kWaveSine));
     QVERIFY(!frame_->InfoBar().RangeList()->isEnabled());
-    QVERIFY(frame_->InfoBar().CursorButton(1016)->isEnabled());
+    QVERIFY(frame_->InfoBar().CursorButton(info_bar_ids::kCursorForward)->isEnabled());
   }
 
   // A step button is greyed after a click until the next update pass.
   void cursorButtons() {
     NewWaveform();
-    QPushButton* forward = frame_->InfoBar().CursorButton(1016);
+    QPushButton* forward = frame_->InfoBar().CursorButton(info_bar_ids::kCursorForward);
     QVERIFY(forward->isEnabled());
     forward->click();
     QCOMPARE(frame_->View().CursorPos(), 1u);
     QVERIFY(!forward->isEnabled());
     frame_->UpdateCommands();
     QVERIFY(forward->isEnabled());
-    frame_->InfoBar().CursorButton(1118)->click();
+    frame_->InfoBar().CursorButton(info_bar_ids::kCursorHalfForward)->click();
     QCOMPARE(frame_->View().CursorPos(), 1u + frame_->View().WindowLength() / 2);
-    frame_->InfoBar().CursorButton(1117)->click();
-    frame_->InfoBar().CursorButton(1015)->click();
+    frame_->InfoBar().CursorButton(info_bar_ids::kCursorHalfBack)->click();
+    frame_->InfoBar().CursorButton(info_bar_ids::kCursorBack)->click();
     QCOMPARE(frame_->View().CursorPos(), 0u);
     frame_->UpdateCommands();
-    QVERIFY(!frame_->InfoBar().CursorButton(1015)->isEnabled());
+    QVERIFY(!frame_->InfoBar().CursorButton(info_bar_ids::kCursorBack)->isEnabled());
   }
 
   // A range chosen in the information bar makes Save available and is asked about.
@@ -247,7 +285,7 @@ class FrameTest : public QObject {
     emit frame_->InfoBar().rangeChosen();
     QCOMPARE(int(frame_->Document().OutputRange()), 1);
     frame_->UpdateCommands();
-    QVERIFY(Enabled(32800));
+    QVERIFY(Enabled(command_ids::kFileSave));
     QString asked;
     AnswerMessage(QMessageBox::Cancel, &asked);
     QVERIFY(!frame_->close());
@@ -268,14 +306,15 @@ class FrameTest : public QObject {
     doc.SetOutputSettings(output);
     frame_->SelectRange(1);
     frame_->View().MoveCursor(1234);
-    frame_->Commands().Run(32842);
+    frame_->Commands().Run(command_ids::kEditLock);
     const ViewState view = frame_->View().SaveViewState();
     const QString path = dir_.filePath("wave.zel");
     QVERIFY(frame_->SaveFile(path));
     QCOMPARE(frame_->windowTitle(), QStringLiteral("ZEL - wave.zel"));
     QVERIFY(!doc.RangeChanged() && !doc.OutputSettingsChanged());
 
-    frame_->Commands().Run(32842);  // editing allowed again before the file is opened
+    frame_->Commands().Run(
+        command_ids::kEditLock);  // editing allowed again before the file is opened
     NewWaveform();
     QCOMPARE(frame_->windowTitle(), QStringLiteral("ZEL - 無題"));
     QVERIFY(frame_->Session().Tag().empty());
@@ -291,15 +330,15 @@ class FrameTest : public QObject {
     QVERIFY(frame_->View().SaveViewState() == view);
     QCOMPARE(int(frame_->Flags().editAllowed), 0);
     frame_->UpdateCommands();
-    QVERIFY(!Enabled(32773));
-    QVERIFY(!Enabled(32800));
+    QVERIFY(!Enabled(command_ids::kWaveSine));
+    QVERIFY(!Enabled(command_ids::kFileSave));
   }
 
   // A file of another layout kind brings only its timing, samples and output settings.
   void otherLayoutKindLoadsTheBasicState() {
     NewWaveform();
     frame_->View().MoveCursor(777);
-    frame_->Commands().Run(32842);
+    frame_->Commands().Run(command_ids::kEditLock);
     const QString path = dir_.filePath("other.zel");
     QVERIFY(frame_->SaveFile(path));
     QFile file(path);
@@ -368,14 +407,14 @@ class FrameTest : public QObject {
     CTAMDoc& doc = frame_->Document();
     QVERIFY(doc.ChangeTotalTime(100, 20000));
     frame_->View().ResetView();
-    QCOMPARE(frame_->InfoBar().FieldText(1008), QStringLiteral("2.0000 mS"));
+    QCOMPARE(frame_->InfoBar().FieldText(info_bar_ids::kTotalTime), QStringLiteral("2.0000 mS"));
     frame_->UpdateCommands();
-    QVERIFY(Enabled(57643));
-    frame_->Commands().Action(57643)->trigger();
+    QVERIFY(Enabled(command_ids::kEditUndo));
+    frame_->Commands().Action(command_ids::kEditUndo)->trigger();
     QCOMPARE(doc.SampleCount(), 10000u);
-    QCOMPARE(frame_->InfoBar().FieldText(1008), QStringLiteral("1.0000 mS"));
+    QCOMPARE(frame_->InfoBar().FieldText(info_bar_ids::kTotalTime), QStringLiteral("1.0000 mS"));
     frame_->UpdateCommands();
-    QVERIFY(!Enabled(57643));
+    QVERIFY(!Enabled(command_ids::kEditUndo));
   }
 
   void printsToPdf() {
