@@ -6,10 +6,12 @@
 #include <filesystem>
 
 #include "app/InstanceGuard.h"
-#include "tests/app/TempFolder.h"
+#include "tests/ScratchFolder.h"
 
 namespace zel {
 namespace {
+
+using testing_support::ScratchFolder;
 
 using Result = InstanceGuard::Result;
 
@@ -33,7 +35,7 @@ pid_t StartHolder(const std::string& folder, char& report) {
 }
 
 TEST(InstanceGuard, FirstProcessWinsAndTheLockDiesWithIt) {
-  TempFolder folder;
+  ScratchFolder folder;
   char report = 0;
   pid_t holder = StartHolder(folder.Path(), report);
   ASSERT_GT(holder, 0);
@@ -52,7 +54,7 @@ TEST(InstanceGuard, FirstProcessWinsAndTheLockDiesWithIt) {
 }
 
 TEST(InstanceGuard, ReleaseLetsTheNextCopyIn) {
-  TempFolder folder;
+  ScratchFolder folder;
   InstanceGuard first("ZEL", folder.Path());
   InstanceGuard second("ZEL", folder.Path());
   EXPECT_EQ(first.Acquire(), Result::kAcquired);
@@ -66,15 +68,15 @@ TEST(InstanceGuard, ReleaseLetsTheNextCopyIn) {
 
 // A lock file left by another user may be read-only for us; reading is enough to lock.
 TEST(InstanceGuard, UsesAnExistingReadOnlyLockFile) {
-  TempFolder folder;
+  ScratchFolder folder;
   InstanceGuard guard("ZEL", folder.Path());
-  TempFolder::Write(guard.LockPath(), "");
+  ScratchFolder::Write(guard.LockPath(), "");
   std::filesystem::permissions(guard.LockPath(), std::filesystem::perms::owner_read);
   EXPECT_EQ(guard.Acquire(), Result::kAcquired);
 }
 
 TEST(InstanceGuard, ReportsALockFileItCannotOpen) {
-  TempFolder folder;
+  ScratchFolder folder;
   EXPECT_EQ(InstanceGuard("ZEL", folder.File("missing")).Acquire(), Result::kUnavailable);
   InstanceGuard linked("ZEL", folder.Path());
   std::filesystem::create_symlink(folder.File("elsewhere"), linked.LockPath());

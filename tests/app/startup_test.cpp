@@ -6,10 +6,12 @@
 #include <string>
 
 #include "app/AppInfo.h"
-#include "tests/app/TempFolder.h"
+#include "tests/ScratchFolder.h"
 
 namespace zel {
 namespace {
+
+using testing_support::ScratchFolder;
 
 TEST(Startup, ConfigFileSitsBesideTheExecutable) {
   EXPECT_EQ(ConfigPathFor("/opt/zel/bin/zel"), "/opt/zel/bin/ZEL.INI");
@@ -47,17 +49,17 @@ TEST(Startup, RepairsTheConfigurationAndReadsTheInstanceSetting) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TempFolder folder;
+    ScratchFolder folder;
     std::string path = folder.File("ZEL.INI");
-    if (c.fileBefore) TempFolder::Write(path, *c.fileBefore);
+    if (c.fileBefore) ScratchFolder::Write(path, *c.fileBefore);
     EXPECT_EQ(LoadConfiguration(folder.File("zel")), c.instanceSetting);
     EXPECT_EQ(ProfilePath(), path);
-    EXPECT_EQ(TempFolder::Read(path), c.fileAfter);
+    EXPECT_EQ(ScratchFolder::Read(path), c.fileAfter);
   }
 }
 
 TEST(Startup, UnwritableConfigurationStillStartsAsSingleInstance) {
-  TempFolder folder;
+  ScratchFolder folder;
   EXPECT_EQ(LoadConfiguration(folder.File("missing/zel")), 1);
 }
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "file/WaveformSession.h"
-#include "tests/file/TempFolder.h"
+#include "tests/ScratchFolder.h"
 
 namespace zel {
 namespace {
 
 using testing_support::ReadBytes;
-using testing_support::TempFolder;
+using testing_support::ScratchFolder;
 using testing_support::WriteBytes;
 
 constexpr uint32_t kCount = 1000;
@@ -48,7 +48,7 @@ struct SampleFile {
 
 class WaveformSessionTest : public ::testing::Test {
  protected:
-  TempFolder folder_;
+  ScratchFolder folder_;
   SampleFile file_;
   FixedClock clock_{1700000000};
   WaveformSession session_{clock_};
