@@ -1,5 +1,6 @@
 #include "instrument/DeviceCommands.h"
 
+#include <algorithm>
 #include <bit>
 #include <vector>
 
@@ -83,20 +84,33 @@ uint32_t DevWriteZeroCode(InstrumentLink& link, uint16_t code) {
   return WriteRegister(link, REG_ZERO_CODE, code);
 }
 
-uint32_t DevWriteSamples(InstrumentLink& link, const uint16_t* codes, uint32_t byteCount) {
+uint32_t DevWriteSamples(InstrumentLink& link, const uint16_t* codes, uint32_t byteCount,
+                         const BlockProgress& progress) {
   if (uint32_t status = WriteRegister(link, REG_CONTROL, kControlDataFollows); status != LinkOk) {
     return status;
   }
   // The block is LE16 on the wire; on a little-endian machine the code buffer already is.
-  uint32_t status;
-  if constexpr (std::endian::native == std::endian::little) {
-    status = link.Transact(reinterpret_cast<const uint8_t*>(codes), byteCount, nullptr, 0);
-  } else {
-    std::vector<uint8_t> block(byteCount);
+  std::vector<uint8_t> swapped;
+  const uint8_t* block = reinterpret_cast<const uint8_t*>(codes);
+  if constexpr (std::endian::native != std::endian::little) {
+    swapped.resize(byteCount);
     for (uint32_t i = 0; i < byteCount; ++i) {
-      block[i] = static_cast<uint8_t>(codes[i / 2] >> (8 * (i % 2)));
+      swapped[i] = static_cast<uint8_t>(codes[i / 2] >> (8 * (i % 2)));
     }
-    status = link.Transact(block.data(), byteCount, nullptr, 0);
+    block = swapped.data();
+  }
+  uint32_t status = LinkOk;
+  if (!progress) {
+    status = link.Transact(block, byteCount, nullptr, 0);
+  } else {
+    if (!progress(0, byteCount)) return LinkShortTransfer;
+    for (uint32_t sent = 0; sent < byteCount && status == LinkOk;) {
+      const uint32_t piece = std::min(kBlockPieceBytes, byteCount - sent);
+      status = link.Transact(block + sent, piece, nullptr, 0);
+      if (status != LinkOk) break;
+      sent += piece;
+      if (!progress(sent, byteCount)) status = LinkShortTransfer;
+    }
   }
   if (status != LinkOk) return status;
   uint16_t ignored = 0;

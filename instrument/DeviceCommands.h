@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "instrument/Calibration.h"
 #include "instrument/InstrumentLink.h"
@@ -24,9 +25,20 @@ uint32_t DevReadOutputSettings(InstrumentLink& link, OutputSettings& settings);
 // Sample count n (1 … 2^32) and sampling time p in 100 ns units, each sent as value - 1.
 uint32_t DevWriteLengths(InstrumentLink& link, uint32_t sampleCount, uint32_t samplingTime100);
 uint32_t DevWriteZeroCode(InstrumentLink& link, uint16_t code);
+// Watches the sample block on its way: told the bytes sent so far of `total`; returning false
+// ends the block there.
+using BlockProgress = std::function<bool(uint32_t sent, uint32_t total)>;
+// Pieces a watched block is written in: small enough to report progress several times a
+// second on a slow link, large enough to cost nothing on a fast one.
+inline constexpr uint32_t kBlockPieceBytes = 16384;
+
 // The data-follows command, the codes as one raw LE16 block of `byteCount` bytes, then a
-// status read that confirms the block arrived.
-uint32_t DevWriteSamples(InstrumentLink& link, const uint16_t* codes, uint32_t byteCount);
+// status read that confirms the block arrived. Without `progress` the block goes out in one
+// write; with it, in pieces of kBlockPieceBytes (each under the link's write timeout),
+// reported after each. A block ended by `progress` returns LinkShortTransfer, as a short
+// write does.
+uint32_t DevWriteSamples(InstrumentLink& link, const uint16_t* codes, uint32_t byteCount,
+                         const BlockProgress& progress = {});
 uint32_t DevReadStatus(InstrumentLink& link, DeviceStatus& status);
 uint32_t DevWritePortOut(InstrumentLink& link, bool on);
 // Reads and checks the calibration record: line0 for -5 V … +5 V, line1 for 0 V … +10 V.

@@ -6,6 +6,10 @@ uint32_t DriverConnection::Open() {
   return OpenInstrument(serial_.empty() ? nullptr : serial_.c_str(), &handle_);
 }
 
+uint32_t DriverConnection::Reset() {
+  return ResetInstrument(handle_);
+}
+
 void DriverConnection::Close() {
   CloseInstrument(handle_);
 }

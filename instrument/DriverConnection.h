@@ -14,6 +14,7 @@ class DriverConnection final : public InstrumentConnection {
   explicit DriverConnection(std::string serial = {}) : serial_(std::move(serial)) {}
 
   uint32_t Open() override;
+  uint32_t Reset() override;
   void Close() override;
   uint32_t Transact(const uint8_t* send, uint32_t sendLength, uint8_t* receive,
                     uint32_t receiveLength) override;

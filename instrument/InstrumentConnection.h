@@ -13,6 +13,9 @@ class InstrumentConnection : public InstrumentLink {
  public:
   // Opens the instrument; a link status code.
   virtual uint32_t Open() = 0;
+  // Resets an open instrument and purges both its buffers: whatever it had half received is
+  // dropped. A link status code.
+  virtual uint32_t Reset() = 0;
   // Closes an instrument that Open() opened.
   virtual void Close() = 0;
 };

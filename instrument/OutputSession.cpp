@@ -45,6 +45,15 @@ std::string FirmwareText(uint8_t version) {
   return version == 0 ? std::string() : "Ver." + std::to_string(version);
 }
 
+uint32_t CountOutsideOutputRange(const double* samples, uint32_t count, uint8_t range) {
+  const double low = range == 1 ? 0.0 : -5.0, high = range == 1 ? 10.0 : 5.0;
+  uint32_t outside = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (samples[i] < low || samples[i] > high) ++outside;
+  }
+  return outside;
+}
+
 OutputSettings OutputSession::UnknownSettings() {
   OutputSettings s;
   s.startControl = 0xFF;
@@ -93,8 +102,9 @@ uint32_t OutputSession::ReadDeviceSettings() {
   return status;
 }
 
-PollReport OutputSession::Disconnected() {
+PollReport OutputSession::Disconnected(uint32_t status) {
   PollReport report;
+  report.linkStatus = status;
   buttons_.transferEnabled = false;
   buttons_.startEnabled = false;
   buttons_.portOutEnabled = false;
@@ -103,17 +113,28 @@ PollReport OutputSession::Disconnected() {
     report.deviceSettingsChanged = true;
   }
   deviceSettings_ = UnknownSettings();
+  return Shown(report);
+}
+
+PollReport& OutputSession::Shown(PollReport& report) const {
+  report.buttons = buttons_;
+  report.deviceSettingsKnown = settingsKnown_;
+  report.deviceSettings = deviceSettings_;
   return report;
 }
 
 PollReport OutputSession::Poll(bool hasWaveform) {
-  if (!open_ && Open() != LinkOk) return Disconnected();
+  if (!open_) {
+    if (const uint32_t opened = Open(); opened != LinkOk) return Disconnected(opened);
+  }
 
   DeviceStatus status;
   OutputSettings read = deviceSettings_;
-  if (DevReadStatus(*link_, status) != LinkOk || DevReadOutputSettings(*link_, read) != LinkOk) {
+  uint32_t failed = DevReadStatus(*link_, status);
+  if (failed == LinkOk) failed = DevReadOutputSettings(*link_, read);
+  if (failed != LinkOk) {
     Close();
-    return Disconnected();
+    return Disconnected(failed);
   }
 
   PollReport report;
@@ -150,15 +171,21 @@ PollReport OutputSession::Poll(bool hasWaveform) {
     report.portOutToShow = status.portOut;
     portOutSynced_ = true;
   }
-  return report;
+  return Shown(report);
 }
 
 uint32_t OutputSession::Transfer(uint32_t sampleCount, uint32_t samplingTime100,
-                                 const double* samples, const OutputSettings& settings) {
+                                 const double* samples, const OutputSettings& settings,
+                                 const BlockProgress& progress) {
   if (!open_) return kFtDeviceNotOpened;
   if (codeBuffer_.empty()) return LinkNothingToDo;
   return TransferWaveform(*link_, sampleCount, samplingTime100, samples, settings,
-                          codeBuffer_.data(), static_cast<uint32_t>(codeBuffer_.size()));
+                          codeBuffer_.data(), static_cast<uint32_t>(codeBuffer_.size()), progress);
+}
+
+void OutputSession::ResetAndClose() {
+  if (open_) link_->Reset();
+  Close();
 }
 
 uint32_t OutputSession::Start() {
@@ -176,10 +203,11 @@ uint32_t OutputSession::WritePortOut(bool on) {
   return DevWritePortOut(*link_, on);
 }
 
-void OutputSession::DisableCommands() {
-  buttons_.transferEnabled = false;
-  buttons_.startEnabled = false;
-  buttons_.portOutEnabled = false;
+OutputButtons WhileCommandRuns(OutputButtons shown) {
+  shown.transferEnabled = false;
+  shown.startEnabled = false;
+  shown.portOutEnabled = false;
+  return shown;
 }
 
 }  // namespace zel

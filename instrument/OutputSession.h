@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "instrument/DeviceCommands.h"
 #include "instrument/InstrumentConnection.h"
 #include "instrument/Qdm359Protocol.h"
 #include "instrument/UsbLink.h"
@@ -33,6 +34,10 @@ std::string_view OutputStatusText(uint32_t kind);
 std::string_view OutputRangeText(uint8_t range);
 // "Ver.3" for a reported firmware version, empty for 0 (not reported).
 std::string FirmwareText(uint8_t version);
+// How many of the samples lie outside the voltages of output range 0 (-5 V ... +5 V) or 1
+// (0 V ... +10 V); the transfer sends them clipped to the range's ends. NaN samples, sent as
+// 0 V, are not counted.
+uint32_t CountOutsideOutputRange(const double* samples, uint32_t count, uint8_t range);
 
 // What the instrument is doing, as one poll sees it.
 enum class InstrumentState { NotConnected, NotSet, Ready, Running, Fault };
@@ -48,17 +53,26 @@ struct OutputButtons {
   bool operator==(const OutputButtons&) const = default;
 };
 
+// A command is under way: transfer, start/stop and P-OUT are disabled until the next poll
+// recomputes them; the start label is kept.
+OutputButtons WhileCommandRuns(OutputButtons shown);
+
 // The outcome of one poll.
 struct PollReport {
   InstrumentState state = InstrumentState::NotConnected;
   uint32_t statusKind = StatusNotConnected;
   uint8_t firmwareVersion = 0;  // 0 while not connected
+  uint32_t linkStatus = 0;      // while not connected: why (the failed open or read)
   DeviceStatus status;          // the status word's fields; all clear while not connected
   // Set once after every (re)connection: the level the P-OUT box should take from the
   // instrument. Later polls leave the box to the user.
   std::optional<bool> portOutToShow;
   // The instrument's settings as shown beside the radio buttons must be drawn again.
   bool deviceSettingsChanged = false;
+  // What the window shows after this poll, so that it needs nothing else from the session.
+  OutputButtons buttons;
+  bool deviceSettingsKnown = false;
+  OutputSettings deviceSettings;
 };
 
 // The output window's conversation with one QDM-359, without the window: opening the chosen
@@ -97,21 +111,23 @@ class OutputSession {
   // state and recomputes the buttons. A failed read closes the instrument.
   PollReport Poll(bool hasWaveform);
 
-  // Sends a waveform: `samplingTime100` in 100 ns units, the settings with their range.
+  // Sends a waveform: `samplingTime100` in 100 ns units, the settings with their range;
+  // `progress` watches the sample block.
   uint32_t Transfer(uint32_t sampleCount, uint32_t samplingTime100, const double* samples,
-                    const OutputSettings& settings);
+                    const OutputSettings& settings, const BlockProgress& progress = {});
+  // Ends a link left half-used (a block cut short): resets the device, which drops what it
+  // has half received, and closes it. The next poll opens it afresh.
+  void ResetAndClose();
   uint32_t Start();
   uint32_t Stop();
   uint32_t WritePortOut(bool on);
 
-  // A command is under way: transfer, start/stop and P-OUT are disabled until the next poll
-  // recomputes them; the start label is kept.
-  void DisableCommands();
   const OutputButtons& Buttons() const { return buttons_; }
 
  private:
-  // Not connected: everything disabled, the settings forgotten.
-  PollReport Disconnected();
+  // Not connected (`status` says why): everything disabled, the settings forgotten.
+  PollReport Disconnected(uint32_t status);
+  PollReport& Shown(PollReport& report) const;
 
   std::unique_ptr<InstrumentConnection> link_;
   bool open_ = false;

@@ -67,6 +67,13 @@ uint32_t CloseInstrument(DeviceHandle handle) {
   return DriverEntry().close(handle);
 }
 
+uint32_t ResetInstrument(DeviceHandle handle) {
+  const DriverEntryPoints& ft = DriverEntry();
+  FtStatus status = ft.resetDevice(handle);
+  if (status == kFtOk) status = ft.purge(handle, kFtPurgeRx | kFtPurgeTx);
+  return status;
+}
+
 uint32_t Transact(DeviceHandle handle, const uint8_t* send, uint32_t sendLength, uint8_t* receive,
                   uint32_t receiveLength) {
   if (send == nullptr && receive == nullptr) return LinkNothingToDo;

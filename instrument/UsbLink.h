@@ -40,6 +40,10 @@ uint32_t OpenInstrument(const char* serial, DeviceHandle* handle);
 
 uint32_t CloseInstrument(DeviceHandle handle);
 
+// Resets the device and purges both its buffers, as opening does: whatever it had half received
+// is dropped.
+uint32_t ResetInstrument(DeviceHandle handle);
+
 // Writes `sendLength` bytes, then reads exactly `receiveLength` bytes. Either half is left out
 // with a null buffer or a length of 0.
 uint32_t Transact(DeviceHandle handle, const uint8_t* send, uint32_t sendLength, uint8_t* receive,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "instrument/DeviceCommands.h"
 #include "instrument/InstrumentLink.h"
 #include "model/OutputSettings.h"
 
@@ -12,9 +13,11 @@ namespace zel {
 // data-valid. The first failing step ends the transfer with its code, so an interrupted
 // transfer leaves the instrument without a valid waveform. `codeBuffer` holds
 // `codeCapacity` codes; a sample count of 0 or above that capacity, or a sampling time of 0,
-// is refused with LinkNothingToDo before anything is sent.
+// is refused with LinkNothingToDo before anything is sent. `progress` watches the sample block
+// (DevWriteSamples).
 uint32_t TransferWaveform(InstrumentLink& link, uint32_t sampleCount, uint32_t samplingTime100,
                           const double* samples, const OutputSettings& settings,
-                          uint16_t* codeBuffer, uint32_t codeCapacity);
+                          uint16_t* codeBuffer, uint32_t codeCapacity,
+                          const BlockProgress& progress = {});
 
 }  // namespace zel

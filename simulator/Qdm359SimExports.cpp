@@ -1,10 +1,15 @@
 // The simulated QDM-359 as a stand-in for the driver library: the thirteen entry points with
 // the driver's names and types, forwarding to one SimulatedDriver. The bus is read when the
 // library is loaded, from the file named by QDM359_SIM_CONFIG (one healthy QDM-359 without
-// it); what the instruments receive is written to the file named by QDM359_SIM_TRACE.
+// it), and read again whenever that file changes on disk, so devices can be unplugged,
+// replugged or slowed down while a program runs; what the instruments receive is written to
+// the file named by QDM359_SIM_TRACE.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -14,9 +19,35 @@ namespace {
 
 using namespace zel;
 
+// What identifies one version of the configuration file on disk.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = -1;
+  timespec modified = {};
+
+  static FileStamp Of(const char* path) {
+    FileStamp stamp;
+    struct stat st;
+    if (path == nullptr || stat(path, &st) != 0) return stamp;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = st.st_mtim;
+    return stamp;
+  }
+  bool operator==(const FileStamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+  }
+};
+
 struct Simulator {
   std::FILE* trace = nullptr;
   std::unique_ptr<SimulatedDriver> driver;
+  const char* configPath = nullptr;
+  std::mutex configMutex;
+  FileStamp configStamp;
 
   ~Simulator() {
     driver.reset();
@@ -35,8 +66,8 @@ struct Simulator {
   // working instrument; the reason goes to the trace and to standard error.
   std::vector<SimulatedDeviceSpec> Devices() const {
     std::vector<SimulatedDeviceSpec> devices;
-    const char* path = std::getenv("QDM359_SIM_CONFIG");
-    if (path == nullptr || *path == '\0') return {SimulatedDeviceSpec()};
+    const char* path = configPath;
+    if (path == nullptr) return {SimulatedDeviceSpec()};
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
@@ -55,8 +86,26 @@ struct Simulator {
     if (const char* path = std::getenv("QDM359_SIM_TRACE"); path != nullptr && *path != '\0') {
       trace = std::fopen(path, "w");
     }
+    if (const char* path = std::getenv("QDM359_SIM_CONFIG"); path != nullptr && *path != '\0') {
+      configPath = path;
+    }
+    configStamp = FileStamp::Of(configPath);
     driver = std::make_unique<SimulatedDriver>(Devices(),
                                                [this](const std::string& line) { Trace(line); });
+  }
+
+  // Takes a changed configuration file before the call that follows the change. A file that
+  // is missing or cannot be read leaves the bus as it is.
+  void FollowConfig() {
+    if (configPath == nullptr) return;
+    std::lock_guard lock(configMutex);
+    const FileStamp stamp = FileStamp::Of(configPath);
+    if (stamp == configStamp || stamp.size < 0) return;
+    configStamp = stamp;
+    std::vector<SimulatedDeviceSpec> devices = Devices();
+    if (devices.empty()) return;
+    Trace("config-reloaded");
+    driver->Reconfigure(devices);
   }
 };
 
@@ -65,6 +114,7 @@ struct Simulator {
 Simulator simulator;
 
 SimulatedDriver& Driver() {
+  simulator.FollowConfig();
   return *simulator.driver;
 }
 

@@ -1,10 +1,16 @@
 #include "simulator/SimulatedDriver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <thread>
+
+#include "instrument/UsbLink.h"
 
 namespace zel {
+
+using Clock = std::chrono::steady_clock;
 
 struct SimulatedDriver::Device {
   SimulatedDeviceSpec setup;
@@ -12,9 +18,19 @@ struct SimulatedDriver::Device {
   bool open = false;
   uint32_t writes = 0;  // since opened
   uint32_t reads = 0;
+  uint32_t readTimeoutMs = kReadTimeoutMs;
+  uint32_t writeTimeoutMs = kWriteTimeoutMs;
+  Clock::time_point replyReadyAt;  // when the queued reply has arrived at the bridge
 };
 
 namespace {
+
+// How long `bytes` take on a link of `rate` bytes per second (0: no time at all).
+Clock::duration ByteTime(uint64_t bytes, uint32_t rate) {
+  if (rate == 0) return Clock::duration::zero();
+  return std::chrono::duration_cast<Clock::duration>(
+      std::chrono::microseconds(bytes * 1000000 / rate));
+}
 
 std::string Number(uint32_t value) {
   return std::to_string(value);
@@ -30,25 +46,36 @@ FtStatus CopyText(const std::string& text, void* buffer) {
 
 SimulatedDriver::SimulatedDriver(const std::vector<SimulatedDeviceSpec>& devices, TraceSink trace)
     : trace_(std::move(trace)) {
-  for (const SimulatedDeviceSpec& setup : devices) {
-    auto device = std::make_unique<Device>();
-    device->setup = setup;
-    if (setup.IsInstrument()) {
-      device->instrument =
-          std::make_unique<SimulatedQdm359>(setup.calibration.ToBytes(), setup.firmwareVersion);
-      device->instrument->SetFaults(setup.faults);
-      device->instrument->SetPortIn(setup.portIn);
-      device->instrument->SetTriggerSource(setup.trigger);
-      if (trace_) {
-        const Device* d = device.get();
-        device->instrument->SetTrace([this, d](const std::string& line) { Trace(*d, line); });
-      }
-    }
-    devices_.push_back(std::move(device));
-  }
+  for (const SimulatedDeviceSpec& setup : devices) devices_.push_back(MakeDevice(setup));
 }
 
 SimulatedDriver::~SimulatedDriver() = default;
+
+std::unique_ptr<SimulatedDriver::Device> SimulatedDriver::MakeDevice(
+    const SimulatedDeviceSpec& setup) {
+  auto device = std::make_unique<Device>();
+  if (setup.IsInstrument()) {
+    device->instrument =
+        std::make_unique<SimulatedQdm359>(setup.calibration.ToBytes(), setup.firmwareVersion);
+    if (trace_) {
+      const Device* d = device.get();
+      device->instrument->SetTrace([this, d](const std::string& line) { Trace(*d, line); });
+    }
+  }
+  ApplySetup(*device, setup);
+  return device;
+}
+
+void SimulatedDriver::ApplySetup(Device& device, const SimulatedDeviceSpec& setup) {
+  const bool newCalibration = setup.calibration.ToBytes() != device.setup.calibration.ToBytes();
+  device.setup = setup;
+  if (!device.instrument) return;
+  device.instrument->SetFaults(setup.faults);
+  device.instrument->SetPortIn(setup.portIn);
+  device.instrument->SetTriggerSource(setup.trigger);
+  device.instrument->SetFirmwareVersion(setup.firmwareVersion);
+  if (newCalibration) device.instrument->UserArea() = setup.calibration.ToBytes();
+}
 
 SimulatedDriver::Device* SimulatedDriver::Attached(FtDword index) {
   for (auto& d : devices_) {
@@ -75,6 +102,7 @@ void SimulatedDriver::Trace(const Device& device, const std::string& line) const
 }
 
 FtStatus SimulatedDriver::ListDevices(void* arg1, void* arg2, FtDword flags) {
+  std::lock_guard lock(mutex_);
   if (flags == kFtListNumberOnly) {
     if (arg1 == nullptr) return kFtInvalidParameter;
     *static_cast<FtDword*>(arg1) = static_cast<FtDword>(std::count_if(
@@ -93,6 +121,7 @@ FtStatus SimulatedDriver::ListDevices(void* arg1, void* arg2, FtDword flags) {
 }
 
 FtStatus SimulatedDriver::OpenEx(void* arg, FtDword flags, FtHandle* handle) {
+  std::lock_guard lock(mutex_);
   if (arg == nullptr || handle == nullptr) return kFtInvalidParameter;
   if (flags != kFtOpenBySerialNumber && flags != kFtOpenByDescription) return kFtInvalidParameter;
   const std::string wanted = static_cast<const char*>(arg);
@@ -114,6 +143,7 @@ FtStatus SimulatedDriver::OpenEx(void* arg, FtDword flags, FtHandle* handle) {
 }
 
 FtStatus SimulatedDriver::Close(FtHandle handle) {
+  std::lock_guard lock(mutex_);
   Device* d = Open(handle);
   if (d == nullptr) return kFtInvalidHandle;
   d->open = false;
@@ -122,6 +152,7 @@ FtStatus SimulatedDriver::Close(FtHandle handle) {
 }
 
 FtStatus SimulatedDriver::ResetDevice(FtHandle handle) {
+  std::lock_guard lock(mutex_);
   Device* d = nullptr;
   if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (d->setup.resetStatus != kFtOk) return d->setup.resetStatus;
@@ -131,6 +162,7 @@ FtStatus SimulatedDriver::ResetDevice(FtHandle handle) {
 }
 
 FtStatus SimulatedDriver::Purge(FtHandle handle, FtDword mask) {
+  std::lock_guard lock(mutex_);
   Device* d = nullptr;
   if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (d->setup.purgeStatus != kFtOk) return d->setup.purgeStatus;
@@ -140,15 +172,19 @@ FtStatus SimulatedDriver::Purge(FtHandle handle, FtDword mask) {
 }
 
 FtStatus SimulatedDriver::SetTimeouts(FtHandle handle, FtDword readTimeout, FtDword writeTimeout) {
+  std::lock_guard lock(mutex_);
   Device* d = nullptr;
   if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (d->setup.timeoutsStatus != kFtOk) return d->setup.timeoutsStatus;
   Trace(*d, "timeouts " + Number(readTimeout) + " " + Number(writeTimeout));
+  d->readTimeoutMs = readTimeout;
+  d->writeTimeoutMs = writeTimeout;
   return kFtOk;
 }
 
 FtStatus SimulatedDriver::Write(FtHandle handle, const void* buffer, FtDword length,
                                 FtDword* written) {
+  std::unique_lock lock(mutex_);
   Device* d = nullptr;
   if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (buffer == nullptr || written == nullptr) return kFtInvalidParameter;
@@ -157,12 +193,31 @@ FtStatus SimulatedDriver::Write(FtHandle handle, const void* buffer, FtDword len
     delivered = length / 2;
     Trace(*d, "short-write " + Number(delivered) + " of " + Number(length));
   }
-  if (d->instrument) d->instrument->Receive(static_cast<const uint8_t*>(buffer), delivered);
+  Clock::duration busy = Clock::duration::zero();
+  if (d->setup.linkRate != 0) {
+    // The driver gives up on a write when its timeout passes and reports what went out.
+    const uint64_t fits = uint64_t{d->setup.linkRate} * d->writeTimeoutMs / 1000;
+    if (delivered > fits) {
+      Trace(*d, "write-timeout " + Number(static_cast<uint32_t>(fits)) + " of " + Number(length));
+      delivered = static_cast<FtDword>(fits);
+    }
+    busy = ByteTime(delivered, d->setup.linkRate);
+  }
+  if (d->instrument) {
+    const std::size_t queued = d->instrument->PendingReply();
+    d->instrument->Receive(static_cast<const uint8_t*>(buffer), delivered);
+    if (d->instrument->PendingReply() > queued) {
+      d->replyReadyAt = Clock::now() + busy + std::chrono::milliseconds(d->setup.replyDelayMs);
+    }
+  }
   *written = delivered;
+  lock.unlock();
+  std::this_thread::sleep_for(busy);
   return kFtOk;
 }
 
 FtStatus SimulatedDriver::Read(FtHandle handle, void* buffer, FtDword length, FtDword* read) {
+  std::unique_lock lock(mutex_);
   Device* d = nullptr;
   if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (buffer == nullptr || read == nullptr) return kFtInvalidParameter;
@@ -171,16 +226,39 @@ FtStatus SimulatedDriver::Read(FtHandle handle, void* buffer, FtDword length, Ft
     --wanted;
     Trace(*d, "short-read " + Number(wanted) + " of " + Number(length));
   }
-  // What has not arrived is a timeout: the driver returns what it has, with status 0. The
-  // simulated bus never waits.
-  *read =
-      d->instrument
-          ? static_cast<FtDword>(d->instrument->TakeReply(static_cast<uint8_t*>(buffer), wanted))
-          : 0;
+  if (!d->instrument) {
+    *read = 0;
+    return kFtOk;
+  }
+  if (!d->setup.TimedLink()) {
+    // What has not arrived is a timeout: the driver returns what it has, with status 0. An
+    // untimed bus never waits.
+    *read = static_cast<FtDword>(d->instrument->TakeReply(static_cast<uint8_t*>(buffer), wanted));
+    return kFtOk;
+  }
+  // A timed link waits for the reply to arrive, and at most the read timeout.
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(d->readTimeoutMs);
+  auto arrived = [&] {
+    return Clock::now() >= d->replyReadyAt ? d->instrument->PendingReply() : 0;
+  };
+  for (Clock::time_point until : {std::min(d->replyReadyAt, deadline), deadline}) {
+    if (arrived() >= wanted) break;
+    lock.unlock();
+    std::this_thread::sleep_until(until);
+    lock.lock();
+    if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
+  }
+  const std::size_t n = d->instrument->TakeReply(static_cast<uint8_t*>(buffer),
+                                                 std::min<std::size_t>(wanted, arrived()));
+  *read = static_cast<FtDword>(n);
+  const Clock::duration busy = ByteTime(n, d->setup.linkRate);
+  lock.unlock();
+  std::this_thread::sleep_for(busy);
   return kFtOk;
 }
 
 FtStatus SimulatedDriver::ReadEe(FtHandle handle, FtDword, uint16_t* value) {
+  std::lock_guard lock(mutex_);
   Device* d = nullptr;
   if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (value == nullptr) return kFtInvalidParameter;
@@ -189,11 +267,13 @@ FtStatus SimulatedDriver::ReadEe(FtHandle handle, FtDword, uint16_t* value) {
 }
 
 FtStatus SimulatedDriver::EeRead(FtHandle handle, void*) {
+  std::lock_guard lock(mutex_);
   // The program record's layout belongs to the driver; the simulated bridge does not have one.
   return Open(handle) ? kFtOtherError : kFtInvalidHandle;
 }
 
 FtStatus SimulatedDriver::EeUaSize(FtHandle handle, FtDword* size) {
+  std::lock_guard lock(mutex_);
   Device* d = nullptr;
   if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (size == nullptr) return kFtInvalidParameter;
@@ -202,6 +282,7 @@ FtStatus SimulatedDriver::EeUaSize(FtHandle handle, FtDword* size) {
 }
 
 FtStatus SimulatedDriver::EeUaWrite(FtHandle handle, const uint8_t* data, FtDword length) {
+  std::lock_guard lock(mutex_);
   Device* d = nullptr;
   if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (data == nullptr || length > d->setup.userAreaSize) return kFtInvalidParameter;
@@ -213,6 +294,7 @@ FtStatus SimulatedDriver::EeUaWrite(FtHandle handle, const uint8_t* data, FtDwor
 }
 
 FtStatus SimulatedDriver::EeUaRead(FtHandle handle, uint8_t* data, FtDword length, FtDword* read) {
+  std::lock_guard lock(mutex_);
   Device* d = nullptr;
   if (FtStatus status = Usable(handle, d); status != kFtOk) return status;
   if (data == nullptr || read == nullptr) return kFtInvalidParameter;
@@ -227,6 +309,7 @@ FtStatus SimulatedDriver::EeUaRead(FtHandle handle, uint8_t* data, FtDword lengt
 }
 
 SimulatedQdm359* SimulatedDriver::Instrument(std::string_view serial) {
+  std::lock_guard lock(mutex_);
   for (auto& d : devices_) {
     if (d->setup.serial == serial) return d->instrument.get();
   }
@@ -234,8 +317,34 @@ SimulatedQdm359* SimulatedDriver::Instrument(std::string_view serial) {
 }
 
 void SimulatedDriver::SetAttached(std::string_view serial, bool attached) {
+  std::lock_guard lock(mutex_);
   for (auto& d : devices_) {
     if (d->setup.serial == serial) d->setup.attached = attached;
+  }
+}
+
+void SimulatedDriver::Reconfigure(const std::vector<SimulatedDeviceSpec>& devices) {
+  std::lock_guard lock(mutex_);
+  for (auto& d : devices_) {
+    const bool named = std::any_of(devices.begin(), devices.end(), [&](const auto& setup) {
+      return setup.serial == d->setup.serial;
+    });
+    if (!named) d->setup.attached = false;
+  }
+  for (const SimulatedDeviceSpec& setup : devices) {
+    auto it = std::find_if(devices_.begin(), devices_.end(),
+                           [&](const auto& d) { return d->setup.serial == setup.serial; });
+    if (it == devices_.end()) {
+      devices_.push_back(MakeDevice(setup));
+    } else if (setup.IsInstrument() == (*it)->setup.IsInstrument()) {
+      ApplySetup(**it, setup);
+    } else {
+      // Another kind of device behind the same serial number: the old one is pulled out
+      // and forgotten, the new one plugged in.
+      (*it)->setup.attached = false;
+      (*it)->setup.serial.clear();
+      devices_.push_back(MakeDevice(setup));
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@ namespace zel {
 // prefixed with the device's serial number; the driver adds its own lines:
 //   open, close, reset, purge, timeouts 1000 3000, user-area 52,
 //   short-write 3 of 6, short-read 5 of 6     (injected faults)
+//   write-timeout 300 of 524288               (a timed link too slow for the write timeout)
+// Calls may come from several threads; a call that takes time on a timed link (link-rate,
+// reply-delay) waits without holding up calls on other devices or threads.
 class SimulatedDriver {
  public:
   using TraceSink = std::function<void(const std::string& line)>;
@@ -43,17 +47,25 @@ class SimulatedDriver {
   SimulatedQdm359* Instrument(std::string_view serial);
   // Plugs a device in or out; calls on an open handle of an unplugged device fail.
   void SetAttached(std::string_view serial, bool attached);
+  // Takes a new configuration while the bus is in use: devices are matched by serial number
+  // and keep their open handles, registers and waveform; a device the configuration no longer
+  // names is unplugged, a new one is plugged in.
+  void Reconfigure(const std::vector<SimulatedDeviceSpec>& devices);
 
  private:
   struct Device;
+  std::unique_ptr<Device> MakeDevice(const SimulatedDeviceSpec& setup);
+  void ApplySetup(Device& device, const SimulatedDeviceSpec& setup);
   Device* Attached(FtDword index);
   Device* Open(FtHandle handle);
   // The open device of this handle, if it is still plugged in; else the driver's status.
   FtStatus Usable(FtHandle handle, Device*& device);
   void Trace(const Device& device, const std::string& line) const;
 
+  // Devices are never removed, so a handle stays a valid address while a call waits unlocked.
   std::vector<std::unique_ptr<Device>> devices_;
   TraceSink trace_;
+  std::mutex mutex_;
 };
 
 // A table of plain functions forwarding to `driver`, for binding the simulated bus in-process

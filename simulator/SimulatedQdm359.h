@@ -64,6 +64,7 @@ class SimulatedQdm359 {
   CalibrationRecord::Bytes& UserArea() { return userArea_; }
 
   void SetPortIn(bool level) { portIn_ = level; }
+  void SetFirmwareVersion(uint8_t version) { firmwareVersion_ = version; }
   // An edge on the external trigger input: starts an armed instrument whose polarity matches.
   void ApplyTriggerEdge(TriggerEdge edge);
 

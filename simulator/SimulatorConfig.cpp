@@ -54,11 +54,10 @@ bool ApplyKey(std::string_view key, std::string_view value, SimulatedDeviceSpec&
                                                           {"fail-timeouts", &d.timeoutsStatus},
                                                           {"fail-serial", &d.serialStatus}};
   const std::map<std::string_view, uint32_t*> counts = {
-      {"short-write", &d.shortWriteCall},
-      {"short-read", &d.shortReadCall},
-      {"no-echo", &d.faults.noEchoFrame},
-      {"silent-after", &d.faults.silentAfterFrames},
-      {"user-area-size", &d.userAreaSize}};
+      {"short-write", &d.shortWriteCall},  {"short-read", &d.shortReadCall},
+      {"no-echo", &d.faults.noEchoFrame},  {"silent-after", &d.faults.silentAfterFrames},
+      {"user-area-size", &d.userAreaSize}, {"link-rate", &d.linkRate},
+      {"reply-delay", &d.replyDelayMs}};
   if (auto it = statuses.find(key); it != statuses.end()) return Number(value, *it->second);
   if (auto it = counts.find(key); it != counts.end()) return Number(value, *it->second);
   if (key == "serial") return d.serial = value, true;

@@ -30,10 +30,17 @@ struct SimulatedDeviceSpec {
   FtStatus serialStatus = kFtOk;  // listing this device's serial number fails with this status
   uint32_t shortWriteCall = 0;    // this write delivers only half its bytes
   uint32_t shortReadCall = 0;     // this read returns one byte less than asked
+  // A link that takes time: bytes move at this many per second (0: at once), and every reply
+  // arrives this many milliseconds after the frame it answers. With either set, a read also
+  // waits out its timeout for a reply that does not come, and a write that cannot finish
+  // within its timeout delivers only what the rate allows.
+  uint32_t linkRate = 0;
+  uint32_t replyDelayMs = 0;
   SimulatedQdm359Faults faults;
 
   SimulatedDeviceSpec();
   bool IsInstrument() const { return description == "QDM-359"; }
+  bool TimedLink() const { return linkRate != 0 || replyDelayMs != 0; }
 };
 
 // A healthy instrument's record: both ranges map onto 0 … 4095 slightly off ideal, as a real
@@ -52,6 +59,7 @@ CalibrationRecord DefaultCalibrationRecord();
 //   user-area-size = 52
 //   fail-open|fail-reset|fail-purge|fail-timeouts|fail-serial = <driver status>
 //   short-write = N   short-read = N   no-echo = N   silent-after = N
+//   link-rate = BYTES_PER_SECOND   reply-delay = MS
 // Returns false with a message naming the line when something cannot be read.
 bool ParseSimulatorConfig(std::string_view text, std::vector<SimulatedDeviceSpec>& devices,
                           std::string& error);

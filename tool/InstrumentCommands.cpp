@@ -22,6 +22,11 @@ std::string LinkCode(uint32_t status) {
   return " (link status " + CountToText(status) + ")";
 }
 
+// "(step: transfer, link status 21)": where a run stopped and what the link said.
+std::string Step(const char* step, uint32_t status) {
+  return " (step: " + std::string(step) + ", link status " + CountToText(status) + ")";
+}
+
 bool LoadDriver() {
   if (LoadDeviceLibrary()) return true;
   Refuse(std::string("the driver library cannot be loaded (") + kDeviceLibraryName +
@@ -29,30 +34,52 @@ bool LoadDriver() {
   return false;
 }
 
+// A poll, as the output window runs it; false (after saying so) when the instrument is lost.
+bool PollOrRefuse(OutputSession& session, PollReport& report) {
+  report = session.Poll(true);
+  if (report.state != InstrumentState::NotConnected) return true;
+  Refuse(std::string(OutputStatusText(StatusNotConnected)) + Step("poll", report.linkStatus));
+  return false;
+}
+
+// A command step failed: one more poll tells whether the instrument is lost ("QDM-359 未接続")
+// or still answers, and then what it reports, so the message never guesses at its state.
+int StepFailed(OutputSession& session, const std::string& message, const char* step,
+               uint32_t status) {
+  const PollReport after = session.Poll(true);
+  if (after.state == InstrumentState::NotConnected)
+    return Refuse(std::string(OutputStatusText(StatusNotConnected)) + Step(step, status));
+  return Refuse(message + Step(step, status) + "; the instrument now reports " +
+                std::string(OutputStatusText(after.statusKind)));
+}
+
 // Opens the chosen instrument and polls it once, as the output window does when it opens.
-bool Connect(OutputSession& session, const std::string& serial, bool hasWaveform,
-             PollReport& report) {
+bool Connect(OutputSession& session, const std::string& serial, PollReport& report) {
   if (!LoadDriver()) return false;
   if (uint32_t status = session.Open(); status != LinkOk) {
     Refuse(std::string(OutputStatusText(StatusNotConnected)) +
-           (serial.empty() ? "" : " (serial " + serial + ")") + LinkCode(status));
+           (serial.empty() ? "" : " (serial " + serial + ")") + Step("open", status));
     return false;
   }
-  session.ReadDeviceSettings();
-  report = session.Poll(hasWaveform);
-  if (report.state == InstrumentState::NotConnected) {
-    Refuse(std::string(OutputStatusText(StatusNotConnected)));
+  // The settings are read as the poll reads them, so a failure here loses the instrument too.
+  if (uint32_t status = session.ReadDeviceSettings(); status != LinkOk) {
+    session.Close();
+    Refuse(std::string(OutputStatusText(StatusNotConnected)) + Step("poll", status));
     return false;
   }
-  return true;
+  return PollOrRefuse(session, report);
 }
 
 std::string SerialOf(const ParsedOptions& o) {
   return o.Value("--serial").value_or("");
 }
 
-void PrintStatusLine(OutputSession& session) {
-  Print(std::string(OutputStatusText(session.Poll(true).statusKind)) + "\n");
+// Ends a command with the status line of a last poll; an instrument lost by then is a failure.
+int PrintStatusLine(OutputSession& session) {
+  PollReport report;
+  if (!PollOrRefuse(session, report)) return kExitFailure;
+  Print(std::string(OutputStatusText(report.statusKind)) + "\n");
+  return kExitOk;
 }
 
 const char* StateName(InstrumentState state) {
@@ -94,7 +121,7 @@ int RunDevices(const ParsedOptions& o) {
 int RunStatus(const ParsedOptions& o) {
   OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
   PollReport report;
-  if (!Connect(session, SerialOf(o), true, report)) return kExitFailure;
+  if (!Connect(session, SerialOf(o), report)) return kExitFailure;
   const bool known = session.DeviceSettingsKnown();
   const OutputSettings& s = session.DeviceSettings();
   if (o.Has("--json")) {
@@ -144,30 +171,28 @@ int StartOutput(OutputSession& session, const PollReport& report) {
     default:
       break;
   }
-  if (!session.Buttons().startLabelIsStart)
+  if (!report.buttons.startLabelIsStart)
     return Refuse("the instrument is under external trigger control and starts on its edge");
   if (uint32_t status = session.Start(); status != LinkOk)
-    return Refuse("スタートできませんでした。" + LinkCode(status));
+    return StepFailed(session, "スタートできませんでした。", "start", status);
   return kExitOk;
 }
 
 int RunStart(const ParsedOptions& o) {
   OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
   PollReport report;
-  if (!Connect(session, SerialOf(o), true, report)) return kExitFailure;
-  const int result = StartOutput(session, report);
-  if (result == kExitOk) PrintStatusLine(session);
-  return result;
+  if (!Connect(session, SerialOf(o), report)) return kExitFailure;
+  if (const int result = StartOutput(session, report); result != kExitOk) return result;
+  return PrintStatusLine(session);
 }
 
 int RunStop(const ParsedOptions& o) {
   OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
   PollReport report;
-  if (!Connect(session, SerialOf(o), true, report)) return kExitFailure;
+  if (!Connect(session, SerialOf(o), report)) return kExitFailure;
   if (uint32_t status = session.Stop(); status != LinkOk)
-    return Refuse("ストップできませんでした。" + LinkCode(status));
-  PrintStatusLine(session);
-  return kExitOk;
+    return StepFailed(session, "ストップできませんでした。", "stop", status);
+  return PrintStatusLine(session);
 }
 
 int RunPortOut(const ParsedOptions& o) {
@@ -175,9 +200,9 @@ int RunPortOut(const ParsedOptions& o) {
   if (level != "on" && level != "off") throw UsageError("P-OUT is switched on or off");
   OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
   PollReport report;
-  if (!Connect(session, SerialOf(o), true, report)) return kExitFailure;
+  if (!Connect(session, SerialOf(o), report)) return kExitFailure;
   if (uint32_t status = session.WritePortOut(level == "on"); status != LinkOk)
-    return Refuse("ポート出力できませんでした。" + LinkCode(status));
+    return StepFailed(session, "ポート出力できませんでした。", "P-OUT", status);
   return kExitOk;
 }
 
@@ -194,26 +219,29 @@ int RunUpload(const ParsedOptions& o) {
 
   OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
   PollReport report;
-  if (!Connect(session, SerialOf(o), true, report)) return kExitFailure;
+  if (!Connect(session, SerialOf(o), report)) return kExitFailure;
   if (report.state == InstrumentState::Running)
     return Refuse(std::string(OutputStatusText(StatusRunning)) +
                   ": stop the output before a transfer (zeltool stop)");
   if (!session.AllocateCodeBuffer()) return Refuse("波形出力のためのメモリが確保できませんでした");
+  const uint8_t range = settings.outputRange;
+  if (const uint32_t outside = CountOutsideOutputRange(doc.Samples(), doc.SampleCount(), range))
+    Note(CountToText(outside) + " of " + CountToText(doc.SampleCount()) + " samples lie outside " +
+         (range == 1 ? "0 V ... +10 V" : "-5 V ... +5 V") + " and are sent clipped to its ends");
   if (uint32_t status =
           session.Transfer(doc.SampleCount(), doc.SamplingTime100(), doc.Samples(), settings);
       status != LinkOk) {
-    return Refuse("データ設定できませんでした。" + LinkCode(status));
+    return StepFailed(session, "データ設定できませんでした。", "transfer", status);
   }
   if (o.Has("--start")) {
-    report = session.Poll(true);
-    if (report.state == InstrumentState::Ready && !session.Buttons().startLabelIsStart) {
+    if (!PollOrRefuse(session, report)) return kExitFailure;
+    if (report.state == InstrumentState::Ready && !report.buttons.startLabelIsStart) {
       Note("the instrument starts on its external trigger");
     } else if (const int result = StartOutput(session, report); result != kExitOk) {
       return result;
     }
   }
-  PrintStatusLine(session);
-  return kExitOk;
+  return PrintStatusLine(session);
 }
 
 }  // namespace
@@ -241,7 +269,9 @@ std::vector<ToolCommand> InstrumentCommands() {
        "settings, calibration of the range, lengths, zero code, samples, data valid). A\n"
        "running instrument is refused, as the window disables the transfer. With --start the\n"
        "output is started afterwards when the instrument is under remote control. Prints the\n"
-       "status line. " +
+       "status line. Samples outside the output range are sent clipped to its ends; a note\n"
+       "says how many. A failure names its step (open, poll, transfer, start) and exits 1;\n"
+       "an instrument lost on the way is reported as \"QDM-359 未接続\". " +
            library,
        {kSerialOption, {"--start", "", "start the output after the transfer"}},
        1,

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "instrument/OutputSession.h"
 #include "model/NumericText.h"
 #include "model/TotalTimeCandidates.h"
 #include "tool/Json.h"
@@ -120,6 +121,8 @@ int RunInfo(const ParsedOptions& o) {
   }
   const bool any = notANumber < doc.SampleCount();
   const OutputSettings& out = doc.OutputSettings();
+  const uint32_t outsideOwnRange =
+      CountOutsideOutputRange(doc.Samples(), doc.SampleCount(), out.outputRange);
 
   if (o.Has("--json")) {
     JsonObject info;
@@ -133,6 +136,8 @@ int RunInfo(const ParsedOptions& o) {
         .Add("maximumVoltage", any ? JsonNumber(highest) : "null")
         .Add("notANumberSamples", JsonNumber(notANumber))
         .Add("outsideOutputRanges", JsonBool(doc.OutOfAllRanges()))
+        .Add("outsideOwnRange", JsonBool(outsideOwnRange > 0))
+        .Add("samplesOutsideOwnRange", JsonNumber(int64_t{outsideOwnRange}))
         .Add("ownLayout", JsonBool(file.OwnLayout()))
         .Add("layoutKind", JsonNumber(int64_t{file.LayoutKind()}))
         .Add("editLocked", JsonBool(file.Flags().editAllowed == 0))
@@ -162,6 +167,10 @@ int RunInfo(const ParsedOptions& o) {
   text += "maximum voltage:       " + (any ? ShortestReal(highest) + " V" : "none") + "\n";
   if (notANumber > 0) text += "not-a-number samples:  " + Int64ToText(notANumber) + "\n";
   text += "outside -5 V ... +10 V: " + std::string(doc.OutOfAllRanges() ? "yes" : "no") + "\n";
+  text += "outside output range:  " +
+          (outsideOwnRange ? "yes, " + CountToText(outsideOwnRange) + " samples (sent clipped)"
+                           : std::string("no")) +
+          "\n";
   text += "layout kind:           " + Int64ToText(file.LayoutKind()) +
           (file.OwnLayout() ? " (ZEL's own)\n" : " (not ZEL's own: settings and view not read)\n");
   text += "editing:               " + std::string(file.Flags().editAllowed ? "allowed" : "locked") +
@@ -198,7 +207,9 @@ std::vector<ToolCommand> NewInfoCommands() {
        "show timing, counters, output settings and voltage extremes of a file",
        "Shows the total time, sampling time, sample count, edit count, output settings,\n"
        "smallest and largest voltage, whether any sample lies outside -5 V ... +10 V (the\n"
-       "union of both output ranges), whether the file's layout kind is ZEL's own, the edit\n"
+       "union of both output ranges) and how many lie outside the file's own output range\n"
+       "(a transfer sends them clipped to its ends), whether the file's layout kind is ZEL's own, "
+       "the edit\n"
        "lock and the stamps. NaN samples are counted apart and left out of the extremes.\n"
        "With --json one JSON object is printed; times are in ns, voltages in V (null when\n"
        "there is none or it is infinite).",

@@ -8,13 +8,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
+#include <new>
 
 #include "dialogkit/DialogControls.h"
 #include "dialogkit/DialogUnits.h"
-#include "instrument/DriverConnection.h"
+#include "instrument/dialogs/OutputLinkWorker.h"
 #include "model/NumericText.h"
 
 namespace zel {
@@ -32,15 +35,6 @@ QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Waits for the instrument with the wait cursor and restores it however the command ends.
-class WaitCursor {
- public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 }  // namespace
 
 COutputDlg::COutputDlg(const CTAMDoc& document, const QString& serial, const QString& name,
@@ -52,20 +46,26 @@ COutputDlg::COutputDlg(const CTAMDoc& document, const QString& serial, const QSt
       serial_(serial),
       name_(name),
       title_(title),
-      session_(std::make_unique<DriverConnection>(serial.toStdString())) {
+      worker_(std::make_unique<OutputLinkWorker>(serial.toStdString())),
+      deviceSettings_(OutputSession::UnknownSettings()) {
   setObjectName(QString::number(output_ids::kDialog));
   setModal(false);
-  // It stays open beside the main window for a long time, so it can be put aside.
-  setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
+  // It stays open beside the main window for a long time, so it can be put aside by itself:
+  // a plain window, because the window manager minimises a dialog together with the window
+  // it belongs to.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("波形出力"));
   pollTimer_ = new QTimer(this);
   pollTimer_->setSingleShot(true);
   connect(pollTimer_, &QTimer::timeout, this, &COutputDlg::Poll);
+  connect(worker_.get(), &OutputLinkWorker::resultReady, this, &COutputDlg::OnResult);
+  connect(worker_.get(), &OutputLinkWorker::blockProgress, this, &COutputDlg::OnBlockProgress);
   BuildControls();
 }
 
 COutputDlg::~COutputDlg() {
-  CloseConnection();
+  EndLink();
 }
 
 void COutputDlg::BuildControls() {
@@ -133,6 +133,14 @@ void COutputDlg::BuildControls() {
   deviceRange_ = Numbered(new QLabel(this), output_ids::kDeviceRange);
   place(deviceRange_, 166, 94, 66, 10);
 
+  // Below the instrument's range, clear of every other control; shown only while a transfer
+  // runs.
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("transferProgress"));
+  progress_->setTextVisible(false);
+  place(progress_, 166, 114, 62, 10);
+  progress_->hide();
+
   statusLabel_ = Numbered(new QLabel(this), output_ids::kStatus);
   place(statusLabel_, 9, 135, 120, 10);
   versionLabel_ = Numbered(new QLabel(this), output_ids::kVersion);
@@ -153,18 +161,26 @@ void COutputDlg::BuildControls() {
 }
 
 bool COutputDlg::Initialize() {
-  if (!session_.AllocateCodeBuffer()) {
+  bool allocated = worker_->AllocateCodeBuffer();
+  try {
+    transferSamples_.resize(MaxSamples);
+  } catch (const std::bad_alloc&) {
+    allocated = false;
+  }
+  if (!allocated) {
     ShowMessage(QStringLiteral("波形出力のためのメモリが確保できませんでした"));
     return false;
   }
   baseCaption_ = windowTitle();
   UpdateCaption();
   if (!hasWaveform_) settings_ = OutputSettings{};
-  session_.Open();
   ShowSettings();
-  session_.ReadDeviceSettings();
   RefreshDeviceSettings();
-  Poll();
+  worker_->Start();
+  OutputRequest connect;
+  connect.kind = OutputRequestKind::Connect;
+  connect.hasWaveform = hasWaveform_;
+  Send(connect);
   return true;
 }
 
@@ -236,9 +252,18 @@ void COutputDlg::BringToFront() {
   activateWindow();
 }
 
-void COutputDlg::CloseConnection() {
+bool COutputDlg::EndLink() {
+  closed_ = true;
   pollTimer_->stop();
-  session_.Close();
+  return worker_->Finish();
+}
+
+void COutputDlg::CloseConnection() {
+  if (closed_) return;
+  if (EndLink()) {
+    progress_->hide();
+    ShowMessage(QStringLiteral("データ転送を中断しました。"));
+  }
 }
 
 void COutputDlg::reject() {
@@ -277,8 +302,8 @@ void COutputDlg::ApplyButtons(const OutputButtons& buttons) {
 }
 
 void COutputDlg::RefreshDeviceSettings() {
-  const bool known = session_.DeviceSettingsKnown();
-  const OutputSettings& held = session_.DeviceSettings();
+  const bool known = deviceSettingsKnown_;
+  const OutputSettings& held = deviceSettings_;
   auto label = [known](const char* text, bool held) {
     QString label = QString::fromUtf8(text);
     if (known && held) label += QStringLiteral(" *");
@@ -296,24 +321,84 @@ void COutputDlg::RefreshDeviceSettings() {
 
 void COutputDlg::Poll() {
   pollTimer_->stop();
-  const PollReport report = session_.Poll(hasWaveform_);
-  ApplyButtons(session_.Buttons());
-  if (report.deviceSettingsChanged) RefreshDeviceSettings();
-  if (report.state == InstrumentState::NotConnected) {
-    ShowStatus(StatusNotConnected, 0);
-  } else {
-    portIn_->setChecked(report.status.portIn);
-    firmwareVersion_ = report.firmwareVersion;
-    ShowStatus(report.statusKind, firmwareVersion_);
-    ApplyTriggerEnabling();
-    if (report.portOutToShow) portOut_->setChecked(*report.portOutToShow);
+  // A busy link answers first; its answer schedules the next poll.
+  if (closed_ || !Idle()) return;
+  OutputRequest poll;
+  poll.kind = OutputRequestKind::Poll;
+  poll.hasWaveform = hasWaveform_;
+  Send(poll);
+}
+
+void COutputDlg::Send(const OutputRequest& request) {
+  ++inFlight_;
+  worker_->Post(request);
+}
+
+void COutputDlg::OnResult(const OutputResult& result) {
+  --inFlight_;
+  if (closed_) return;
+  switch (result.kind) {
+    case OutputRequestKind::Connect:
+    case OutputRequestKind::Poll:
+      // While a command runs, its busy status and disabled controls stay until it is done.
+      ShowPoll(result.report, !commandPending_);
+      break;
+    case OutputRequestKind::Transfer:
+      progress_->hide();
+      commandPending_ = false;
+      setCursor(Qt::ArrowCursor);
+      if (result.status != LinkOk) ShowMessage(QStringLiteral("データ設定できませんでした。"));
+      break;
+    case OutputRequestKind::Start:
+    case OutputRequestKind::Stop:
+      commandPending_ = false;
+      setCursor(Qt::ArrowCursor);
+      if (result.status != LinkOk)
+        ShowMessage(result.kind == OutputRequestKind::Start
+                        ? QStringLiteral("スタートできませんでした。\n\n")
+                        : QStringLiteral("ストップできませんでした。\n\n"));
+      break;
+    case OutputRequestKind::PortOut:
+      commandPending_ = false;
+      if (result.status != LinkOk) ShowMessage(QStringLiteral("ポート出力できませんでした。\n\n"));
+      break;
   }
-  SchedulePoll();
+  if (!closed_ && Idle()) SchedulePoll();
+}
+
+void COutputDlg::ShowPoll(const PollReport& report, bool showButtonsAndStatus) {
+  deviceSettingsKnown_ = report.deviceSettingsKnown;
+  deviceSettings_ = report.deviceSettings;
+  if (report.deviceSettingsChanged) RefreshDeviceSettings();
+  if (showButtonsAndStatus) ApplyButtons(report.buttons);
+  if (report.state == InstrumentState::NotConnected) {
+    if (showButtonsAndStatus) ShowStatus(StatusNotConnected, 0);
+    return;
+  }
+  portIn_->setChecked(report.status.portIn);
+  firmwareVersion_ = report.firmwareVersion;
+  if (showButtonsAndStatus) ShowStatus(report.statusKind, firmwareVersion_);
+  ApplyTriggerEnabling();
+  if (report.portOutToShow) portOut_->setChecked(*report.portOutToShow);
 }
 
 void COutputDlg::SchedulePoll() {
   // The interval runs from the end of one poll, so a slow instrument never piles polls up.
   pollTimer_->start(kPollIntervalMs);
+}
+
+void COutputDlg::BeginCommand(uint32_t busyKind) {
+  pollTimer_->stop();
+  commandPending_ = true;
+  ApplyButtons(WhileCommandRuns(shownButtons_));
+  ShowStatus(busyKind, firmwareVersion_);
+}
+
+void COutputDlg::OnBlockProgress(quint32 sent, quint32 total) {
+  if (closed_ || !commandPending_) return;
+  progress_->setRange(0, static_cast<int>(total));
+  progress_->setValue(static_cast<int>(sent));
+  progress_->show();
 }
 
 void COutputDlg::ShowMessage(const QString& text) {
@@ -326,46 +411,46 @@ void COutputDlg::ShowMessage(const QString& text) {
 }
 
 void COutputDlg::OnTransfer() {
-  if (!hasWaveform_) return;
+  if (!hasWaveform_ || commandPending_) return;
   if (!ValidateSettings()) {
     ShowMessage(QStringLiteral("繰り返し回数が不正です。"));
     return;
   }
-  session_.DisableCommands();
-  ApplyButtons(session_.Buttons());
-  uint32_t status = LinkOk;
-  {
-    WaitCursor wait;
-    ShowStatus(StatusTransferring, firmwareVersion_);
-    // The timing is read now, not when the window opened: an undo of a total-time change
-    // leaves the window open and gives the waveform another length.
-    status = session_.Transfer(document_.SampleCount(), document_.SamplingTime100(),
-                               document_.Samples(), settings_);
-  }
-  if (status != LinkOk) ShowMessage(QStringLiteral("データ設定できませんでした。"));
+  // The timing is read now, not when the window opened: an undo of a total-time change
+  // leaves the window open and gives the waveform another length.
+  OutputRequest transfer;
+  transfer.kind = OutputRequestKind::Transfer;
+  transfer.sampleCount = std::min<uint32_t>(document_.SampleCount(), MaxSamples);
+  transfer.samplingTime100 = document_.SamplingTime100();
+  transfer.settings = settings_;
+  std::copy_n(document_.Samples(), transfer.sampleCount, transferSamples_.begin());
+  transfer.samples = transferSamples_.data();
+  BeginCommand(StatusTransferring);
+  setCursor(Qt::WaitCursor);
+  progress_->setRange(0, static_cast<int>(2 * transfer.sampleCount));
+  progress_->setValue(0);
+  progress_->show();
+  Send(transfer);
 }
 
 void COutputDlg::OnStartStop() {
-  const bool start = startStop_->text() == kStartText;
-  session_.DisableCommands();
-  ApplyButtons(session_.Buttons());
-  uint32_t status = LinkOk;
-  {
-    WaitCursor wait;
-    ShowStatus(StatusCommunicating, firmwareVersion_);
-    status = start ? session_.Start() : session_.Stop();
-  }
-  if (status != LinkOk)
-    ShowMessage(start ? QStringLiteral("スタートできませんでした。\n\n")
-                      : QStringLiteral("ストップできませんでした。\n\n"));
+  if (commandPending_) return;
+  OutputRequest command;
+  command.kind =
+      startStop_->text() == kStartText ? OutputRequestKind::Start : OutputRequestKind::Stop;
+  BeginCommand(StatusCommunicating);
+  setCursor(Qt::WaitCursor);
+  Send(command);
 }
 
 void COutputDlg::OnPortOut() {
-  session_.DisableCommands();
-  ApplyButtons(session_.Buttons());
-  ShowStatus(StatusCommunicating, firmwareVersion_);
-  if (session_.WritePortOut(portOut_->isChecked()) != LinkOk)
-    ShowMessage(QStringLiteral("ポート出力できませんでした。\n\n"));
+  // The box has toggled already and keeps its new state whatever the instrument answers.
+  if (commandPending_) return;
+  OutputRequest command;
+  command.kind = OutputRequestKind::PortOut;
+  command.portOut = portOut_->isChecked();
+  BeginCommand(StatusCommunicating);
+  Send(command);
 }
 
 }  // namespace zel

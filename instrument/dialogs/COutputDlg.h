@@ -4,7 +4,10 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
+#include "instrument/OutputRequest.h"
 #include "instrument/OutputSession.h"
 #include "model/CTAMDoc.h"
 #include "model/OutputSettings.h"
@@ -13,11 +16,14 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTimer;
 
 namespace zel {
+
+class OutputLinkWorker;
 
 namespace output_ids {
 inline constexpr int kDialog = 139;
@@ -41,11 +47,14 @@ inline constexpr int kVersion = 1188;
 }  // namespace output_ids
 
 // "波形出力": the modeless window through which the waveform goes to the QDM-359 and is
-// started and stopped. It polls the instrument ten times a second through an OutputSession
-// and shows its state; the radio buttons hold what the next transfer sends, while " *" marks
-// what the instrument holds now. The document reaches it through OutputDialogLink while it is
-// open (range changes, bring to front); closing asks the owner, through closeRequested, to
-// take the settings back and destroy it.
+// started and stopped. It polls the instrument ten times a second and shows its state; the
+// radio buttons hold what the next transfer sends, while " *" marks what the instrument holds
+// now. Everything that waits on the link runs on the link's own thread (OutputLinkWorker):
+// the window sends requests, shows the busy status at once and the results as they come, so
+// it never stops painting. The document reaches it through OutputDialogLink while it is open
+// (range changes, bring to front); closing asks the owner, through closeRequested, to take the
+// settings back and destroy it. It is a window of its own rather than one tied to the main
+// window, so it can be minimised by itself.
 class COutputDlg : public QDialog, public OutputDialogLink {
   Q_OBJECT
 
@@ -59,13 +68,15 @@ class COutputDlg : public QDialog, public OutputDialogLink {
              const QString& title, QWidget* owner = nullptr);
   ~COutputDlg() override;
 
-  // Takes the code buffer, opens the instrument, shows the settings, polls once and starts
-  // the poll timer. False (after the memory message) when the code buffer cannot be had: the
-  // caller then forgets the dialog.
+  // Takes the code buffer, shows the settings and asks the link to open the instrument, read
+  // its settings and poll it; the poll timer starts when the answer is in. False (after the
+  // memory message) when the buffers cannot be had: the caller then forgets the dialog.
   bool Initialize();
 
-  // One poll of the instrument, as the timer runs it.
+  // Asks for one poll of the instrument, as the timer does, unless the link is busy.
   void Poll();
+  // No request is waiting for its answer.
+  bool Idle() const { return inFlight_ == 0; }
 
   // Takes the controls' values; false when repeat is chosen and the count is not 1 … 256
   // (the count is then left as it was).
@@ -77,13 +88,13 @@ class COutputDlg : public QDialog, public OutputDialogLink {
   void SetRange(uint8_t range) override;
   void BringToFront() override;
 
-  // Stops the poll and closes the instrument; the owner does this before destroying it.
+  // Stops the poll and closes the instrument; the owner does this before destroying it. A
+  // transfer under way is ended at its next piece and the link reset, and the user is told.
   void CloseConnection();
 
   // Where the command failure messages go; a modal message box unless replaced.
   void SetMessageSink(std::function<void(const QString&)> sink) { messageSink_ = std::move(sink); }
 
-  OutputSession& Session() { return session_; }
   uint32_t LastStatusKind() const { return lastStatusKind_; }
 
  signals:
@@ -108,6 +119,13 @@ class COutputDlg : public QDialog, public OutputDialogLink {
   void RefreshDeviceSettings();
   void SchedulePoll();
   void ShowMessage(const QString& text);
+  bool EndLink();
+
+  void Send(const OutputRequest& request);
+  void BeginCommand(uint32_t busyKind);
+  void OnResult(const OutputResult& result);
+  void ShowPoll(const PollReport& report, bool showButtonsAndStatus);
+  void OnBlockProgress(quint32 sent, quint32 total);
 
   void OnTransfer();
   void OnStartStop();
@@ -121,8 +139,14 @@ class COutputDlg : public QDialog, public OutputDialogLink {
   QString title_;
   QString baseCaption_;
 
-  OutputSession session_;
-  bool buttonsShown_ = false;
+  std::unique_ptr<OutputLinkWorker> worker_;
+  int inFlight_ = 0;             // requests sent and not yet answered
+  bool commandPending_ = false;  // a transfer, start/stop or P-OUT is under way
+  bool closed_ = false;
+  // The samples a transfer sends, copied when it is asked for; taken once, like the codes.
+  std::vector<double> transferSamples_;
+  bool deviceSettingsKnown_ = false;
+  OutputSettings deviceSettings_;
   OutputButtons shownButtons_;
   uint32_t lastStatusKind_ = StatusNone;
   QString lastVersionText_;
@@ -147,6 +171,7 @@ class COutputDlg : public QDialog, public OutputDialogLink {
   QLabel* deviceRange_;
   QCheckBox* portOut_;
   QCheckBox* portIn_;
+  QProgressBar* progress_;
 };
 
 }  // namespace zel

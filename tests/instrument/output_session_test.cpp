@@ -213,6 +213,10 @@ class InProcessLink final : public InstrumentConnection {
     ++opens;
     return attached ? LinkOk : kFtDeviceNotFound;
   }
+  uint32_t Reset() override {
+    device_.ResetLink();
+    return LinkOk;
+  }
   void Close() override { ++closes; }
   uint32_t Transact(const uint8_t* send, uint32_t sendLength, uint8_t* receive,
                     uint32_t receiveLength) override {

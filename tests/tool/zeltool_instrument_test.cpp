@@ -130,5 +130,80 @@ TEST_F(ZeltoolInstrument, Refusals) {
   }
 }
 
+// Each fault of the simulator at each frame of "upload --start": 5 frames to connect (the
+// settings, then a poll), 11 to transfer with the sample block written between frames 14 and
+// 15, a poll, the start and the closing poll. Every failure is exit 1 with the step it struck
+// and nothing on standard output; an instrument the link lost is "QDM-359 未接続".
+TEST_F(ZeltoolInstrument, EveryFaultAtEveryFrameOfAnUploadWithStartIsReportedWithItsStep) {
+  Ok({"new", "u.zel", "--sampling", "1uS", "--count", "40"});
+  constexpr int kFrames = 23;
+  auto stepOf = [](int frame) {
+    if (frame >= 6 && frame <= 16) return "transfer";
+    return frame == 20 ? "start" : "poll";
+  };
+  for (const char* key : {"no-echo", "short-write", "short-read", "silent-after"}) {
+    const std::string name = key;
+    for (int n = 1; n <= kFrames; ++n) {
+      // The frame the fault strikes: write calls count the block as one, a silence begins
+      // after the frame named.
+      int frame = n;
+      bool block = false;
+      if (name == "short-write") {
+        block = n == 15;
+        frame = n <= 15 ? n : n - 1;
+      }
+      if (name == "silent-after") frame = n + 1;
+      const std::string fault = name + " = " + std::to_string(n);
+      SCOPED_TRACE(fault);
+      std::ofstream(Path("sim.conf")) << "[device]\n" << fault << "\n";
+      const ToolOutcome o = Instrument({"upload", "u.zel", "--start"});
+      if (frame > kFrames) {
+        EXPECT_EQ(o.exitCode, 0) << o.err;
+        EXPECT_EQ(o.out, "QDM-359 動作中\n");
+        continue;
+      }
+      const std::string step = block ? "transfer" : stepOf(frame);
+      std::string expected = "zeltool: QDM-359 未接続 (step: " + step + ", link status 21)\n";
+      // A reply without its echo loses nothing, unless it was the data-follows frame's: the
+      // instrument then takes the next poll as sample data and never answers. The last frame
+      // (data valid) took effect before its bad reply, so the waveform counts.
+      if (name == "no-echo" && step == "transfer" && frame != 14) {
+        expected =
+            "zeltool: データ設定できませんでした。 (step: transfer, link status 21); the "
+            "instrument now reports QDM-359 " +
+            std::string(frame == 16 ? "レディ" : "未設定") + "\n";
+      } else if (name == "no-echo" && step == "start") {
+        // The start took effect; only its reply was wrong.
+        expected =
+            "zeltool: スタートできませんでした。 (step: start, link status 21); the "
+            "instrument now reports QDM-359 動作中\n";
+      }
+      EXPECT_EQ(o.exitCode, 1);
+      EXPECT_EQ(o.err, expected);
+      EXPECT_EQ(o.out, "");
+    }
+  }
+}
+
+TEST_F(ZeltoolInstrument, SamplesOutsideTheRangeAreNotedAsSentClipped) {
+  Ok({"new", "c.zel", "--sampling", "1uS", "--count", "40"});
+  Ok({"ramp", "c.zel", "--period", "40uS", "--v0", "-6", "--v1", "8"});
+  // -6 V ... 8 V in 40 steps of 0.35 V: 3 samples below -5 V and 8 above +5 V; none beyond
+  // the 0 ... +10 V range's top, 18 below its bottom.
+  const ToolOutcome upload = Instrument({"upload", "c.zel"});
+  EXPECT_EQ(upload.exitCode, 0) << upload.err;
+  EXPECT_EQ(upload.err,
+            "zeltool: 11 of 40 samples lie outside -5 V ... +5 V and are sent clipped to its "
+            "ends\n");
+  EXPECT_NE(Ok({"info", "c.zel"}).find("outside output range:  yes, 11 samples (sent clipped)\n"),
+            std::string::npos);
+  Ok({"output", "c.zel", "--range", "0..10"});
+  EXPECT_NE(Instrument({"upload", "c.zel"}).err.find("18 of 40 samples lie outside 0 V ... +10 V"),
+            std::string::npos);
+  const std::string json = Ok({"info", "c.zel", "--json"});
+  EXPECT_NE(json.find("\"outsideOwnRange\":true,\"samplesOutsideOwnRange\":18"), std::string::npos)
+      << json;
+}
+
 }  // namespace
 }  // namespace zel

@@ -1,4 +1,5 @@
-// The output window against the simulated QDM-359, bound in-process; polls are run by hand.
+// The output window against the simulated QDM-359, bound in-process; polls are asked for by
+// hand and their answers, which come from the link's own thread, waited for.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +50,13 @@ class OutputDialogTest : public QObject {
   static void Click(QWidget& dialog, int id) {
     QTest::mouseClick(Control<QAbstractButton>(dialog, id), Qt::LeftButton);
   }
+  // Waits until every request the dialog made has been answered and the answer shown.
+  static void Settle(COutputDlg& dialog) { QTRY_VERIFY(dialog.Idle()); }
+  static void PollNow(COutputDlg& dialog) {
+    Settle(dialog);
+    dialog.Poll();
+    Settle(dialog);
+  }
 
   std::unique_ptr<CTAMDoc> NewDocument() {
     auto doc = std::make_unique<CTAMDoc>();
@@ -61,6 +69,7 @@ class OutputDialogTest : public QObject {
     auto dialog = std::make_unique<COutputDlg>(doc, QString(), QString(), QStringLiteral("a.zel"));
     dialog->SetMessageSink([this](const QString& text) { messages << text; });
     if (!dialog->Initialize()) return nullptr;
+    Settle(*dialog);
     return dialog;
   }
   SimulatedQdm359* Device() { return driver->Instrument("QD000001"); }
@@ -89,7 +98,7 @@ class OutputDialogTest : public QObject {
     Click(*dialog, output_ids::kTransfer);
     QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 転送中"));
     QCOMPARE(Buttons(*dialog), QStringLiteral("ストップ 000"));
-    dialog->Poll();
+    PollNow(*dialog);
     QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 レディ"));
     QCOMPARE(Buttons(*dialog), QStringLiteral("スタート 111"));
     QCOMPARE(Marked(*dialog), QStringLiteral("連続|リモート（ＰＣ）|立上りエッジ"));
@@ -98,12 +107,12 @@ class OutputDialogTest : public QObject {
 
     Click(*dialog, output_ids::kStartStop);
     QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 通信中"));
-    dialog->Poll();
+    PollNow(*dialog);
     QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 動作中"));
     QCOMPARE(Buttons(*dialog), QStringLiteral("ストップ 011"));
 
     Click(*dialog, output_ids::kStartStop);
-    dialog->Poll();
+    PollNow(*dialog);
     QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 レディ"));
     QVERIFY(messages.isEmpty());
   }
@@ -120,6 +129,7 @@ class OutputDialogTest : public QObject {
     QVERIFY(doc.Undo(&kind));
     QCOMPARE(kind, CTAMDoc::kUndoTiming);
     Click(*dialog, output_ids::kTransfer);
+    Settle(*dialog);
     QCOMPARE(Device()->Codes().size(), std::size_t{40});
   }
 
@@ -154,7 +164,7 @@ class OutputDialogTest : public QObject {
     QCOMPARE(Control<QLineEdit>(*dialog, output_ids::kRepeatCount)->isEnabled(), repeat);
     Control<QLineEdit>(*dialog, output_ids::kRepeatCount)->setText(entry);
     Click(*dialog, output_ids::kTransfer);
-    dialog->Poll();
+    PollNow(*dialog);
     const bool refused = status == QStringLiteral("QDM-359 未設定");
     QCOMPARE(messages,
              refused ? QStringList{QStringLiteral("繰り返し回数が不正です。")} : QStringList{});
@@ -170,7 +180,7 @@ class OutputDialogTest : public QObject {
     QVERIFY(Control<QRadioButton>(*dialog, output_ids::kFalling)->isEnabled());
     Click(*dialog, output_ids::kFalling);
     Click(*dialog, output_ids::kTransfer);
-    dialog->Poll();
+    PollNow(*dialog);
     QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 レディ"));
     QCOMPARE(Buttons(*dialog), QStringLiteral("ストップ 111"));
     QCOMPARE(Marked(*dialog), QStringLiteral("連続|外部トリガー|立下りエッジ"));
@@ -180,34 +190,34 @@ class OutputDialogTest : public QObject {
     auto doc = NewDocument();
     auto dialog = Open(*doc);
     Click(*dialog, output_ids::kTransfer);
-    dialog->Poll();
+    PollNow(*dialog);
     // The user switches P-OUT on; polls leave the box alone while connected.
     Click(*dialog, output_ids::kPortOut);
-    dialog->Poll();
+    PollNow(*dialog);
     QVERIFY(Device()->Status().portOut);
     Device()->SetPortIn(true);
-    dialog->Poll();
+    PollNow(*dialog);
     QVERIFY(Control<QCheckBox>(*dialog, output_ids::kPortIn)->isChecked());
 
     driver->SetAttached("QD000001", false);
-    dialog->Poll();
+    PollNow(*dialog);
     QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 未接続"));
     QCOMPARE(Text(*dialog, output_ids::kVersion), QString());
     QCOMPARE(Buttons(*dialog), QStringLiteral("スタート 000"));
     QCOMPARE(Marked(*dialog), QString());
     QCOMPARE(Text(*dialog, output_ids::kDeviceRange), QString());
-    dialog->Poll();
+    PollNow(*dialog);
     QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 未接続"));
 
     // While it was away the box was cleared; plugged back in, it follows the instrument once.
     Control<QCheckBox>(*dialog, output_ids::kPortOut)->setChecked(false);
     driver->SetAttached("QD000001", true);
-    dialog->Poll();
+    PollNow(*dialog);
     QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 レディ"));
     QCOMPARE(Marked(*dialog), QStringLiteral("連続|リモート（ＰＣ）|立上りエッジ"));
     QVERIFY(Control<QCheckBox>(*dialog, output_ids::kPortOut)->isChecked());
     Control<QCheckBox>(*dialog, output_ids::kPortOut)->setChecked(false);
-    dialog->Poll();
+    PollNow(*dialog);
     QVERIFY(!Control<QCheckBox>(*dialog, output_ids::kPortOut)->isChecked());
   }
 
@@ -224,13 +234,14 @@ class OutputDialogTest : public QObject {
     auto doc = NewDocument();
     auto dialog = Open(*doc);
     Click(*dialog, output_ids::kTransfer);
-    dialog->Poll();
+    PollNow(*dialog);
     QCOMPARE(Buttons(*dialog), QStringLiteral("スタート 111"));
     // Pulled out between two polls: the buttons still offer the command.
     driver->SetAttached("QD000001", false);
     Click(*dialog, id);
+    Settle(*dialog);
     QCOMPARE(messages, QStringList{message});
-    dialog->Poll();
+    PollNow(*dialog);
     QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 未接続"));
   }
 
@@ -264,13 +275,14 @@ class OutputDialogTest : public QObject {
         frame.ToolBar()->widgetForAction(frame.Commands().Action(command_ids::kOutput)));
     QVERIFY(button->isDown());
     dialog->SetMessageSink([this](const QString& text) { messages << text; });
+    Settle(*dialog);
     QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 未設定"));
 
     // The range chosen in the information bar reaches the caption and the next transfer.
     frame.SelectRange(1);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("波形出力 - 無題 ( レンジ：0V～+10V )"));
     Click(*dialog, output_ids::kTransfer);
-    dialog->Poll();
+    PollNow(*dialog);
     QCOMPARE(Text(*dialog, output_ids::kDeviceRange), QStringLiteral("レンジ：0V～+10V"));
 
     // A second output command brings the same dialog forward, restored.

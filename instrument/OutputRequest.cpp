@@ -1,0 +1,47 @@
+#include "instrument/OutputRequest.h"
+
+namespace zel {
+
+OutputResult RunOutputRequest(OutputSession& session, const OutputRequest& request,
+                              const BlockProgress& progress) {
+  OutputResult result;
+  result.kind = request.kind;
+  switch (request.kind) {
+    case OutputRequestKind::Connect:
+      session.Open();
+      session.ReadDeviceSettings();
+      result.report = session.Poll(request.hasWaveform);
+      // The settings just read are shown whatever the poll found changed.
+      result.report.deviceSettingsChanged = true;
+      break;
+    case OutputRequestKind::Poll:
+      result.report = session.Poll(request.hasWaveform);
+      break;
+    case OutputRequestKind::Transfer: {
+      bool ended = false;
+      const BlockProgress watch = [&](uint32_t sent, uint32_t total) {
+        ended = progress && !progress(sent, total);
+        return !ended;
+      };
+      result.status = session.Transfer(request.sampleCount, request.samplingTime100,
+                                       request.samples, request.settings, watch);
+      if (ended) {
+        session.ResetAndClose();
+        result.transferEnded = true;
+      }
+      break;
+    }
+    case OutputRequestKind::Start:
+      result.status = session.Start();
+      break;
+    case OutputRequestKind::Stop:
+      result.status = session.Stop();
+      break;
+    case OutputRequestKind::PortOut:
+      result.status = session.WritePortOut(request.portOut);
+      break;
+  }
+  return result;
+}
+
+}  // namespace zel
