@@ -6,6 +6,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev libxkbcommon-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libmuparser-dev libfftw3-dev
   fonts-ipafont-gothic locales
   xvfb xauth
 )

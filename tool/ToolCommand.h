@@ -49,5 +49,6 @@ std::vector<ToolCommand> GeneratorCommands();
 std::vector<ToolCommand> EditCommands();
 std::vector<ToolCommand> OutputSettingsCommands();
 std::vector<ToolCommand> InstrumentCommands();
+std::vector<ToolCommand> FormulaSpectrumCommands();
 
 }  // namespace zel

@@ -11,8 +11,8 @@ namespace {
 
 std::vector<ToolCommand> AllCommands() {
   std::vector<ToolCommand> all;
-  for (auto group : {NewInfoCommands, GeneratorCommands, EditCommands, ExportRenderCommands,
-                     OutputSettingsCommands, InstrumentCommands}) {
+  for (auto group : {NewInfoCommands, GeneratorCommands, FormulaSpectrumCommands, EditCommands,
+                     ExportRenderCommands, OutputSettingsCommands, InstrumentCommands}) {
     for (ToolCommand& c : group()) all.push_back(std::move(c));
   }
   return all;

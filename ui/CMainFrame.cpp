@@ -30,6 +30,7 @@
 #include "model/dialogs/CWaveTimeDlg.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CInfoBar.h"
+#include "ui/CSpectrumDlg.h"
 #include "ui/CTAMView.h"
 #include "ui/CommandIds.h"
 #include "ui/ConfirmSaveText.h"
@@ -92,7 +93,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), doc_(&session_.Do
 }
 
 CMainFrame::~CMainFrame() {
-  // The dialog reads the document, so it goes before the document does.
+  // The windows read the document, so they go before the document does.
+  delete spectrumWindow_;
   if (outputDialog_) {
     doc_->SetOutputDialogLink(nullptr);
     delete outputDialog_;
@@ -118,7 +120,7 @@ void CMainFrame::BuildMenus() {
   add(bar->addMenu(QStringLiteral("波形(&W)")),
       {command_ids::kWaveSine, command_ids::kWaveRectangle, command_ids::kWaveDc,
        command_ids::kWaveRamp, command_ids::kWaveExponential, command_ids::kWaveNoise,
-       command_ids::kWaveModify, command_ids::kWaveExternal});
+       command_ids::kWaveFormula, command_ids::kWaveModify, command_ids::kWaveExternal});
   QMenu* view = bar->addMenu(QStringLiteral("表示(&V)"));
   connect(view, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
   add(view->addMenu(QStringLiteral("ズーム(&Z)")),
@@ -137,6 +139,8 @@ void CMainFrame::BuildMenus() {
              command_ids::kTimeMarkPlaceAt, 0, command_ids::kTimeMarkToCursor,
              command_ids::kTimeMarkToStart, command_ids::kTimeMarkToLatestEdit,
              command_ids::kTimeMarkMoveTo, 0, command_ids::kTimeMarkDelete});
+  view->addSeparator();
+  view->addAction(commands_->Action(command_ids::kViewSpectrum));
   add(bar->addMenu(QStringLiteral("出力(&O)")), {command_ids::kOutput});
   add(bar->addMenu(QStringLiteral("ヘルプ(&H)")), {command_ids::kAppAbout});
   // Key-only commands still need a place in the window for their keys to work.
@@ -147,29 +151,18 @@ void CMainFrame::BuildToolBar() {
   toolBar_ = addToolBar(QStringLiteral("ツールバー"));
   toolBar_->setObjectName(QString::number(command_ids::kToolBar));
   toolBar_->setIconSize(QSize(16, 16));
-  for (int id : {command_ids::kFileNew,
-                 command_ids::kFileOpen,
-                 command_ids::kFileSave,
-                 0,
-                 command_ids::kEditUndo,
-                 0,
-                 command_ids::kWaveSine,
-                 command_ids::kWaveRectangle,
-                 command_ids::kWaveDc,
-                 command_ids::kWaveRamp,
-                 command_ids::kWaveExponential,
-                 command_ids::kWaveNoise,
-                 command_ids::kWaveModify,
-                 command_ids::kWaveExternal,
-                 0,
-                 command_ids::kZoomWhole,
-                 command_ids::kZoomStandard,
-                 command_ids::kZoomMax,
-                 command_ids::kZoomIn,
-                 command_ids::kZoomOut,
-                 0,
-                 command_ids::kOutput,
-                 0,
+  for (int id : {command_ids::kFileNew,         command_ids::kFileOpen,
+                 command_ids::kFileSave,        0,
+                 command_ids::kEditUndo,        0,
+                 command_ids::kWaveSine,        command_ids::kWaveRectangle,
+                 command_ids::kWaveDc,          command_ids::kWaveRamp,
+                 command_ids::kWaveExponential, command_ids::kWaveNoise,
+                 command_ids::kWaveFormula,     command_ids::kWaveModify,
+                 command_ids::kWaveExternal,    0,
+                 command_ids::kZoomWhole,       command_ids::kZoomStandard,
+                 command_ids::kZoomMax,         command_ids::kZoomIn,
+                 command_ids::kZoomOut,         0,
+                 command_ids::kOutput,          0,
                  command_ids::kAppAbout}) {
     if (id == 0)
       toolBar_->addSeparator();
@@ -241,6 +234,8 @@ CommandState CMainFrame::CurrentCommandState() const {
 
 void CMainFrame::UpdateCommands() {
   commands_->Update(CurrentCommandState());
+  // The spectrum follows every change of the samples or of the shown part.
+  if (spectrumWindow_) spectrumWindow_->Follow();
 }
 
 QString CMainFrame::BareTitle() const {
@@ -536,6 +531,18 @@ void CMainFrame::OnWaveExponential() {
 
 void CMainFrame::OnWaveNoise() {
   ShowEdit(*view_, RunNoiseDialog(*doc_, view_->CursorPos(), this));
+}
+
+void CMainFrame::OnWaveFormula() {
+  ShowEdit(*view_, RunFormulaDialog(*doc_, view_->CursorPos(), this));
+}
+
+void CMainFrame::OnViewSpectrum() {
+  if (!spectrumWindow_) spectrumWindow_ = new CSpectrumDlg(*doc_, *view_, this);
+  spectrumWindow_->show();
+  spectrumWindow_->raise();
+  spectrumWindow_->activateWindow();
+  spectrumWindow_->Follow();
 }
 
 void CMainFrame::OnWaveModify() {

@@ -16,6 +16,7 @@ namespace zel {
 
 class CInfoBar;
 class COutputDlg;
+class CSpectrumDlg;
 class CTAMDoc;
 class CTAMView;
 
@@ -89,6 +90,7 @@ class CMainFrame : public QMainWindow {
   void OnWaveRamp();
   void OnWaveExponential();
   void OnWaveNoise();
+  void OnWaveFormula();
   void OnWaveModify();
   void OnWaveExternal();
   void OnCursorBack();
@@ -106,6 +108,10 @@ class CMainFrame : public QMainWindow {
   }
   void RunViewCommand(int id);
   void OnOutput();
+  // Opens the spectrum window, or brings it to the front.
+  void OnViewSpectrum();
+  // The open spectrum window, or nullptr.
+  CSpectrumDlg* SpectrumWindow() const { return spectrumWindow_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -141,6 +147,7 @@ class CMainFrame : public QMainWindow {
   bool deviceLibraryLoaded_ = false;
   bool outputCommandEnabled_ = false;
   COutputDlg* outputDialog_ = nullptr;
+  CSpectrumDlg* spectrumWindow_ = nullptr;
 };
 
 // The main window's start-up: creates the frame, shows it and opens a file named on the

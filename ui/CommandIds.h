@@ -22,6 +22,7 @@ inline constexpr int kWaveExponential = 32785;
 inline constexpr int kWaveNoise = 32786;
 inline constexpr int kWaveModify = 32787;
 inline constexpr int kWaveExternal = 32793;
+inline constexpr int kWaveFormula = 32870;
 inline constexpr int kZoomWhole = 32776;
 inline constexpr int kZoomStandard = 32829;
 inline constexpr int kZoomMax = 32805;
@@ -44,6 +45,7 @@ inline constexpr int kTimeMarkToStart = 32821;
 inline constexpr int kTimeMarkToLatestEdit = 32826;
 inline constexpr int kTimeMarkMoveTo = 32808;
 inline constexpr int kTimeMarkDelete = 32795;
+inline constexpr int kViewSpectrum = 32871;
 inline constexpr int kOutput = 32771;
 inline constexpr int kAppAbout = 57664;
 // The toolbar itself.

@@ -1,5 +1,6 @@
 #include "ui/ToolbarIcons.h"
 
+#include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -155,6 +156,37 @@ Drawing DrawingFor(const QString& name) {
                    {12, 8},
                    {13, 6},
                    {14, 9}});
+    };
+  if (name == "formula")
+    return [](QPainter& p) {
+      Frame(p);
+      // An italic f beside a small curve: a waveform written as a function.
+      QFont font(QStringLiteral("serif"));
+      font.setPixelSize(10);
+      font.setItalic(true);
+      font.setBold(true);
+      p.setFont(font);
+      p.setPen(kInk);
+      p.drawText(QRectF(1.5, 2.5, 7, 11), Qt::AlignCenter, QStringLiteral("f"));
+      QPainterPath path;
+      for (int i = 0; i <= 12; ++i) {
+        const QPointF point(8.0 + 6.0 * i / 12.0, 8.0 - 3.0 * std::sin(2 * M_PI * i / 12.0));
+        if (i == 0)
+          path.moveTo(point);
+        else
+          path.lineTo(point);
+      }
+      p.setPen(QPen(kTrace, 1.4));
+      p.setBrush(Qt::NoBrush);
+      p.drawPath(path);
+    };
+  if (name == "spectrum")
+    return [](QPainter& p) {
+      Frame(p);
+      p.setPen(QPen(kTrace, 1.6));
+      const double heights[] = {7, 3, 5, 2, 3.5, 1.5};
+      for (int i = 0; i < 6; ++i)
+        p.drawLine(QPointF(3 + 2 * i, 12.5), QPointF(3 + 2 * i, 12.5 - heights[i]));
     };
   if (name == "modify")
     return [](QPainter& p) {

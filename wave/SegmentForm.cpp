@@ -140,8 +140,10 @@ bool SegmentForm::SetText(int editId, const std::string& text) {
   if (field == nullptr) return false;
   if (field->text == text) return true;
   field->text = text;
+  const int64_t editStart = editStart_.value;
   if (editId != frame_ids::kEditStart) MarkStale();
   ValidateAll();
+  if (editStart_.value != editStart && ShapeFollowsEditStart()) MarkStale();
   return true;
 }
 
@@ -151,8 +153,10 @@ bool SegmentForm::SetSelection(int listId, int index) {
     TimeField& field = listId == frame_ids::kEditStartUnit ? editStart_ : period_;
     if (field.unit == index) return true;
     field.unit = index;
+    const int64_t editStart = editStart_.value;
     if (listId == frame_ids::kPeriodUnit) MarkStale();
     ValidateAll();
+    if (editStart_.value != editStart && ShapeFollowsEditStart()) MarkStale();
     return true;
   }
   return SelectOwnList(listId, index);
@@ -227,7 +231,7 @@ SegmentForm::CreateResult SegmentForm::CreateSegment() {
     segmentReady_ = true;
     segmentCurrent_ = true;
   } else {
-    result.messages.push_back({kParameterInvalidText, false});
+    result.messages.push_back({FailureText(), false});
     segmentReady_ = false;
     segmentCurrent_ = false;
   }

@@ -96,6 +96,8 @@ class SegmentForm {
 
   int64_t TotalTime() const { return step_.totalTime; }
   uint32_t SamplingTime() const { return step_.samplingTime; }
+  // The unit the edit start and the labels are written in: the one chosen for T.
+  TimeUnit TotalTimeUnit() const { return step_.totalTimeUnit; }
 
   const TimeField& EditStart() const { return editStart_; }
   const TimeField& Period() const { return period_; }
@@ -161,6 +163,11 @@ class SegmentForm {
   virtual void OwnUnitChanged(int /*listId*/) {}
   // The noise dialog never enables "減算".
   virtual bool AllowsSubtract() const { return true; }
+  // A segment computed from the waveform's own samples changes with the edit start: it
+  // then turns stale when the edit start moves.
+  virtual bool ShapeFollowsEditStart() const { return false; }
+  // The message of a failed Create; "パラメータが不正です" unless the form knows better.
+  virtual std::string FailureText() const { return kParameterInvalidText; }
 
   // The sine and rectangle dialogs take their start either as a typed time (mode 0) or as
   // another typed quantity (mode 1, a phase or a voltage) that the time is derived from;

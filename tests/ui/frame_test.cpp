@@ -229,9 +229,10 @@ class FrameTest : public QObject {
     QStringList order;
     for (QAction* a : frame_->ToolBar()->actions())
       order << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
-    QCOMPARE(order.join(' '), QStringLiteral("57600 57601 32800 | 57643 | 32773 32782 32783 32784 "
-                                             "32785 32786 32787 32793 | 32776 32829 32805 32774 "
-                                             "32775 | 32771 | 57664"));
+    QCOMPARE(order.join(' '),
+             QStringLiteral("57600 57601 32800 | 57643 | 32773 32782 32783 32784 "
+                            "32785 32786 32870 32787 32793 | 32776 32829 32805 32774 "
+                            "32775 | 32771 | 57664"));
     for (QAction* a : frame_->ToolBar()->actions())
       QVERIFY2(a->isSeparator() || !a->icon().isNull(), qPrintable(a->objectName()));
     QAction* undo = frame_->Commands().Action(command_ids::kEditUndo);

@@ -1,13 +1,16 @@
 #include "wave/dialogs/CreationDialogs.h"
 
+#include "app/AppInfo.h"
 #include "wave/DcForm.h"
 #include "wave/ExponentialForm.h"
+#include "wave/FormulaForm.h"
 #include "wave/NoiseForm.h"
 #include "wave/RampForm.h"
 #include "wave/RectangleForm.h"
 #include "wave/SineForm.h"
 #include "wave/dialogs/CDcDlg.h"
 #include "wave/dialogs/CExpDlg.h"
+#include "wave/dialogs/CFormulaDlg.h"
 #include "wave/dialogs/CNoiseDlg.h"
 #include "wave/dialogs/CRampDlg.h"
 #include "wave/dialogs/CRectangleDlg.h"
@@ -53,6 +56,23 @@ std::optional<EditSpan> RunExponentialDialog(CTAMDoc& doc, uint32_t cursorIndex,
 
 std::optional<EditSpan> RunNoiseDialog(CTAMDoc& doc, uint32_t cursorIndex, QWidget* parent) {
   return Run<NoiseForm, CNoiseDlg>(doc, cursorIndex, parent);
+}
+
+std::optional<EditSpan> RunFormulaDialog(CTAMDoc& doc, uint32_t cursorIndex, QWidget* parent) {
+  IniFile profile = Profile();
+  const FormulaSettings remembered = LoadFormulaSettings(profile);
+  std::optional<FormulaSettings> applied;
+  const std::optional<EditSpan> span = RunEditDialog(
+      doc, cursorIndex, [&](const DialogInputs& inputs) -> std::optional<DialogResult> {
+        FormulaForm form(inputs, remembered);
+        CFormulaDlg dialog(form, parent);
+        if (dialog.Run() != QDialog::Accepted || !form.Applied()) return std::nullopt;
+        applied = form.Remembered();
+        return form.Result();
+      });
+  // Like every profile write, a settings file that cannot be written only loses the list.
+  if (applied) SaveFormulaSettings(profile, *applied);
+  return span;
 }
 
 }  // namespace zel

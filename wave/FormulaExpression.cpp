@@ -1,0 +1,157 @@
+#include "wave/FormulaExpression.h"
+
+#include <muParser.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace zel {
+
+namespace {
+
+double Atan2(double y, double x) {
+  return std::atan2(y, x);
+}
+double Floor(double v) {
+  return std::floor(v);
+}
+double Ceil(double v) {
+  return std::ceil(v);
+}
+// Halves away from zero, as engineers' tools round.
+double Round(double v) {
+  return std::round(v);
+}
+// The remainder with the sign of the dividend.
+double Rem(double a, double b) {
+  return std::fmod(a, b);
+}
+
+// Characters of a UTF-8 text up to a byte offset: positions are counted as the user sees
+// them, so a full-width character before the fault counts once.
+std::size_t CharactersBefore(const std::string& text, std::size_t bytes) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < bytes && i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+std::string Describe(const mu::ParserError& e) {
+  const std::string token = e.GetToken();
+  const std::string quoted = token.empty() ? std::string() : " \"" + token + "\"";
+  switch (e.GetCode()) {
+    case mu::ecUNEXPECTED_OPERATOR:
+      return "予期しない演算子" + quoted;
+    case mu::ecUNASSIGNABLE_TOKEN:
+      return "不明な名前または記号" + quoted;
+    case mu::ecUNEXPECTED_EOF:
+    case mu::ecEMPTY_EXPRESSION:
+      return "式が途中で終わっています";
+    case mu::ecUNEXPECTED_ARG_SEP:
+      return "予期しない \",\"";
+    case mu::ecUNEXPECTED_ARG:
+    case mu::ecUNEXPECTED_VAL:
+    case mu::ecUNEXPECTED_VAR:
+      return "予期しない値" + quoted;
+    case mu::ecUNEXPECTED_PARENS:
+      return "予期しない括弧" + quoted;
+    case mu::ecMISSING_PARENS:
+      return "括弧が閉じていません";
+    case mu::ecUNEXPECTED_FUN:
+      return "予期しない関数" + quoted;
+    case mu::ecTOO_MANY_PARAMS:
+      return "関数の引数が多すぎます" + quoted;
+    case mu::ecTOO_FEW_PARAMS:
+      return "関数の引数が足りません" + quoted;
+    case mu::ecUNEXPECTED_CONDITIONAL:
+    case mu::ecMISSING_ELSE_CLAUSE:
+    case mu::ecMISPLACED_COLON:
+      return "\"?\" と \":\" の組が正しくありません";
+    case mu::ecEXPRESSION_TOO_LONG:
+    case mu::ecIDENTIFIER_TOO_LONG:
+      return "式が長すぎます";
+    case mu::ecINVALID_CHARACTERS_FOUND:
+      return "使えない文字があります";
+    default:
+      return "式を読めません";
+  }
+}
+
+bool Blank(const std::string& text) {
+  return text.find_first_not_of(" \t") == std::string::npos;
+}
+
+}  // namespace
+
+// The parser with the variables it reads: muparser keeps their addresses, so they live
+// beside it and never move.
+struct FormulaExpression::Parser {
+  Parser() {
+    parser.DefineVar("t", &t);
+    parser.DefineVar("T", &length);
+    parser.DefineVar("n", &n);
+    parser.DefineVar("s", &s);
+    parser.DefineVar("x", &x);
+    parser.DefineConst("pi", std::numbers::pi);
+    parser.DefineConst("e", std::numbers::e);
+    parser.DefineFun("atan2", Atan2);
+    parser.DefineFun("floor", Floor);
+    parser.DefineFun("ceil", Ceil);
+    parser.DefineFun("round", Round);
+    parser.DefineFun("rem", Rem);
+  }
+
+  mu::Parser parser;
+  double t = 0;
+  double length = 0;
+  double n = 0;
+  double s = 0;
+  double x = 0;
+};
+
+FormulaExpression::FormulaExpression() : parser_(std::make_unique<Parser>()) {}
+
+FormulaExpression::~FormulaExpression() = default;
+
+bool FormulaExpression::Parse(const std::string& text, FormulaError& error) {
+  parsed_ = false;
+  usesPresentValue_ = false;
+  if (Blank(text)) {
+    error = {1, "数式を入力してください"};
+    return false;
+  }
+  try {
+    parser_->parser.SetExpr(text);
+    // muparser reads the whole text only on its first evaluation.
+    parser_->parser.Eval();
+    usesPresentValue_ = parser_->parser.GetUsedVar().count("x") != 0;
+  } catch (const mu::ParserError& e) {
+    const std::size_t at = e.GetPos() < 0 ? 0 : static_cast<std::size_t>(e.GetPos());
+    error.position = CharactersBefore(text, at) + 1;
+    error.text = "数式の " + std::to_string(error.position) + " 文字目に誤りがあります（" +
+                 Describe(e) + "）";
+    return false;
+  }
+  parsed_ = true;
+  return true;
+}
+
+uint32_t FormulaExpression::Evaluate(double* out, uint32_t count, uint32_t samplingTime,
+                                     int64_t length, const double* present, uint32_t presentCount) {
+  Parser& p = *parser_;
+  p.length = static_cast<double>(length) / 1e9;
+  p.s = static_cast<double>(samplingTime) / 1e9;
+  for (uint32_t i = 0; i < count; ++i) {
+    // The sample's time is exact in ns, then divided once.
+    p.t = static_cast<double>(int64_t{i} * samplingTime) / 1e9;
+    p.n = i;
+    p.x = (present != nullptr && i < presentCount) ? present[i] : 0.0;
+    const double v = p.parser.Eval();
+    if (!std::isfinite(v)) return i;
+    out[i] = v;
+  }
+  return count;
+}
+
+}  // namespace zel
