@@ -205,22 +205,29 @@ TEST_F(OutputSessionTest, OpensByOrderOrBySerialAndReportsWhatFails) {
 }
 
 // A link handed over by the test: the simulated instrument in-process, no driver binding at
-// all, with an instrument that can be unplugged and counts its openings.
+// all, with an instrument that can be unplugged. What the link saw is kept by the test, since
+// the session owns the link and ends it.
+struct LinkRecord {
+  bool attached = true;
+  int opens = 0;
+  int closes = 0;
+};
+
 class InProcessLink final : public InstrumentConnection {
  public:
-  explicit InProcessLink(SimulatedQdm359& device) : device_(device) {}
+  InProcessLink(SimulatedQdm359& device, LinkRecord& record) : device_(device), record_(record) {}
   uint32_t Open() override {
-    ++opens;
-    return attached ? LinkOk : kFtDeviceNotFound;
+    ++record_.opens;
+    return record_.attached ? LinkOk : kFtDeviceNotFound;
   }
   uint32_t Reset() override {
     device_.ResetLink();
     return LinkOk;
   }
-  void Close() override { ++closes; }
+  void Close() override { ++record_.closes; }
   uint32_t Transact(const uint8_t* send, uint32_t sendLength, uint8_t* receive,
                     uint32_t receiveLength) override {
-    if (!attached) return kFtIoError;
+    if (!record_.attached) return kFtIoError;
     device_.Receive(send, sendLength);
     return device_.TakeReply(receive, receiveLength) == receiveLength ? LinkOk : LinkShortTransfer;
   }
@@ -230,21 +237,17 @@ class InProcessLink final : public InstrumentConnection {
     return LinkOk;
   }
 
-  bool attached = true;
-  int opens = 0;
-  int closes = 0;
-
  private:
   SimulatedQdm359& device_;
+  LinkRecord& record_;
 };
 
 TEST(OutputSessionLink, TheOwnersLinkIsOpenedUsedReopenedAfterALossAndClosed) {
   SimulatedQdm359 device(DefaultCalibrationRecord().ToBytes(), 3);
-  auto owned = std::make_unique<InProcessLink>(device);
-  InProcessLink& link = *owned;
+  LinkRecord link;
   const double samples[2] = {1.0, 2.0};
   {
-    OutputSession session(std::move(owned));
+    OutputSession session(std::make_unique<InProcessLink>(device, link));
     ASSERT_TRUE(session.AllocateCodeBuffer());
     EXPECT_EQ(session.Poll(true).state, InstrumentState::NotSet) << "opened by the first poll";
     ASSERT_EQ(session.Transfer(2, 1, samples, OutputSettings{}), LinkOk);
