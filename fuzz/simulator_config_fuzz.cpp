@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "instrument/SimulatedDriver.h"
-#include "instrument/SimulatorConfig.h"
+#include "simulator/SimulatedDriver.h"
+#include "simulator/SimulatorConfig.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "instrument/DeviceCommands.h"
-#include "instrument/DriverLink.h"
 #include "instrument/WaveformTransfer.h"
 
 namespace zel {
@@ -65,8 +64,8 @@ OutputSettings OutputSession::UnknownSettings() {
   return s;
 }
 
-OutputSession::OutputSession(std::string serial)
-    : serial_(std::move(serial)), deviceSettings_(UnknownSettings()) {}
+OutputSession::OutputSession(std::unique_ptr<InstrumentConnection> link)
+    : link_(std::move(link)), deviceSettings_(UnknownSettings()) {}
 
 OutputSession::~OutputSession() {
   Close();
@@ -83,22 +82,21 @@ bool OutputSession::AllocateCodeBuffer() {
 
 uint32_t OutputSession::Open() {
   if (open_) return LinkOk;
-  const uint32_t status = OpenInstrument(serial_.empty() ? nullptr : serial_.c_str(), &handle_);
+  const uint32_t status = link_->Open();
   open_ = status == LinkOk;
   return status;
 }
 
 void OutputSession::Close() {
-  if (open_) CloseInstrument(handle_);
+  if (open_) link_->Close();
   open_ = false;
   portOutSynced_ = false;
 }
 
 uint32_t OutputSession::ReadDeviceSettings() {
   if (!open_) return kFtDeviceNotOpened;
-  DriverLink link(handle_);
   OutputSettings read = deviceSettings_;
-  const uint32_t status = DevReadOutputSettings(link, read);
+  const uint32_t status = DevReadOutputSettings(*link_, read);
   settingsKnown_ = status == LinkOk;
   deviceSettings_ = settingsKnown_ ? read : UnknownSettings();
   return status;
@@ -130,11 +128,10 @@ PollReport OutputSession::Poll(bool hasWaveform) {
     if (const uint32_t opened = Open(); opened != LinkOk) return Disconnected(opened);
   }
 
-  DriverLink link(handle_);
   DeviceStatus status;
   OutputSettings read = deviceSettings_;
-  uint32_t failed = DevReadStatus(link, status);
-  if (failed == LinkOk) failed = DevReadOutputSettings(link, read);
+  uint32_t failed = DevReadStatus(*link_, status);
+  if (failed == LinkOk) failed = DevReadOutputSettings(*link_, read);
   if (failed != LinkOk) {
     Close();
     return Disconnected(failed);
@@ -182,32 +179,28 @@ uint32_t OutputSession::Transfer(uint32_t sampleCount, uint32_t samplingTime100,
                                  const BlockProgress& progress) {
   if (!open_) return kFtDeviceNotOpened;
   if (codeBuffer_.empty()) return LinkNothingToDo;
-  DriverLink link(handle_);
-  return TransferWaveform(link, sampleCount, samplingTime100, samples, settings, codeBuffer_.data(),
-                          static_cast<uint32_t>(codeBuffer_.size()), progress);
+  return TransferWaveform(*link_, sampleCount, samplingTime100, samples, settings,
+                          codeBuffer_.data(), static_cast<uint32_t>(codeBuffer_.size()), progress);
 }
 
 void OutputSession::ResetAndClose() {
-  if (open_) ResetInstrument(handle_);
+  if (open_) link_->Reset();
   Close();
 }
 
 uint32_t OutputSession::Start() {
   if (!open_) return kFtDeviceNotOpened;
-  DriverLink link(handle_);
-  return DevStart(link);
+  return DevStart(*link_);
 }
 
 uint32_t OutputSession::Stop() {
   if (!open_) return kFtDeviceNotOpened;
-  DriverLink link(handle_);
-  return DevStop(link);
+  return DevStop(*link_);
 }
 
 uint32_t OutputSession::WritePortOut(bool on) {
   if (!open_) return kFtDeviceNotOpened;
-  DriverLink link(handle_);
-  return DevWritePortOut(link, on);
+  return DevWritePortOut(*link_, on);
 }
 
 OutputButtons WhileCommandRuns(OutputButtons shown) {

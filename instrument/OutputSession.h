@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "instrument/DeviceCommands.h"
+#include "instrument/InstrumentConnection.h"
 #include "instrument/Qdm359Protocol.h"
 #include "instrument/UsbLink.h"
 #include "model/OutputSettings.h"
@@ -74,19 +76,17 @@ struct PollReport {
 };
 
 // The output window's conversation with one QDM-359, without the window: opening the chosen
-// instrument (by serial number, or the first attached "QDM-359" when none is given), polling
-// its state, transferring a waveform with its output settings, start, stop and P-OUT. It
-// keeps the connection, the settings last read from the instrument and the button state the
-// window shows, and reopens a lost instrument on the next poll. Every instrument operation
-// returns a link status code; nothing here shows a message. Needs the driver binding
-// (DeviceLibrary.h) loaded.
+// instrument, polling its state, transferring a waveform with its output settings, start, stop and
+// P-OUT. It keeps the connection, the settings last read from the instrument and the button state
+// the window shows, and reopens a lost instrument on the next poll. Every instrument operation
+// returns a link status code; nothing here shows a message. The owner hands over the link to
+// the chosen instrument (a DriverConnection in the program).
 class OutputSession {
  public:
   // The settings an instrument is shown with while they are unknown.
   static OutputSettings UnknownSettings();
 
-  // `serial` empty: the first attached QDM-359.
-  explicit OutputSession(std::string serial = {});
+  explicit OutputSession(std::unique_ptr<InstrumentConnection> link);
   ~OutputSession();
   OutputSession(const OutputSession&) = delete;
   OutputSession& operator=(const OutputSession&) = delete;
@@ -99,7 +99,6 @@ class OutputSession {
   uint32_t Open();
   void Close();
   bool IsOpen() const { return open_; }
-  const std::string& Serial() const { return serial_; }
 
   // Reads the instrument's output settings once after opening; on failure they count as
   // unknown.
@@ -130,8 +129,7 @@ class OutputSession {
   PollReport Disconnected(uint32_t status);
   PollReport& Shown(PollReport& report) const;
 
-  std::string serial_;
-  DeviceHandle handle_ = nullptr;
+  std::unique_ptr<InstrumentConnection> link_;
   bool open_ = false;
   bool settingsKnown_ = false;
   OutputSettings deviceSettings_;

@@ -75,7 +75,7 @@ void CTAMDoc::PushUndoSamples(const EditRange& span) {
 }
 
 void CTAMDoc::PushSamplesStep(std::optional<EditRange> span) {
-  EditStep step;
+  HistoryStep step;
   step.kind = kUndoSamples;
   step.samplingTimeBefore = step.samplingTimeAfter = SamplingTime();
   step.countBefore = step.countAfter = sampleCount_;
@@ -83,7 +83,7 @@ void CTAMDoc::PushSamplesStep(std::optional<EditRange> span) {
 }
 
 void CTAMDoc::PushUndoTiming(uint32_t oldSamplingTimeNs, uint32_t oldCount) {
-  EditStep step;
+  HistoryStep step;
   step.kind = kUndoTiming;
   step.samplingTimeBefore = oldSamplingTimeNs;
   step.countBefore = std::min(oldCount, MaxSamples);
@@ -92,7 +92,7 @@ void CTAMDoc::PushUndoTiming(uint32_t oldSamplingTimeNs, uint32_t oldCount) {
   RecordEdit(std::move(step), EditRange{0, sampleCount_});
 }
 
-void CTAMDoc::RecordEdit(EditStep step, std::optional<EditRange> span) {
+void CTAMDoc::RecordEdit(HistoryStep step, std::optional<EditRange> span) {
   // Either side of the edit is compared as far as the backup reaches: samples beyond it
   // were outside every waveform the edit saw.
   const uint32_t extent = std::min(backupCount_, std::max(step.countBefore, step.countAfter));
@@ -115,7 +115,7 @@ void CTAMDoc::RecordEdit(EditStep step, std::optional<EditRange> span) {
   AfterChange();
 }
 
-void CTAMDoc::SwapSamples(EditStep& step) {
+void CTAMDoc::SwapSamples(HistoryStep& step) {
   std::swap_ranges(step.other.begin(), step.other.end(), samples_.begin() + step.first);
 }
 
@@ -126,7 +126,7 @@ void CTAMDoc::AfterChange() {
 
 bool CTAMDoc::Undo(int32_t* kind) {
   if (!history_.CanUndo()) return false;
-  EditStep& step = history_.UndoStep();
+  HistoryStep& step = history_.UndoStep();
   if (step.kind == kUndoTiming) SetTiming(step.samplingTimeBefore, step.countBefore);
   SwapSamples(step);
   history_.MarkUndone();
@@ -139,7 +139,7 @@ bool CTAMDoc::Undo(int32_t* kind) {
 
 bool CTAMDoc::Redo(int32_t* kind, EditRange* span) {
   if (!history_.CanRedo()) return false;
-  EditStep& step = history_.RedoStep();
+  HistoryStep& step = history_.RedoStep();
   if (step.kind == kUndoTiming) SetTiming(step.samplingTimeAfter, step.countAfter);
   SwapSamples(step);
   history_.MarkRedone();

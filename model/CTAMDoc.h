@@ -128,9 +128,9 @@ class CTAMDoc {
  private:
   void TakeBackup(uint32_t count);
   void PushSamplesStep(std::optional<EditRange> span);
-  void RecordEdit(EditStep step, std::optional<EditRange> span);
+  void RecordEdit(HistoryStep step, std::optional<EditRange> span);
   // Puts the step's kept samples in and the document's out (undo and redo alike).
-  void SwapSamples(EditStep& step);
+  void SwapSamples(HistoryStep& step);
   void AfterChange();
   // New and Open: no history, and the state now in the document is the saved one.
   void StartHistory();

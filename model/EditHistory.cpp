@@ -23,11 +23,11 @@ EditRange EditHistory::ChangedRange(std::span<const double> before, std::span<co
   return {static_cast<uint32_t>(first), static_cast<uint32_t>(end)};
 }
 
-size_t EditHistory::StepBytes(const EditStep& step) {
-  return sizeof(EditStep) + step.other.capacity() * sizeof(double);
+size_t EditHistory::StepBytes(const HistoryStep& step) {
+  return sizeof(HistoryStep) + step.other.capacity() * sizeof(double);
 }
 
-void EditHistory::Push(EditStep step) {
+void EditHistory::Push(HistoryStep step) {
   while (CanRedo()) {
     bytes_ -= StepBytes(steps_.back());
     steps_.pop_back();

@@ -17,7 +17,7 @@ struct EditRange {
 // One undoable edit. Only the samples the edit changed are kept, and only for the side
 // that is not in the document at the moment: undo and redo swap them with the document's,
 // so a step costs one copy of its changed range rather than two.
-struct EditStep {
+struct HistoryStep {
   int32_t kind = 0;                 // the document's kUndoSamples or kUndoTiming
   uint32_t first = 0;               // first sample of the changed range
   std::vector<double> other;        // the changed range as the other side has it
@@ -42,17 +42,17 @@ class EditHistory {
   // equals itself and -0.0 differs from 0.0); empty (start = end) when they are equal.
   static EditRange ChangedRange(std::span<const double> before, std::span<const double> after);
   // What a step holds on to: its kept samples and its own record.
-  static size_t StepBytes(const EditStep& step);
+  static size_t StepBytes(const HistoryStep& step);
 
-  void Push(EditStep step);
+  void Push(HistoryStep step);
   void Clear();
 
   bool CanUndo() const { return done_ > 0; }
   bool CanRedo() const { return done_ < steps_.size(); }
   // The step an undo or a redo would take; only while CanUndo or CanRedo.
-  EditStep& UndoStep() { return steps_[done_ - 1]; }
-  const EditStep& UndoStep() const { return steps_[done_ - 1]; }
-  EditStep& RedoStep() { return steps_[done_]; }
+  HistoryStep& UndoStep() { return steps_[done_ - 1]; }
+  const HistoryStep& UndoStep() const { return steps_[done_ - 1]; }
+  HistoryStep& RedoStep() { return steps_[done_]; }
   void MarkUndone() { --done_; }
   void MarkRedone() { ++done_; }
 
@@ -61,7 +61,7 @@ class EditHistory {
   size_t Bytes() const { return bytes_; }
 
  private:
-  std::deque<EditStep> steps_;
+  std::deque<HistoryStep> steps_;
   size_t done_ = 0;
   size_t bytes_ = 0;
 };

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <string>
 
-#include "instrument/SimulatedDriver.h"
+#include "simulator/SimulatedDriver.h"
 
 namespace {
 

@@ -76,18 +76,18 @@ bool AnswerApplyQuestion(const std::optional<FormMessage>& question, const Parse
 int RunEditCommand(const ParsedOptions& o, const ToolDialog& dialog) {
   const std::string path = o.Positionals()[0];
   const std::string out = o.Value("--output").value_or(path);
-  ToolDocument file;
-  const FileResult loaded = file.Load(path);
+  WaveformSession file(ToolClock());
+  const FileResult loaded = file.Open(path);
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   if (file.Flags().editAllowed == 0)
     return Refuse(path + ": editing is locked in this file (編集禁止)");
 
   int exitCode = kExitFailure;
   const std::optional<EditSpan> span =
-      RunEditDialog(file.Doc(), file.CursorPosition(),
+      RunEditDialog(file.Doc(), ToolCursorPosition(file),
                     [&](const DialogInputs& inputs) { return dialog(inputs, exitCode); });
   if (!span) return exitCode;
-  const FileResult saved = file.Save(out);
+  const FileResult saved = SaveToolFile(file, out);
   if (!saved.ok) return Refuse(out + ": " + saved.message);
   Print("edit " + Int64ToText(file.Doc().EditCount()) + ": samples " + CountToText(span->start) +
         " to " + CountToText(std::min(span->end, file.Doc().SampleCount())) + "\n");

@@ -21,8 +21,8 @@ constexpr std::size_t kChunkBytes = 1 << 20;
 int RunExport(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
   const std::string out = o.Positionals()[1];
-  ToolDocument file;
-  const FileResult loaded = file.Load(path);
+  WaveformSession file(ToolClock());
+  const FileResult loaded = file.Open(path);
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   const CTAMDoc& doc = file.Doc();
   const bool withTime = o.Has("--with-time");
@@ -87,8 +87,8 @@ int RunRender(const ParsedOptions& o) {
     if (width < 320 || height < 200 || width > 4000 || height > 4000)
       return Refuse("the view is drawn from 320x200 up to 4000x4000 pixels");
   }
-  ToolDocument file;
-  const FileResult loaded = file.Load(path);
+  WaveformSession file(ToolClock());
+  const FileResult loaded = file.Open(path);
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   // A file of another layout kind opens with a reset view, at the size drawn.
   const ViewState* state = file.OwnLayout() ? &file.View() : nullptr;

@@ -78,11 +78,11 @@ int RunSpectrum(const ParsedOptions& o) {
   if (!png && !EndsWith(lowered, ".csv") && out != "-")
     throw UsageError("the output is a .csv or .png file (or - for the lines on standard output)");
 
-  ToolDocument file;
-  const FileResult loaded = file.Load(path);
+  WaveformSession file(ToolClock());
+  const FileResult loaded = file.Open(path);
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   const CTAMDoc& doc = file.Doc();
-  const SampleSpan span = o.Has("--shown") ? ShownPart(file.View(), doc.SampleCount())
+  const SampleSpan span = o.Has("--shown") ? ShownPart(ToolView(file), doc.SampleCount())
                                            : SampleSpan{0, doc.SampleCount()};
   const Spectrum spectrum = ComputeSpectrum(
       std::span<const double>(doc.Samples() + span.start, span.count), doc.SamplingTime(), window);

@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "app/UsbIdsSetting.h"
 #include "instrument/DeviceLibrary.h"
+#include "instrument/DriverConnection.h"
 #include "instrument/OutputSession.h"
 #include "model/NumericText.h"
 #include "tool/Json.h"
@@ -63,12 +64,11 @@ int StepFailed(OutputSession& session, const std::string& message, const char* s
 }
 
 // Opens the chosen instrument and polls it once, as the output window does when it opens.
-bool Connect(OutputSession& session, PollReport& report) {
+bool Connect(OutputSession& session, const std::string& serial, PollReport& report) {
   if (!LoadDriver()) return false;
   if (uint32_t status = session.Open(); status != LinkOk) {
     Refuse(std::string(OutputStatusText(StatusNotConnected)) +
-           (session.Serial().empty() ? "" : " (serial " + session.Serial() + ")") +
-           Step("open", status));
+           (serial.empty() ? "" : " (serial " + serial + ")") + Step("open", status));
     return false;
   }
   // The settings are read as the poll reads them, so a failure here loses the instrument too.
@@ -129,9 +129,9 @@ int RunDevices(const ParsedOptions& o) {
 }
 
 int RunStatus(const ParsedOptions& o) {
-  OutputSession session(SerialOf(o));
+  OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
   PollReport report;
-  if (!Connect(session, report)) return kExitFailure;
+  if (!Connect(session, SerialOf(o), report)) return kExitFailure;
   const bool known = session.DeviceSettingsKnown();
   const OutputSettings& s = session.DeviceSettings();
   if (o.Has("--json")) {
@@ -189,17 +189,17 @@ int StartOutput(OutputSession& session, const PollReport& report) {
 }
 
 int RunStart(const ParsedOptions& o) {
-  OutputSession session(SerialOf(o));
+  OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
   PollReport report;
-  if (!Connect(session, report)) return kExitFailure;
+  if (!Connect(session, SerialOf(o), report)) return kExitFailure;
   if (const int result = StartOutput(session, report); result != kExitOk) return result;
   return PrintStatusLine(session);
 }
 
 int RunStop(const ParsedOptions& o) {
-  OutputSession session(SerialOf(o));
+  OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
   PollReport report;
-  if (!Connect(session, report)) return kExitFailure;
+  if (!Connect(session, SerialOf(o), report)) return kExitFailure;
   if (uint32_t status = session.Stop(); status != LinkOk)
     return StepFailed(session, "ストップできませんでした。", "stop", status);
   return PrintStatusLine(session);
@@ -208,9 +208,9 @@ int RunStop(const ParsedOptions& o) {
 int RunPortOut(const ParsedOptions& o) {
   const std::string level = o.Positionals()[0];
   if (level != "on" && level != "off") throw UsageError("P-OUT is switched on or off");
-  OutputSession session(SerialOf(o));
+  OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
   PollReport report;
-  if (!Connect(session, report)) return kExitFailure;
+  if (!Connect(session, SerialOf(o), report)) return kExitFailure;
   if (uint32_t status = session.WritePortOut(level == "on"); status != LinkOk)
     return StepFailed(session, "ポート出力できませんでした。", "P-OUT", status);
   return kExitOk;
@@ -218,8 +218,8 @@ int RunPortOut(const ParsedOptions& o) {
 
 int RunUpload(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
-  ToolDocument file;
-  const FileResult loaded = file.Load(path);
+  WaveformSession file(ToolClock());
+  const FileResult loaded = file.Open(path);
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   const CTAMDoc& doc = file.Doc();
   const OutputSettings& settings = doc.OutputSettings();
@@ -227,9 +227,9 @@ int RunUpload(const ParsedOptions& o) {
   if (settings.outputMode == 1 && (settings.repeatCount < 1 || settings.repeatCount > 256))
     return Refuse("繰り返し回数が不正です。");
 
-  OutputSession session(SerialOf(o));
+  OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
   PollReport report;
-  if (!Connect(session, report)) return kExitFailure;
+  if (!Connect(session, SerialOf(o), report)) return kExitFailure;
   if (report.state == InstrumentState::Running)
     return Refuse(std::string(OutputStatusText(StatusRunning)) +
                   ": stop the output before a transfer (zeltool stop)");

@@ -85,12 +85,12 @@ int RunNew(const ParsedOptions& o) {
   std::error_code ec;
   if (!o.Has("--force") && std::filesystem::exists(out, ec))
     return Refuse(out + " exists; --force replaces it");
-  ToolDocument doc;
+  WaveformSession doc(ToolClock());
   if (!doc.New(static_cast<uint32_t>(chosen.samplingTime),
                static_cast<uint32_t>(chosen.sampleCount))) {
     return Refuse("不正なパラメータです。");
   }
-  const FileResult saved = doc.Save(out);
+  const FileResult saved = SaveToolFile(doc, out);
   if (!saved.ok) return Refuse(out + ": " + saved.message);
   Print(RowText(chosen, row));
   return kExitOk;
@@ -102,8 +102,8 @@ std::string SettingText(uint8_t value, const char* zero, const char* one) {
 
 int RunInfo(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
-  ToolDocument file;
-  const FileResult loaded = file.Load(path);
+  WaveformSession file(ToolClock());
+  const FileResult loaded = file.Open(path);
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   const CTAMDoc& doc = file.Doc();
 

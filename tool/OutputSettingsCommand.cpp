@@ -25,8 +25,8 @@ void Choose(const ParsedOptions& o, const std::string& name, const char* zero, c
 int RunOutput(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
   const std::string out = o.Value("--output").value_or(path);
-  ToolDocument file;
-  const FileResult loaded = file.Load(path);
+  WaveformSession file(ToolClock());
+  const FileResult loaded = file.Open(path);
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
 
   OutputSettings settings = file.Doc().OutputSettings();
@@ -47,7 +47,7 @@ int RunOutput(const ParsedOptions& o) {
   settings.outputRange = range;
   file.Doc().SetOutputSettings(settings);
 
-  const FileResult saved = file.Save(out);
+  const FileResult saved = SaveToolFile(file, out);
   if (!saved.ok) return Refuse(out + ": " + saved.message);
   return kExitOk;
 }

@@ -4,8 +4,9 @@
 #include <QPushButton>
 
 #include "app/AppInfo.h"
+#include "dialogkit/DialogControls.h"
+#include "dialogkit/DialogUnits.h"
 #include "instrument/DriverStateText.h"
-#include "ui/DialogUnits.h"
 #include "ui/ToolbarIcons.h"
 
 namespace zel {
@@ -29,7 +30,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   purpose->setGeometry(du.Rect(40, 25, 170, 10));
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setObjectName(QStringLiteral("1"));
+  ok->setObjectName(QString::number(dialog_ids::kOk));
   ok->setGeometry(du.Rect(216, 7, 50, 14));
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "ui/DialogControls.h"
-#include "ui/DialogUnits.h"
+#include "dialogkit/DialogControls.h"
+#include "dialogkit/DialogUnits.h"
 
 namespace zel {
 namespace {
@@ -22,10 +22,11 @@ struct ReferenceControl {
   int fieldId;
 };
 constexpr ReferenceControl kReferences[4] = {
-    {1101, "開始点基準の絶対時間", 1098},
-    {1102, "ｶｰｿﾙ基準の相対時間", 1099},
-    {1103, "ﾀｲﾑﾏｰｸ基準の相対時間", 1100},
-    {1105, "終了点基準の相対時間", 1106},
+    {time_position_ids::kFromStart, "開始点基準の絶対時間", time_position_ids::kFromStartTime},
+    {time_position_ids::kFromCursor, "ｶｰｿﾙ基準の相対時間", time_position_ids::kFromCursorTime},
+    {time_position_ids::kFromTimeMark, "ﾀｲﾑﾏｰｸ基準の相対時間",
+     time_position_ids::kFromTimeMarkTime},
+    {time_position_ids::kFromEnd, "終了点基準の相対時間", time_position_ids::kFromEndTime},
 };
 
 }  // namespace
@@ -58,13 +59,13 @@ CGetTimeDlg::CGetTimeDlg(TimePositionRequest& request, const QString& caption, b
 
   auto* label = new QLabel(QStringLiteral("指定時間："), this);
   label->setGeometry(du.Rect(14, 93, 40, 10));
-  timeEdit_ = Numbered(new QLineEdit(this), 1096);
+  timeEdit_ = Numbered(new QLineEdit(this), time_position_ids::kTime);
   timeEdit_->setGeometry(du.Rect(56, 91, 72, 13));
-  unitList_ = TimeUnitList(this, 1104, kTimeUnitCount);
+  unitList_ = TimeUnitList(this, time_position_ids::kTimeUnit, kTimeUnitCount);
   unitList_->setGeometry(du.Rect(132, 91, 36, 13));
   unitList_->setCurrentIndex(-1);
 
-  ok_ = Numbered(new QPushButton(QStringLiteral("OK"), this), 1);
+  ok_ = Numbered(new QPushButton(QStringLiteral("OK"), this), dialog_ids::kOk);
   ok_->setDefault(true);
   ok_->setGeometry(du.Rect(66, 116, 50, 15));
   connect(ok_, &QPushButton::clicked, this, &CGetTimeDlg::Accept);

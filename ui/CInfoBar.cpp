@@ -8,12 +8,13 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-#include "ui/DialogUnits.h"
+#include "dialogkit/DialogUnits.h"
+#include "ui/CommandIds.h"
 
 namespace zel {
 
 CInfoBar::CInfoBar(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("103"));
+  setObjectName(QString::number(info_bar_ids::kBar));
   setFont(DialogUnits::DialogFont());
   const DialogUnits du(font());
 
@@ -53,37 +54,37 @@ CInfoBar::CInfoBar(QWidget* parent) : QWidget(parent) {
   group("", 2, 172);
   label("レンジ設定", 6, 12);
   range_ = new QComboBox(this);
-  range_->setObjectName(QStringLiteral("1221"));
+  range_->setObjectName(QString::number(info_bar_ids::kRange));
   range_->addItems({QStringLiteral("-5V～+5V"), QStringLiteral("0V～+10V")});
   range_->setGeometry(du.X(6), du.Y(23), du.X(59), du.Y(12));
   range_->setCurrentIndex(-1);
   connect(range_, &QComboBox::activated, this, [this] { emit rangeChosen(); });
   label("トータル時間", 71, 12);
-  field(1008, 110, 11);
+  field(info_bar_ids::kTotalTime, 110, 11);
   label("サンプリング", 71, 26);
-  field(1009, 110, 25);
+  field(info_bar_ids::kSamplingTime, 110, 25);
 
   group("カーソル", 180, 104);
   label("時間", 182, 12);
-  field(1005, 199, 11);
+  field(info_bar_ids::kCursorTime, 199, 11);
   label("電圧", 182, 26);
-  field(1006, 199, 25);
-  button(1015, "←", 259, 10);
-  button(1016, "→", 270, 10);
-  button(1117, "≪", 259, 24);
-  button(1118, "≫", 270, 24);
+  field(info_bar_ids::kCursorVoltage, 199, 25);
+  button(info_bar_ids::kCursorBack, "←", 259, 10);
+  button(info_bar_ids::kCursorForward, "→", 270, 10);
+  button(info_bar_ids::kCursorHalfBack, "≪", 259, 24);
+  button(info_bar_ids::kCursorHalfForward, "≫", 270, 24);
 
   group("タイムマーク", 290, 83);
   label("時間", 292, 12);
-  field(1011, 308, 11);
+  field(info_bar_ids::kTimeMarkTime, 308, 11);
   label("電圧", 292, 26);
-  field(1012, 308, 25);
+  field(info_bar_ids::kTimeMarkVoltage, 308, 25);
 
   group("インターバル", 379, 136);
   label("カーソル－タイムマーク", 381, 12);
-  field(1013, 453, 11);
+  field(info_bar_ids::kInterval, 453, 11);
   label("マウス－カーソル", 388, 26);
-  field(1007, 453, 25);
+  field(info_bar_ids::kMouseInterval, 453, 25);
 
   setFixedSize(du.X(720), du.Y(42));
 }

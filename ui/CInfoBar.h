@@ -20,7 +20,7 @@ class CInfoBar : public QWidget {
  public:
   explicit CInfoBar(QWidget* parent = nullptr);
 
-  // Writes value field 1005 … 1013 (other numbers are ignored).
+  // Writes one of the value fields (other numbers are ignored).
   void SetFieldText(int id, const QString& text);
   QString FieldText(int id) const;
   QLabel* Field(int id) const;
@@ -33,7 +33,7 @@ class CInfoBar : public QWidget {
 
  signals:
   void rangeChosen();
-  // One of 1015, 1016, 1117, 1118 was clicked.
+  // One of the four cursor buttons was clicked.
   void cursorButtonClicked(int id);
 
  private:

@@ -24,13 +24,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
-#include <new>
-#include <vector>
 
 #include "app/AppInfo.h"
-#include "app/UsbIdsSetting.h"
 #include "app/RecentFiles.h"
-#include "file/WaveformFile.h"
+#include "app/UsbIdsSetting.h"
 #include "instrument/DeviceLibrary.h"
 #include "instrument/DriverStateText.h"
 #include "instrument/dialogs/COutputDlg.h"
@@ -41,9 +38,10 @@
 #include "ui/CAboutDlg.h"
 #include "ui/CInfoBar.h"
 #include "ui/CSpectrumDlg.h"
-#include "ui/FilePathBytes.h"
 #include "ui/CTAMView.h"
+#include "ui/CommandIds.h"
 #include "ui/ConfirmSaveText.h"
+#include "ui/FilePathBytes.h"
 #include "ui/RecentFilesMenu.h"
 #include "ui/TimePositionCommand.h"
 #include "ui/ToolbarIcons.h"
@@ -79,7 +77,7 @@ void SetLastFolder(const QString& folder) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), doc_(std::make_unique<CTAMDoc>()) {
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), doc_(&session_.Doc()) {
   setWindowIcon(ProgramIcon());
   setMinimumSize(710, 500);
   setAcceptDrops(true);
@@ -97,10 +95,12 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), doc_(std::make_un
   infoBarHolder->addWidget(infoBar_);
   addToolBarBreak(Qt::TopToolBarArea);
   addToolBar(Qt::TopToolBarArea, infoBarHolder);
-  for (int id : {1015, 1016, 1117, 1118}) commands_->BindWidget(id, infoBar_->CursorButton(id));
-  commands_->BindWidget(1221, infoBar_->RangeList());
+  for (int id : {info_bar_ids::kCursorBack, info_bar_ids::kCursorForward,
+                 info_bar_ids::kCursorHalfBack, info_bar_ids::kCursorHalfForward})
+    commands_->BindWidget(id, infoBar_->CursorButton(id));
+  commands_->BindWidget(info_bar_ids::kRange, infoBar_->RangeList());
   connect(infoBar_, &CInfoBar::cursorButtonClicked, commands_, &CommandTable::Run);
-  connect(infoBar_, &CInfoBar::rangeChosen, this, [this] { commands_->Run(1221); });
+  connect(infoBar_, &CInfoBar::rangeChosen, this, [this] { commands_->Run(info_bar_ids::kRange); });
   connect(view_, &CTAMView::infoTextChanged, infoBar_, &CInfoBar::SetFieldText);
   new ViewContextMenus(*this);
 
@@ -114,7 +114,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), doc_(std::make_un
   } else {
     // The output command stays grey; its prompt and tip say why.
     const QString why = QString::fromStdString(DriverStateText(LastDeviceLibraryLoad()));
-    QAction* output = commands_->Action(32771);
+    QAction* output = commands_->Action(command_ids::kOutput);
     output->setStatusTip(why);
     output->setToolTip(why);
   }
@@ -144,34 +144,60 @@ void CMainFrame::BuildMenus() {
   };
   QMenuBar* bar = menuBar();
   QMenu* file = bar->addMenu(QStringLiteral("ファイル(&F)"));
-  add(file, {57600, 57601, 32800, 32801, 0, 32911, 57607, 0, 57665});
-  recentFiles_ = new RecentFilesMenu(file, commands_->Action(57665));
+  add(file, {command_ids::kFileNew, command_ids::kFileOpen, command_ids::kFileSave,
+             command_ids::kFileSaveAs, 0, command_ids::kFileSaveImage, command_ids::kFilePrint, 0,
+             command_ids::kAppExit});
+  recentFiles_ = new RecentFilesMenu(file, commands_->Action(command_ids::kAppExit));
   connect(recentFiles_, &RecentFilesMenu::fileChosen, this, &CMainFrame::OpenRecentFile);
-  add(bar->addMenu(QStringLiteral("編集(&E)")), {57643, 57644, 0, 57634, 0, 32843, 32842});
+  add(bar->addMenu(QStringLiteral("編集(&E)")),
+      {command_ids::kEditUndo, command_ids::kEditRedo, 0, command_ids::kEditCopyImage, 0,
+       command_ids::kEditChangeTotalTime, command_ids::kEditLock});
   add(bar->addMenu(QStringLiteral("波形(&W)")),
-      {32773, 32782, 32783, 32784, 32785, 32786, 32870, 32787, 32793, 32910});
+      {command_ids::kWaveSine, command_ids::kWaveRectangle, command_ids::kWaveDc,
+       command_ids::kWaveRamp, command_ids::kWaveExponential, command_ids::kWaveNoise,
+       command_ids::kWaveFormula, command_ids::kWaveModify, command_ids::kWaveExternal,
+       command_ids::kWaveTable});
   QMenu* view = bar->addMenu(QStringLiteral("表示(&V)"));
   connect(view, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
   add(view->addMenu(QStringLiteral("ズーム(&Z)")),
-      {32776, 32829, 32805, 32774, 32775, 0, 32839, 32840});
+      {command_ids::kZoomWhole, command_ids::kZoomStandard, command_ids::kZoomMax,
+       command_ids::kZoomIn, command_ids::kZoomOut, 0, command_ids::kZoomSetStandard,
+       command_ids::kZoomResetStandard});
   add(view->addMenu(QStringLiteral("カーソル(&C)")),
-      {32792, 32791, 32823, 32790, 32803, 32802, 0, 32827});
+      {command_ids::kCursorToTimeMark, command_ids::kCursorToStart,
+       command_ids::kCursorToLatestEdit, command_ids::kCursorStepBack,
+       command_ids::kCursorStepForward, command_ids::kCursorToPosition, 0,
+       command_ids::kTimeMarkPlace});
   QMenu* mark = view->addMenu(QStringLiteral("タイムマーク(&M)"));
-  mark->addAction(commands_->AddAlias(32827, QStringLiteral("カーソル位置に設置")));
-  add(mark, {32822, 32825, 32804, 0, 32809, 32821, 32826, 32808, 0, 32795});
+  mark->addAction(
+      commands_->AddAlias(command_ids::kTimeMarkPlace, QStringLiteral("カーソル位置に設置")));
+  add(mark, {command_ids::kTimeMarkPlaceAtStart, command_ids::kTimeMarkPlaceAtLatestEdit,
+             command_ids::kTimeMarkPlaceAt, 0, command_ids::kTimeMarkToCursor,
+             command_ids::kTimeMarkToStart, command_ids::kTimeMarkToLatestEdit,
+             command_ids::kTimeMarkMoveTo, 0, command_ids::kTimeMarkDelete});
   view->addSeparator();
-  view->addAction(commands_->Action(32871));
-  add(bar->addMenu(QStringLiteral("出力(&O)")), {32771});
-  add(bar->addMenu(QStringLiteral("ヘルプ(&H)")), {57664});
+  view->addAction(commands_->Action(command_ids::kViewSpectrum));
+  add(bar->addMenu(QStringLiteral("出力(&O)")), {command_ids::kOutput});
+  add(bar->addMenu(QStringLiteral("ヘルプ(&H)")), {command_ids::kAppAbout});
 }
 
 void CMainFrame::BuildToolBar() {
   toolBar_ = addToolBar(QStringLiteral("ツールバー"));
-  toolBar_->setObjectName(QStringLiteral("128"));
+  toolBar_->setObjectName(QString::number(command_ids::kToolBar));
   toolBar_->setIconSize(QSize(16, 16));
-  for (int id :
-       {57600, 57601, 32800, 0,     57643, 0,     32773, 32782, 32783, 32784, 32785, 32786, 32870,
-        32787, 32793, 0,     32776, 32829, 32805, 32774, 32775, 0,     32771, 0,     57664}) {
+  for (int id : {command_ids::kFileNew,         command_ids::kFileOpen,
+                 command_ids::kFileSave,        0,
+                 command_ids::kEditUndo,        0,
+                 command_ids::kWaveSine,        command_ids::kWaveRectangle,
+                 command_ids::kWaveDc,          command_ids::kWaveRamp,
+                 command_ids::kWaveExponential, command_ids::kWaveNoise,
+                 command_ids::kWaveFormula,     command_ids::kWaveModify,
+                 command_ids::kWaveExternal,    0,
+                 command_ids::kZoomWhole,       command_ids::kZoomStandard,
+                 command_ids::kZoomMax,         command_ids::kZoomIn,
+                 command_ids::kZoomOut,         0,
+                 command_ids::kOutput,          0,
+                 command_ids::kAppAbout}) {
     if (id == 0)
       toolBar_->addSeparator();
     else
@@ -225,7 +251,7 @@ void CMainFrame::ScheduleUpdate() {
 CommandState CMainFrame::CurrentCommandState() const {
   CommandState s;
   s.hasWaveform = doc_->HasWaveform();
-  s.editAllowed = flags_.editAllowed != 0;
+  s.editAllowed = session_.Flags().editAllowed != 0;
   s.modified = doc_->IsModified();
   s.rangeChanged = doc_->RangeChanged();
   s.outputSettingsChanged = doc_->OutputSettingsChanged();
@@ -268,7 +294,7 @@ void CMainFrame::ShowMessage(const QString& text, bool warning) {
 }
 
 void CMainFrame::SetOutputButtonDown(bool down) {
-  if (QWidget* button = toolBar_->widgetForAction(commands_->Action(32771)))
+  if (QWidget* button = toolBar_->widgetForAction(commands_->Action(command_ids::kOutput)))
     if (auto* tool = qobject_cast<QToolButton*>(button)) tool->setDown(down);
 }
 
@@ -350,33 +376,17 @@ bool CMainFrame::ConfirmSave() {
 }
 
 bool CMainFrame::LoadFile(const QString& path) {
-  std::vector<double> buffer;
-  try {
-    buffer.resize(MaxSamples);
-  } catch (const std::bad_alloc&) {
-    ShowMessage(QStringLiteral("ファイル読込みのためのメモリが確保できませんでした。"));
-    return false;
-  }
-  WaveformFileContents contents;
   const std::filesystem::path bytes = FileSystemPath(path);
-  const FileResult result = ReadWaveformFile(bytes, buffer, FileLayoutKind(), contents);
+  const FileResult result = session_.Open(bytes);
   if (!result.ok) {
     ShowMessage(QString::fromStdString(result.message));
     return false;
   }
-  std::copy_n(buffer.begin(), contents.header.sampleCount, doc_->Samples());
   SetFilePath(bytes);
-  if (contents.layoutKind == FileLayoutKind() && contents.creationSettingsRead) {
-    flags_ = contents.editingFlags;
-    SetApplicationTag(contents.applicationTag);
-    doc_->LoadFromFile(contents.header, contents.outputSettings, contents.creationSettings);
-    view_->RestoreViewState(contents.viewState);
-  } else {
-    flags_ = EditingFlags{};
-    SetApplicationTag("");
-    doc_->LoadBasicFromFile(contents.header, contents.outputSettings);
+  if (session_.ViewNeedsReset())
     view_->ResetView();
-  }
+  else
+    view_->RestoreViewState(session_.View());
   SelectRange(doc_->OutputRange());
   RememberFile(bytes);
   UpdateCommands();
@@ -395,17 +405,14 @@ bool CMainFrame::SaveFile(const QString& path) {
 }
 
 bool CMainFrame::SaveFileAt(const std::filesystem::path& path) {
-  const DocumentFileData data = doc_->GetFileData();
-  const FileResult result = WriteWaveformFile(
-      path, data, std::span<const double>(doc_->Samples(), doc_->SampleCount()),
-      view_->SaveViewState(), flags_, ApplicationTag(), FileLayoutKind());
+  session_.SetView(view_->SaveViewState());
+  const FileResult result = session_.Save(path);
   if (!result.ok) {
     ShowMessage(QString::fromStdString(result.message));
     return false;
   }
   SetFilePath(path);
   if (outputDialog_) outputDialog_->SetDocumentTitle(BareTitle());
-  doc_->MarkSaved();
   RememberFile(path);
   UpdateCommands();
   return true;
@@ -445,15 +452,13 @@ void CMainFrame::OnFileNew() {
   CWaveTimeDlg dialog(kNewTotalTime, kNewSamplingTime, kNewSampleCount, this);
   if (dialog.exec() != QDialog::Accepted) return;
   CloseOutputWindow();
-  if (!doc_->NewWaveform(dialog.SamplingTime(), dialog.SampleCount())) {
+  if (!session_.New(dialog.SamplingTime(), dialog.SampleCount())) {
     ShowMessage(QStringLiteral("不正なパラメータです。"));
     return;
   }
   SetFilePath({});
   view_->ResetView();
   SelectRange(doc_->OutputRange());
-  flags_ = EditingFlags{};
-  SetApplicationTag("");
   UpdateCommands();
 }
 
@@ -587,7 +592,7 @@ void CMainFrame::OnEditRedo() {
 }
 
 void CMainFrame::OnEditLock() {
-  flags_.editAllowed = flags_.editAllowed ? 0 : 1;
+  session_.Flags().editAllowed = session_.Flags().editAllowed ? 0 : 1;
 }
 
 void CMainFrame::OnEditChangeTotalTime() {
@@ -670,32 +675,33 @@ void CMainFrame::OnAppAbout() {
 void CMainFrame::CursorStep(int buttonId, uint32_t position) {
   // Focus leaves the button so that a held key cannot repeat the step before the next
   // update pass has looked at the cursor again.
-  infoBar_->Field(1005)->setFocus();
+  infoBar_->Field(info_bar_ids::kCursorTime)->setFocus();
   infoBar_->CursorButton(buttonId)->setEnabled(false);
   view_->MoveCursor(position);
 }
 
 void CMainFrame::OnCursorBack() {
   const uint32_t cursor = view_->CursorPos();
-  if (cursor > 0) CursorStep(1015, cursor - 1);
+  if (cursor > 0) CursorStep(info_bar_ids::kCursorBack, cursor - 1);
 }
 
 void CMainFrame::OnCursorForward() {
   const uint32_t cursor = view_->CursorPos();
-  if (cursor < doc_->SampleCount()) CursorStep(1016, cursor + 1);
+  if (cursor < doc_->SampleCount()) CursorStep(info_bar_ids::kCursorForward, cursor + 1);
 }
 
 void CMainFrame::OnCursorHalfBack() {
   const uint32_t cursor = view_->CursorPos();
   const uint32_t half = view_->WindowLength() / 2;
-  if (cursor > 0) CursorStep(1117, cursor < half ? 0 : cursor - half);
+  if (cursor > 0) CursorStep(info_bar_ids::kCursorHalfBack, cursor < half ? 0 : cursor - half);
 }
 
 void CMainFrame::OnCursorHalfForward() {
   const uint32_t cursor = view_->CursorPos();
   const uint32_t half = view_->WindowLength() / 2;
   const uint32_t count = doc_->SampleCount();
-  if (cursor < count) CursorStep(1118, cursor + half > count ? count : cursor + half);
+  if (cursor < count)
+    CursorStep(info_bar_ids::kCursorHalfForward, cursor + half > count ? count : cursor + half);
 }
 
 void CMainFrame::OnCursorToPosition() {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "model/EditingFlags.h"
+#include "app/WaveformSession.h"
 #include "ui/CommandTable.h"
 
 class QLabel;
@@ -25,7 +25,8 @@ class CTAMView;
 // The program's only top-level window: menus, toolbar, status bar and information bar
 // around the waveform view. It runs every command from the command table and carries out
 // the file commands (New, Open, Save, Save As, dropped files, closing) with the prompt for
-// unsaved changes. It owns the file path and the four editing flags.
+// unsaved changes. It holds the file path and the waveform session (document, editing flags,
+// tag and the view's saved state).
 class CMainFrame : public QMainWindow {
   Q_OBJECT
 
@@ -40,7 +41,8 @@ class CMainFrame : public QMainWindow {
   QToolBar* ToolBar() const { return toolBar_; }
 
   const QString& FilePath() const { return filePath_; }
-  const EditingFlags& Flags() const { return flags_; }
+  const EditingFlags& Flags() const { return session_.Flags(); }
+  const WaveformSession& Session() const { return session_; }
   // The document title: the instrument tag, then the file name or "無題".
   QString DocumentTitle() const { return instrumentTag_ + BareTitle(); }
 
@@ -65,7 +67,6 @@ class CMainFrame : public QMainWindow {
   // Binds this copy of the program to an instrument (once, after the window is shown).
   void SelectInstrument(int maxNumber);
   bool DeviceLibraryLoaded() const { return deviceLibraryLoaded_; }
-  const QString& InstrumentSerial() const { return instrumentSerial_; }
   // The open output dialog, or nullptr.
   COutputDlg* OutputDialog() const { return outputDialog_; }
   // Copies the open output dialog's settings into the document.
@@ -145,7 +146,8 @@ class CMainFrame : public QMainWindow {
   void CursorStep(int buttonId, uint32_t position);
   void ShowMessage(const QString& text, bool warning = false);
 
-  std::unique_ptr<CTAMDoc> doc_;
+  WaveformSession session_;
+  CTAMDoc* const doc_;  // the session's document
   CTAMView* view_ = nullptr;
   CInfoBar* infoBar_ = nullptr;
   CommandTable* commands_ = nullptr;
@@ -155,7 +157,6 @@ class CMainFrame : public QMainWindow {
 
   QString filePath_;                // shown; fileBytes_ decoded as well as it can be
   std::filesystem::path fileBytes_;  // the file's name as the file system has it
-  EditingFlags flags_;
   QString instrumentTag_;
   QString instrumentSerial_;
   QString instrumentName_;

@@ -37,7 +37,6 @@ class CTAMApp {
   // Releases the single-instance lock; gives back the exit code.
   int ExitInstance(int exitCode);
 
-  int InstanceSetting() const { return instanceSetting_; }
   bool HoldsInstanceLock() const { return instanceMutex_.Held(); }
 
  private:

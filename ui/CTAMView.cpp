@@ -7,6 +7,7 @@
 
 #include "model/CTAMDoc.h"
 #include "model/TimeQuantity.h"
+#include "ui/CommandIds.h"
 #include "ui/ViewRenderer.h"
 #include "view/ViewStateRules.h"
 #include "view/ViewTexts.h"
@@ -135,12 +136,12 @@ void CTAMView::FullRefresh() {
   totalTimeUnit_ = TimeToText(doc_.TotalTime()).unit;
   samplingZeroDigits_ = SamplingZeroDigits(doc_.SamplingTime());
   FillColumns();
-  WriteField(kFieldTotalTime,
+  WriteField(info_bar_ids::kTotalTime,
              PositionTimeText(doc_.TotalTime(), totalTimeUnit_, samplingZeroDigits_));
   const TimeText sampling = TimeToText(doc_.SamplingTime());
   std::string unitName;
   TimeUnitText(sampling.unit, unitName);
-  WriteField(kFieldSamplingTime, sampling.text + " " + unitName);
+  WriteField(info_bar_ids::kSamplingTime, sampling.text + " " + unitName);
   ClearTimeMarkFields();
   DrawWholeImage();
   viewport()->update();
@@ -182,11 +183,11 @@ void CTAMView::DrawCursorAt(int x) {
   renderer_->DrawCursor(image_, layout_, x);
   state_.cursorColumn = x;
   const int64_t s = doc_.SamplingTime();
-  WriteField(kFieldCursorTime,
+  WriteField(info_bar_ids::kCursorTime,
              PositionTimeText(int64_t{state_.cursorPos} * s, totalTimeUnit_, samplingZeroDigits_));
-  WriteField(kFieldCursorVoltage, VoltageText(VoltageAt(state_.cursorPos)));
+  WriteField(info_bar_ids::kCursorVoltage, VoltageText(VoltageAt(state_.cursorPos)));
   if (TimeMarkSet())
-    WriteField(kFieldInterval,
+    WriteField(info_bar_ids::kInterval,
                IntervalTimeText((int64_t{state_.cursorPos} - state_.timeMarkPos) * s,
                                 samplingZeroDigits_));
 }
@@ -201,15 +202,18 @@ void CTAMView::DrawTimeMarkAt(int x) {
 
 void CTAMView::WriteTimeMarkFields() {
   const int64_t s = doc_.SamplingTime();
-  WriteField(kFieldTimeMarkTime, PositionTimeText(int64_t{state_.timeMarkPos} * s, totalTimeUnit_,
-                                                  samplingZeroDigits_));
-  WriteField(kFieldTimeMarkVoltage, VoltageText(VoltageAt(state_.timeMarkPos)));
-  WriteField(kFieldInterval, IntervalTimeText((int64_t{state_.cursorPos} - state_.timeMarkPos) * s,
-                                              samplingZeroDigits_));
+  WriteField(info_bar_ids::kTimeMarkTime, PositionTimeText(int64_t{state_.timeMarkPos} * s,
+                                                           totalTimeUnit_, samplingZeroDigits_));
+  WriteField(info_bar_ids::kTimeMarkVoltage, VoltageText(VoltageAt(state_.timeMarkPos)));
+  WriteField(
+      info_bar_ids::kInterval,
+      IntervalTimeText((int64_t{state_.cursorPos} - state_.timeMarkPos) * s, samplingZeroDigits_));
 }
 
 void CTAMView::ClearTimeMarkFields() {
-  for (int id : {kFieldTimeMarkTime, kFieldTimeMarkVoltage, kFieldInterval}) WriteField(id, {});
+  for (int id :
+       {info_bar_ids::kTimeMarkTime, info_bar_ids::kTimeMarkVoltage, info_bar_ids::kInterval})
+    WriteField(id, {});
 }
 
 void CTAMView::WriteField(int id, const std::string& text) {

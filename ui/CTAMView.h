@@ -47,16 +47,6 @@ class CTAMView : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
-  // The information bar's value fields the view writes.
-  static constexpr int kFieldCursorTime = 1005;
-  static constexpr int kFieldCursorVoltage = 1006;
-  static constexpr int kFieldMouseInterval = 1007;
-  static constexpr int kFieldTotalTime = 1008;
-  static constexpr int kFieldSamplingTime = 1009;
-  static constexpr int kFieldTimeMarkTime = 1011;
-  static constexpr int kFieldTimeMarkVoltage = 1012;
-  static constexpr int kFieldInterval = 1013;
-
   explicit CTAMView(CTAMDoc& doc, QWidget* parent = nullptr);
   ~CTAMView() override;
 
@@ -146,7 +136,7 @@ class CTAMView : public QAbstractScrollArea {
   ViewScene Scene() const;
 
  signals:
-  // A value field of the information bar (1005 … 1013) gets a new text.
+  // A value field of the information bar gets a new text.
   void infoTextChanged(int controlId, const QString& text);
   // The right button asks for a context menu over the view (only with a waveform).
   void contextMenuRequested(const QPoint& globalPos);

@@ -3,6 +3,7 @@
 
 #include "model/CTAMDoc.h"
 #include "ui/CTAMView.h"
+#include "ui/CommandIds.h"
 #include "view/ViewHistory.h"
 
 namespace zel {
@@ -105,61 +106,61 @@ void CTAMView::MoveTimeMarkToLatestEdit() {
 bool CTAMView::RunCommand(int id) {
   if (!doc_.HasWaveform()) return false;
   switch (id) {
-    case 32776:
+    case command_ids::kZoomWhole:
       ZoomWhole();
       break;
-    case 32829:
+    case command_ids::kZoomStandard:
       ZoomStandard();
       break;
-    case 32805:
+    case command_ids::kZoomMax:
       ZoomMax();
       break;
-    case 32774:
+    case command_ids::kZoomIn:
       ZoomIn();
       break;
-    case 32775:
+    case command_ids::kZoomOut:
       ZoomOut();
       break;
-    case 32839:
+    case command_ids::kZoomSetStandard:
       SetStandardZoom();
       break;
-    case 32840:
+    case command_ids::kZoomResetStandard:
       ResetStandardZoom();
       break;
-    case 32792:
+    case command_ids::kCursorToTimeMark:
       CursorToTimeMark();
       break;
-    case 32791:
+    case command_ids::kCursorToStart:
       CursorToStart();
       break;
-    case 32823:
+    case command_ids::kCursorToLatestEdit:
       CursorToLatestEdit();
       break;
-    case 32790:
+    case command_ids::kCursorStepBack:
       CursorStepBack();
       break;
-    case 32803:
+    case command_ids::kCursorStepForward:
       CursorStepForward();
       break;
-    case 32827:
+    case command_ids::kTimeMarkPlace:
       PlaceTimeMarkAtCursor();
       break;
-    case 32822:
+    case command_ids::kTimeMarkPlaceAtStart:
       PlaceTimeMarkAtStart();
       break;
-    case 32825:
+    case command_ids::kTimeMarkPlaceAtLatestEdit:
       PlaceTimeMarkAtLatestEdit();
       break;
-    case 32809:
+    case command_ids::kTimeMarkToCursor:
       MoveTimeMarkToCursor();
       break;
-    case 32821:
+    case command_ids::kTimeMarkToStart:
       MoveTimeMarkToStart();
       break;
-    case 32826:
+    case command_ids::kTimeMarkToLatestEdit:
       MoveTimeMarkToLatestEdit();
       break;
-    case 32795:
+    case command_ids::kTimeMarkDelete:
       RemoveTimeMark();
       break;
     default:

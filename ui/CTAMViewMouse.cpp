@@ -7,6 +7,7 @@
 
 #include "model/CTAMDoc.h"
 #include "ui/CTAMView.h"
+#include "ui/CommandIds.h"
 #include "view/ViewTexts.h"
 
 namespace zel {
@@ -42,8 +43,9 @@ bool CTAMView::HitTimeBands(const QPoint& globalPos) const {
 
 void CTAMView::WriteMouseInterval(int x) {
   const int64_t mouse = Window().PositionOfColumn(x);
-  WriteField(kFieldMouseInterval, IntervalTimeText((mouse - state_.cursorPos) * doc_.SamplingTime(),
-                                                   samplingZeroDigits_));
+  WriteField(
+      info_bar_ids::kMouseInterval,
+      IntervalTimeText((mouse - state_.cursorPos) * doc_.SamplingTime(), samplingZeroDigits_));
 }
 
 void CTAMView::MoveCursorInWindow(uint32_t position) {

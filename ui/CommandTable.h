@@ -35,8 +35,7 @@ using CommandRule = bool (*)(const CommandState&);
 using CommandHandler = void (CMainFrame::*)();
 
 // One command: its number, menu text, status-bar prompt and tooltip ("prompt\ntooltip"),
-// keys (";" between several), toolbar picture, handler and rules. A command without a
-// handler belongs to a later stage of the program and does nothing yet.
+// keys (";" between several), toolbar picture, handler and rules.
 struct CommandRow {
   int id;
   const char* menuText;  // nullptr for information-bar controls and key-only commands

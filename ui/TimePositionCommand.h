@@ -9,9 +9,9 @@ class CTAMView;
 
 // The three commands that place the cursor or the time mark at a typed time.
 enum class TimePositionTarget {
-  kMoveCursor,     // 32802 "指定位置へ移動" of the cursor menu
-  kPlaceTimeMark,  // 32804 "指定位置に設置"
-  kMoveTimeMark,   // 32808 "指定位置へ移動" of the time mark menu
+  kMoveCursor,     // kCursorToPosition "指定位置へ移動" of the cursor menu
+  kPlaceTimeMark,  // kTimeMarkPlaceAt "指定位置に設置"
+  kMoveTimeMark,   // kTimeMarkMoveTo "指定位置へ移動" of the time mark menu
 };
 
 // Opens the time position dialog for the command and hands the chosen position to the

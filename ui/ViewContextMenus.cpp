@@ -6,19 +6,28 @@
 
 #include "ui/CMainFrame.h"
 #include "ui/CTAMView.h"
+#include "ui/CommandIds.h"
 
 namespace zel {
 
 ViewContextMenus::ViewContextMenus(CMainFrame& frame) : QObject(&frame), frame_(frame) {
   for (QAction* action : frame.menuBar()->actions())
     if (action->text() == QStringLiteral("波形(&W)")) waveformMenu_ = action->menu();
-  cursorMenu_ = NewMenu(QStringLiteral("Cursor"), {32792, 32791, 32823, 32790, 32803, 32802, 0});
-  cursorMenu_->addAction(frame.Commands().Action(32827));
-  timeMarkMenu_ = NewMenu(QStringLiteral("TimeMark"), {32809, 32821, 32826, 32808, 0, 32795});
+  cursorMenu_ = NewMenu(QStringLiteral("Cursor"),
+                        {command_ids::kCursorToTimeMark, command_ids::kCursorToStart,
+                         command_ids::kCursorToLatestEdit, command_ids::kCursorStepBack,
+                         command_ids::kCursorStepForward, command_ids::kCursorToPosition, 0});
+  cursorMenu_->addAction(frame.Commands().Action(command_ids::kTimeMarkPlace));
+  timeMarkMenu_ = NewMenu(QStringLiteral("TimeMark"),
+                          {command_ids::kTimeMarkToCursor, command_ids::kTimeMarkToStart,
+                           command_ids::kTimeMarkToLatestEdit, command_ids::kTimeMarkMoveTo, 0,
+                           command_ids::kTimeMarkDelete});
   // These two read without their menu-bar access keys here.
   zoomMenu_ = NewMenu(QStringLiteral("Zoom"), {});
-  zoomMenu_->addAction(frame.Commands().AddAlias(32839, QStringLiteral("現在の拡大を標準に設定")));
-  zoomMenu_->addAction(frame.Commands().AddAlias(32840, QStringLiteral("既定標準拡大に戻す")));
+  zoomMenu_->addAction(frame.Commands().AddAlias(command_ids::kZoomSetStandard,
+                                                 QStringLiteral("現在の拡大を標準に設定")));
+  zoomMenu_->addAction(frame.Commands().AddAlias(command_ids::kZoomResetStandard,
+                                                 QStringLiteral("既定標準拡大に戻す")));
   connect(&frame.View(), &CTAMView::contextMenuRequested, this, &ViewContextMenus::Popup);
 }
 

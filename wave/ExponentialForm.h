@@ -22,8 +22,6 @@ class ExponentialForm : public SegmentForm {
   }
   bool BuildFigure(ParameterFigure& figure) const override;
 
-  const RealField& Initial() const { return levels_.initial; }
-  const RealField& Final() const { return levels_.final; }
   const TimeField& TimeConstant() const { return timeConstant_; }
 
  protected:

@@ -31,8 +31,8 @@ void ValidateReal(RealField& field) {
 
 }  // namespace
 
-ExternalForm::ExternalForm(const DialogInputs& inputs) : target_(inputs) {
-  WireEditStart(editStart_, inputs.editStart, target_.totalTimeUnit);
+ExternalForm::ExternalForm(const DialogInputs& inputs) : step_(inputs) {
+  WireEditStart(editStart_, inputs.editStart, step_.totalTimeUnit);
   WireField(dataSampling_, external_ids::kDataSampling, external_ids::kDataSamplingUnit,
             external_ids::kDataSamplingMark);
   WireField(startTime_, external_ids::kStartTime, external_ids::kStartTimeUnit,
@@ -51,7 +51,7 @@ bool ExternalForm::Open() {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  const ExternalSettings& s = target_.settings.external;
+  const ExternalSettings& s = step_.settings.external;
   ShowTime(editStart_, editStart_.value);
   LoadTime(dataSampling_, s.dataSampling, s.dataSamplingUnit);
   ShowReal(amplitude_, s.amplitudeFactor);
@@ -123,7 +123,7 @@ bool ExternalForm::SetSelection(int listId, int index) {
 
 void ExternalForm::FieldChanged(const FormField& field) {
   if (&field == &editStart_) {
-    ValidateEditStart(editStart_, target_.totalTime, target_.samplingTime);
+    ValidateEditStart(editStart_, step_.totalTime, step_.samplingTime);
     SetLabels();
     return;
   }
@@ -274,7 +274,7 @@ bool ExternalForm::ValidateStart() {
     MarkValidity(startNumber_, valid);
   } else {
     valid = ParseField(startTime_) && startTime_.value >= 0 &&
-            startTime_.value <= externalTotal_ - static_cast<int64_t>(target_.samplingTime);
+            startTime_.value <= externalTotal_ - static_cast<int64_t>(step_.samplingTime);
     conversionStart_ = valid ? startTime_.value : 0;
     if (valid && e > 0) {
       startNumber_.value = static_cast<uint32_t>(conversionStart_ / e + 1);
@@ -288,7 +288,7 @@ bool ExternalForm::ValidateStart() {
 
 void ExternalForm::StartChanged() {
   ValidateStart();
-  const bool periodValid = ValidatePeriod(period_, target_.totalTime, target_.samplingTime);
+  const bool periodValid = ValidatePeriod(period_, step_.totalTime, step_.samplingTime);
   if (dataSampling_.valid && startValid_ && periodValid &&
       period_.value > externalTotal_ - conversionStart_) {
     ShowTimeInOwnUnit(period_, externalTotal_ - conversionStart_);
@@ -297,20 +297,20 @@ void ExternalForm::StartChanged() {
 }
 
 void ExternalForm::ValidateOthers() {
-  ValidateEditStart(editStart_, target_.totalTime, target_.samplingTime);
-  ValidatePeriod(period_, target_.totalTime, target_.samplingTime);
+  ValidateEditStart(editStart_, step_.totalTime, step_.samplingTime);
+  ValidatePeriod(period_, step_.totalTime, step_.samplingTime);
   ValidateReal(amplitude_);
   ValidateReal(offset_);
 }
 
 void ExternalForm::SetLabels() {
   SetStretchLabels(editStart_.valid && period_.valid, editStart_.value, period_.value,
-                   target_.totalTimeUnit, startLabel_, endLabel_);
+                   step_.totalTimeUnit, startLabel_, endLabel_);
 }
 
 bool ExternalForm::ConvertEnabled() const {
   return loaded_ && dataSampling_.valid &&
-         externalTotal_ >= static_cast<int64_t>(target_.samplingTime) && startValid_ &&
+         externalTotal_ >= static_cast<int64_t>(step_.samplingTime) && startValid_ &&
          period_.valid && amplitude_.valid && offset_.valid && IsInterpolation(interpolation_);
 }
 
@@ -318,17 +318,17 @@ ExternalForm::ActionResult ExternalForm::Convert() {
   ActionResult result;
   bool ok = ConvertEnabled() && !output_.empty();
   if (ok) {
-    if (auto message = AlignPeriod(period_, target_.samplingTime)) {
+    if (auto message = AlignPeriod(period_, step_.samplingTime)) {
       result.messages.push_back(*message);
     }
     const ExternalData data{std::span<const double>(values_.data(), externalCount_),
                             dataSampling_.value};
-    const ConversionRequest request{conversionStart_, period_.value, target_.samplingTime,
+    const ConversionRequest request{conversionStart_, period_.value, step_.samplingTime,
                                     amplitude_.value, offset_.value, interpolation_};
     ok = ConvertExternalData(data, request, output_);
   }
   if (ok) {
-    convertedCount_ = SamplesIn(period_.value, target_.samplingTime);
+    convertedCount_ = SamplesIn(period_.value, step_.samplingTime);
   } else {
     result.messages.push_back({kConversionErrorText, false});
     convertedCount_ = 0;
@@ -349,12 +349,12 @@ bool ExternalForm::ApplyEnabled(CombineOp op) const {
 }
 
 std::optional<FormMessage> ExternalForm::ApplyQuestion() const {
-  return EditStartQuestion(editStart_, target_.samplingTime);
+  return EditStartQuestion(editStart_, step_.samplingTime);
 }
 
 uint32_t ExternalForm::NonFiniteCount(CombineOp op) const {
   if (!ApplyEnabled(op)) return 0;
-  return NonFiniteAfterStretch(target_, editStart_.value, period_.value, output_.data(), op);
+  return step_.NonFiniteAfter(editStart_.value, period_.value, output_.data(), op);
 }
 
 std::optional<FormMessage> ExternalForm::NonFiniteQuestion(CombineOp op) const {
@@ -362,16 +362,11 @@ std::optional<FormMessage> ExternalForm::NonFiniteQuestion(CombineOp op) const {
 }
 
 bool ExternalForm::ApplyToWaveform(CombineOp op) {
-  if (!ApplyEnabled(op) ||
-      !ApplyStretch(target_, editStart_.value, period_.value, output_.data(), op)) {
-    return false;
-  }
-  applied_ = true;
-  return true;
+  return ApplyEnabled(op) && step_.Apply(editStart_.value, period_.value, output_.data(), op);
 }
 
 DialogResult ExternalForm::Result() const {
-  DialogResult result = ApplyResult(target_, editStart_.value, period_.value);
+  DialogResult result = step_.Result(editStart_.value, period_.value);
   ExternalSettings& s = result.settings.external;
   s.dataSampling = dataSampling_.value;
   s.dataSamplingUnit = dataSampling_.unit;

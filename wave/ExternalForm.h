@@ -90,7 +90,6 @@ class ExternalForm {
   const CountField& StartNumber() const { return startNumber_; }
   const TimeField& Period() const { return period_; }
   const RealField& Amplitude() const { return amplitude_; }
-  const RealField& Offset() const { return offset_; }
   // -1 (none chosen), 0 "補間なし", 1 "直線補間".
   int32_t InterpolationIndex() const { return interpolation_; }
   bool InterpolationMarkShown() const { return interpolation_ != 0 && interpolation_ != 1; }
@@ -115,10 +114,6 @@ class ExternalForm {
   const std::string& EndTimeText() const { return endTimeText_; }
   bool Loaded() const { return loaded_; }
   uint32_t ExternalCount() const { return externalCount_; }
-  int64_t ExternalTotal() const { return externalTotal_; }
-  const double* ExternalValues() const { return values_.data(); }
-  double ExternalMax() const { return externalMax_; }
-  double ExternalMin() const { return externalMin_; }
   // The values mapped for the small preview: the smallest onto -6 V, the largest onto
   // +11 V; all 0 when they are (nearly) equal. ExternalCount() of them.
   const double* PreviewValues() const { return normalised_.data(); }
@@ -146,7 +141,7 @@ class ExternalForm {
   // Combines the converted samples into the waveform at the truncated edit start, cut at
   // the waveform's end; the dialog then ends with OK. False while the button is disabled.
   bool ApplyToWaveform(CombineOp op);
-  bool Applied() const { return applied_; }
+  bool Applied() const { return step_.Applied(); }
   // Edit start, period and the settings with ExternalSettings written back.
   DialogResult Result() const;
 
@@ -162,13 +157,12 @@ class ExternalForm {
   void ValidateSampling();
   void UpdateExternalTotal();
   bool ValidateStart();
-  void FitPeriodToData();
   void ValidateOthers();
   void SetLabels();
   void ApplyRadio();
   void StartChanged();
 
-  EditTarget target_;
+  EditStep step_;
   TimeField editStart_;
   TimeField dataSampling_;
   TimeField startTime_;
@@ -191,7 +185,6 @@ class ExternalForm {
   bool loaded_ = false;
   bool converted_ = false;
   bool conversionCurrent_ = false;
-  bool applied_ = false;
   std::string fileName_;
   std::string countText_;
   std::string maxText_;

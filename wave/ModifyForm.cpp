@@ -46,11 +46,11 @@ int OperationRadioId(ModifyOperation operation) {
   return 0;
 }
 
-ModifyForm::ModifyForm(const DialogInputs& inputs) : target_(inputs) {
-  WireEditStart(editStart_, inputs.editStart, target_.totalTimeUnit);
+ModifyForm::ModifyForm(const DialogInputs& inputs) : step_(inputs) {
+  WireEditStart(editStart_, inputs.editStart, step_.totalTimeUnit);
   WireField(copyStart_, modify_ids::kCopyStart, modify_ids::kCopyStartUnit,
             modify_ids::kCopyStartMark);
-  copyStart_.unit = target_.totalTimeUnit;
+  copyStart_.unit = step_.totalTimeUnit;
   copyStart_.value = inputs.editStart;
   WirePeriod(copyPeriod_);
   WireField(gain_, modify_ids::kGain, 0, modify_ids::kGainMark);
@@ -66,7 +66,7 @@ bool ModifyForm::Open() {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  const ModifySettings& s = target_.settings.modify;
+  const ModifySettings& s = step_.settings.modify;
   ShowTime(editStart_, editStart_.value);
   ShowTime(copyStart_, copyStart_.value);
   LoadTime(copyPeriod_, s.copyPeriod, s.copyPeriodUnit);
@@ -153,15 +153,14 @@ void ModifyForm::DropCopy() {
 }
 
 void ModifyForm::ValidateTimes() {
-  const bool startValid = ValidateEditStart(editStart_, target_.totalTime, target_.samplingTime);
-  const bool copyStartValid =
-      ValidateEditStart(copyStart_, target_.totalTime, target_.samplingTime);
-  const bool periodValid = ValidatePeriod(copyPeriod_, target_.totalTime, target_.samplingTime);
+  const bool startValid = ValidateEditStart(editStart_, step_.totalTime, step_.samplingTime);
+  const bool copyStartValid = ValidateEditStart(copyStart_, step_.totalTime, step_.samplingTime);
+  const bool periodValid = ValidatePeriod(copyPeriod_, step_.totalTime, step_.samplingTime);
   copyEnabled_ = copyStartValid && periodValid;
   SetStretchLabels(copyStartValid && periodValid, copyStart_.value, copyPeriod_.value,
-                   target_.totalTimeUnit, copyStartLabel_, copyEndLabel_);
+                   step_.totalTimeUnit, copyStartLabel_, copyEndLabel_);
   SetStretchLabels(startValid && periodValid, editStart_.value, copyPeriod_.value,
-                   target_.totalTimeUnit, startLabel_, endLabel_);
+                   step_.totalTimeUnit, startLabel_, endLabel_);
 }
 
 void ModifyForm::ValidateParameters() {
@@ -226,12 +225,12 @@ bool ModifyForm::CopyRange(CopyResult& result) {
   if (copyStart_.value < 0) return false;
   int64_t start = copyStart_.value;
   int64_t period = copyPeriod_.value;
-  if (period > target_.totalTime - start) {
-    period = target_.totalTime - start;
+  if (period > step_.totalTime - start) {
+    period = step_.totalTime - start;
     copyPeriod_.value = period;
     ShowTime(copyPeriod_, period);
   }
-  const int64_t s = target_.samplingTime;
+  const int64_t s = step_.samplingTime;
   const int64_t alignedStart = start / s * s;
   const int64_t alignedPeriod = period / s * s;
   if (alignedStart != start || alignedPeriod != period) {
@@ -255,14 +254,14 @@ bool ModifyForm::CopyRange(CopyResult& result) {
     start = alignedStart;
     period = alignedPeriod;
   }
-  if (start > target_.totalTime - s || period < s || period > target_.totalTime) return false;
+  if (start > step_.totalTime - s || period < s || period > step_.totalTime) return false;
 
-  const uint32_t k0 = SamplesIn(start, target_.samplingTime);
-  uint32_t n = SamplesIn(period, target_.samplingTime);
-  const uint32_t sampleCount = SamplesIn(target_.totalTime, target_.samplingTime);
+  const uint32_t k0 = SamplesIn(start, step_.samplingTime);
+  uint32_t n = SamplesIn(period, step_.samplingTime);
+  const uint32_t sampleCount = SamplesIn(step_.totalTime, step_.samplingTime);
   if (k0 + static_cast<uint64_t>(n) > sampleCount) n = sampleCount - k0;
-  std::copy(target_.samples + k0, target_.samples + k0 + n, reference_.begin());
-  std::copy(target_.samples + k0, target_.samples + k0 + n, work_.begin());
+  std::copy(step_.samples + k0, step_.samples + k0 + n, reference_.begin());
+  std::copy(step_.samples + k0, step_.samples + k0 + n, work_.begin());
   copyCount_ = n;
   copied_ = true;
   recopyMode_ = true;
@@ -370,12 +369,12 @@ bool ModifyForm::ApplyEnabled(CombineOp op) const {
 }
 
 std::optional<FormMessage> ModifyForm::ApplyQuestion() const {
-  return EditStartQuestion(editStart_, target_.samplingTime);
+  return EditStartQuestion(editStart_, step_.samplingTime);
 }
 
 uint32_t ModifyForm::NonFiniteCount(CombineOp op) const {
   if (!ApplyEnabled(op)) return 0;
-  return NonFiniteAfterStretch(target_, editStart_.value, copyPeriod_.value, work_.data(), op);
+  return step_.NonFiniteAfter(editStart_.value, copyPeriod_.value, work_.data(), op);
 }
 
 std::optional<FormMessage> ModifyForm::NonFiniteQuestion(CombineOp op) const {
@@ -383,16 +382,11 @@ std::optional<FormMessage> ModifyForm::NonFiniteQuestion(CombineOp op) const {
 }
 
 bool ModifyForm::ApplyToWaveform(CombineOp op) {
-  if (!ApplyEnabled(op) ||
-      !ApplyStretch(target_, editStart_.value, copyPeriod_.value, work_.data(), op)) {
-    return false;
-  }
-  applied_ = true;
-  return true;
+  return ApplyEnabled(op) && step_.Apply(editStart_.value, copyPeriod_.value, work_.data(), op);
 }
 
 DialogResult ModifyForm::Result() const {
-  DialogResult result = ApplyResult(target_, editStart_.value, copyPeriod_.value);
+  DialogResult result = step_.Result(editStart_.value, copyPeriod_.value);
   ModifySettings& s = result.settings.modify;
   s.copyPeriod = copyPeriod_.value;
   s.copyPeriodUnit = copyPeriod_.unit;

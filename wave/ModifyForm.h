@@ -146,7 +146,7 @@ class ModifyForm {
   // Combines the work copy into the waveform at the truncated edit start, cut at the
   // waveform's end; the dialog then ends with OK. False while the button is disabled.
   bool ApplyToWaveform(CombineOp op);
-  bool Applied() const { return applied_; }
+  bool Applied() const { return step_.Applied(); }
   // Edit start, copy period and the settings with ModifySettings written back.
   DialogResult Result() const;
 
@@ -166,7 +166,7 @@ class ModifyForm {
   ColumnSpan RepaintSpan(const PlotRect& plot, int x1, int x2) const;
   const RealField* ParameterOf(ModifyOperation operation) const;
 
-  EditTarget target_;
+  EditStep step_;
   TimeField editStart_;
   TimeField copyStart_;
   TimeField copyPeriod_;
@@ -184,7 +184,6 @@ class ModifyForm {
   int lastX_ = 0;
   int lastY_ = 0;
   bool copyEnabled_ = false;
-  bool applied_ = false;
   std::string copyStartLabel_;
   std::string copyEndLabel_;
   std::string startLabel_;

@@ -17,9 +17,6 @@ class RampForm : public SegmentForm {
   }
   bool BuildFigure(ParameterFigure& figure) const override;
 
-  const RealField& Initial() const { return levels_.initial; }
-  const RealField& Final() const { return levels_.final; }
-
  protected:
   void LoadOwnFields(const CreationSettings& settings) override;
   bool ValidateOwnFields() override;

@@ -97,38 +97,8 @@ std::optional<FormMessage> AlignPeriod(TimeField& period, uint32_t samplingTime)
                      false};
 }
 
-EditTarget::EditTarget(const DialogInputs& inputs)
-    : samples(inputs.samples),
-      totalTime(inputs.totalTime),
-      samplingTime(inputs.samplingTime),
-      totalTimeUnit(TimeToText(inputs.totalTime).unit),
-      settings(inputs.settings) {}
-
-bool ApplyStretch(const EditTarget& target, int64_t editStart, int64_t length,
-                  const double* segment, CombineOp op) {
-  if (target.samples == nullptr) return false;
-  ApplySegment(target.samples, target.totalTime, target.samplingTime, editStart, length, segment,
-               op);
-  return true;
-}
-
-uint32_t NonFiniteAfterStretch(const EditTarget& target, int64_t editStart, int64_t length,
-                               const double* segment, CombineOp op) {
-  if (target.samples == nullptr) return 0;
-  return CountNonFiniteAfterSegment(target.samples, target.totalTime, target.samplingTime,
-                                    editStart, length, segment, op);
-}
-
-DialogResult ApplyResult(const EditTarget& target, int64_t editStart, int64_t length) {
-  DialogResult result;
-  result.editStart = editStart;
-  result.appliedLength = length;
-  result.settings = target.settings;
-  return result;
-}
-
-SegmentForm::SegmentForm(const DialogInputs& inputs) : target_(inputs) {
-  WireEditStart(editStart_, inputs.editStart, target_.totalTimeUnit);
+SegmentForm::SegmentForm(const DialogInputs& inputs) : step_(inputs) {
+  WireEditStart(editStart_, inputs.editStart, step_.totalTimeUnit);
   WirePeriod(period_);
 }
 
@@ -139,7 +109,7 @@ bool SegmentForm::Open() {
     return false;
   }
   ShowTime(editStart_, editStart_.value);
-  LoadOwnFields(target_.settings);
+  LoadOwnFields(step_.settings);
   segmentReady_ = false;
   segmentCurrent_ = false;
   ValidateAll();
@@ -226,8 +196,8 @@ FormField* SegmentForm::MutableField(int editId) {
 }
 
 void SegmentForm::ValidateAll() {
-  ValidateEditStart(editStart_, target_.totalTime, target_.samplingTime);
-  const bool periodValid = ValidatePeriod(period_, target_.totalTime, target_.samplingTime);
+  ValidateEditStart(editStart_, step_.totalTime, step_.samplingTime);
+  const bool periodValid = ValidatePeriod(period_, step_.totalTime, step_.samplingTime);
   const bool ownValid = ValidateOwnFields();
   createEnabled_ = periodValid && ownValid;
   SetLabels();
@@ -241,7 +211,7 @@ bool SegmentForm::ApplyEnabled(CombineOp op) const {
 
 void SegmentForm::SetLabels() {
   SetStretchLabels(editStart_.valid && period_.valid, editStart_.value, period_.value,
-                   target_.totalTimeUnit, startLabel_, endLabel_);
+                   step_.totalTimeUnit, startLabel_, endLabel_);
 }
 
 SegmentForm::CreateResult SegmentForm::CreateSegment() {
@@ -251,13 +221,13 @@ SegmentForm::CreateResult SegmentForm::CreateSegment() {
   bool ok = createEnabled_ && !work_.empty();
   ok = ok && ParseField(period_) && ParseOwnFields();
   if (ok) {
-    if (auto message = AlignPeriod(period_, target_.samplingTime)) {
+    if (auto message = AlignPeriod(period_, step_.samplingTime)) {
       result.messages.push_back(*message);
     }
     ok = FinalCheck() && Generate(work_.data());
   }
   if (ok) {
-    segmentSamples_ = SamplesIn(period_.value, target_.samplingTime);
+    segmentSamples_ = SamplesIn(period_.value, step_.samplingTime);
     segmentReady_ = true;
     segmentCurrent_ = true;
   } else {
@@ -271,20 +241,15 @@ SegmentForm::CreateResult SegmentForm::CreateSegment() {
 }
 
 std::optional<FormMessage> SegmentForm::ApplyQuestion() const {
-  return EditStartQuestion(editStart_, target_.samplingTime);
+  return EditStartQuestion(editStart_, step_.samplingTime);
 }
 
 bool SegmentForm::ApplyToWaveform(CombineOp op) {
-  if (!ApplyEnabled(op) ||
-      !ApplyStretch(target_, editStart_.value, period_.value, work_.data(), op)) {
-    return false;
-  }
-  applied_ = true;
-  return true;
+  return ApplyEnabled(op) && step_.Apply(editStart_.value, period_.value, work_.data(), op);
 }
 
 DialogResult SegmentForm::Result() const {
-  DialogResult result = ApplyResult(target_, editStart_.value, period_.value);
+  DialogResult result = step_.Result(editStart_.value, period_.value);
   StoreOwnSettings(result.settings);
   return result;
 }

@@ -7,6 +7,7 @@
 
 #include "model/ZeroedSamples.h"
 #include "wave/DialogRunner.h"
+#include "wave/EditStep.h"
 #include "wave/FormField.h"
 #include "wave/FormMessage.h"
 #include "wave/ParameterFigure.h"
@@ -65,28 +66,6 @@ void WirePeriod(TimeField& field);
 // message (OK) when the period moved.
 std::optional<FormMessage> AlignPeriod(TimeField& period, uint32_t samplingTime);
 
-// The waveform an edit dialog works on, as it was when the dialog opened, and the
-// dialog's copy of the remembered settings.
-struct EditTarget {
-  explicit EditTarget(const DialogInputs& inputs);
-
-  double* samples;  // written only by an apply
-  int64_t totalTime;
-  uint32_t samplingTime;
-  TimeUnit totalTimeUnit;  // the unit chosen for T: the edit start and labels use it
-  CreationSettings settings;
-};
-
-// The apply step: merges `length` ns of `segment` into the waveform at the truncated edit
-// start, cut at the waveform's end. False (nothing changed) without a waveform.
-bool ApplyStretch(const EditTarget& target, int64_t editStart, int64_t length,
-                  const double* segment, CombineOp op);
-// How many samples of the waveform ApplyStretch would leave NaN or infinite.
-uint32_t NonFiniteAfterStretch(const EditTarget& target, int64_t editStart, int64_t length,
-                               const double* segment, CombineOp op);
-// What the runner takes after an apply, before the dialog writes back its own block.
-DialogResult ApplyResult(const EditTarget& target, int64_t editStart, int64_t length);
-
 // What the creation dialogs share, without any window: the edit start and period fields,
 // validation on every change, Create with its period alignment, the segment's current and
 // stale states, the apply step with its edit start question, and the result handed to the
@@ -116,10 +95,10 @@ class SegmentForm {
   // end with Cancel).
   bool Open();
 
-  int64_t TotalTime() const { return target_.totalTime; }
-  uint32_t SamplingTime() const { return target_.samplingTime; }
+  int64_t TotalTime() const { return step_.totalTime; }
+  uint32_t SamplingTime() const { return step_.samplingTime; }
   // The unit the edit start and the labels are written in: the one chosen for T.
-  TimeUnit TotalTimeUnit() const { return target_.totalTimeUnit; }
+  TimeUnit TotalTimeUnit() const { return step_.totalTimeUnit; }
 
   const TimeField& EditStart() const { return editStart_; }
   const TimeField& Period() const { return period_; }
@@ -154,7 +133,7 @@ class SegmentForm {
   // waveform's end; the dialog then ends with OK. False (nothing changed) while the
   // operation's button is disabled.
   bool ApplyToWaveform(CombineOp op);
-  bool Applied() const { return applied_; }
+  bool Applied() const { return step_.Applied(); }
   // What the runner takes after an apply: edit start, period and remembered settings.
   DialogResult Result() const;
 
@@ -207,20 +186,19 @@ class SegmentForm {
   void LoadPeriod(int64_t period, int32_t unit);
   // A change of anything but the edit start: the segment turns stale.
   void MarkStale() { segmentCurrent_ = false; }
-  const CreationSettings& Settings() const { return target_.settings; }
+  const CreationSettings& Settings() const { return step_.settings; }
 
  private:
   FormField* MutableField(int editId);
   void SetLabels();
 
-  EditTarget target_;
+  EditStep step_;
   TimeField editStart_;
   TimeField period_;
   ZeroedSamples work_;
   bool createEnabled_ = false;
   bool segmentReady_ = false;
   bool segmentCurrent_ = false;
-  bool applied_ = false;
   uint32_t segmentSamples_ = 0;
   std::string startLabel_;
   std::string endLabel_;

@@ -48,7 +48,6 @@ class SineForm : public SegmentForm {
   const TimeField& Delay() const { return delay_; }
   const RealField& Phase() const { return phase_; }
   const RealField& Amplitude() const { return amplitude_; }
-  const RealField& Offset() const { return offset_; }
   const CountField& Repeat() const { return repeat_; }
 
  protected:

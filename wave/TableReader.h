@@ -86,7 +86,7 @@ TableReadResult ReadTableText(std::string_view text, const TableFormat& format,
 // A sampling time in whole nanoseconds from seconds; `rounded` when that changed it.
 int64_t SecondsToSamplingTime(double seconds, bool& rounded);
 
-// The text a window shows for a problem (the designed invalid-data text with the place).
+// The text a window shows for a problem: the invalid-data message with the place.
 std::string TableProblemText(const TableProblem& problem);
 
 }  // namespace zel

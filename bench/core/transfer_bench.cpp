@@ -9,8 +9,8 @@
 #include "instrument/DeviceLibrary.h"
 #include "instrument/DriverLink.h"
 #include "instrument/Qdm359Protocol.h"
-#include "instrument/SimulatedDriver.h"
 #include "instrument/WaveformTransfer.h"
+#include "simulator/SimulatedDriver.h"
 
 namespace zel {
 namespace {

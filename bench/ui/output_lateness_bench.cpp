@@ -15,10 +15,11 @@
 #include <vector>
 
 #include "instrument/DeviceLibrary.h"
+#include "instrument/DriverConnection.h"
 #include "instrument/OutputSession.h"
-#include "instrument/SimulatedDriver.h"
 #include "instrument/dialogs/COutputDlg.h"
 #include "model/CTAMDoc.h"
+#include "simulator/SimulatedDriver.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ void BM_OutputWindow_Transfer262144At1MBps(benchmark::State& state) {
   auto doc = Waveform();
   for (auto _ : state) {
     auto dialog = OpenWindow(*doc);
-    auto* transfer = dialog->findChild<QPushButton*>(QStringLiteral("1030"));
+    auto* transfer = dialog->findChild<QPushButton*>(QString::number(output_ids::kTransfer));
     WorstLateness(5000, [&] { return transfer->isEnabled() && dialog->Idle(); });
     QTimer::singleShot(0, transfer, &QPushButton::click);
     bool started = false;
@@ -141,7 +142,7 @@ BENCHMARK(BM_OutputWindow_Transfer262144At1MBps)->Iterations(1)->Unit(benchmark:
 void BM_OnWindowThread_SilentInstrumentPolls(benchmark::State& state) {
   auto driver = Attach(Bus::Silent);
   for (auto _ : state) {
-    OutputSession session;
+    OutputSession session(std::make_unique<DriverConnection>());
     QTimer poll;
     poll.setSingleShot(true);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -159,7 +160,7 @@ void BM_OnWindowThread_Transfer262144At1MBps(benchmark::State& state) {
   auto driver = Attach(Bus::Rate1MBps);
   auto doc = Waveform();
   for (auto _ : state) {
-    OutputSession session;
+    OutputSession session(std::make_unique<DriverConnection>());
     session.AllocateCodeBuffer();
     session.Open();
     bool done = false;

@@ -15,9 +15,10 @@
 #include <algorithm>
 #include <new>
 
+#include "dialogkit/DialogControls.h"
+#include "dialogkit/DialogUnits.h"
 #include "instrument/dialogs/OutputLinkWorker.h"
 #include "model/NumericText.h"
-#include "ui/DialogUnits.h"
 
 namespace zel {
 namespace {
@@ -29,12 +30,6 @@ const QString kStopText = QStringLiteral("ストップ");
 const char* const kModeTexts[2] = {"連続", "繰り返し"};
 const char* const kControlTexts[2] = {"リモート（ＰＣ）", "外部トリガー"};
 const char* const kPolarityTexts[2] = {"立上りエッジ", "立下りエッジ"};
-
-template <typename W>
-W* Numbered(W* widget, int id) {
-  widget->setObjectName(QString::number(id));
-  return widget;
-}
 
 QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -53,7 +48,7 @@ COutputDlg::COutputDlg(const CTAMDoc& document, const QString& serial, const QSt
       title_(title),
       worker_(std::make_unique<OutputLinkWorker>(serial.toStdString())),
       deviceSettings_(OutputSession::UnknownSettings()) {
-  setObjectName(QStringLiteral("139"));
+  setObjectName(QString::number(output_ids::kDialog));
   setModal(false);
   // It stays open beside the main window for a long time, so it can be put aside by itself:
   // a plain window, because the window manager minimises a dialog together with the window
@@ -83,16 +78,16 @@ void COutputDlg::BuildControls() {
 
   auto* modeGroup = new QGroupBox(QStringLiteral("出力モード"), this);
   place(modeGroup, 7, 5, 150, 46);
-  continuous_ = Numbered(new QRadioButton(modeGroup), 1054);
+  continuous_ = Numbered(new QRadioButton(modeGroup), output_ids::kContinuous);
   place(continuous_, 8, 13, 70, 10);
-  repeat_ = Numbered(new QRadioButton(modeGroup), 1055);
+  repeat_ = Numbered(new QRadioButton(modeGroup), output_ids::kRepeat);
   place(repeat_, 8, 29, 46, 10);
-  repeatEdit_ = Numbered(new QLineEdit(modeGroup), 1024);
+  repeatEdit_ = Numbered(new QLineEdit(modeGroup), output_ids::kRepeatCount);
   repeatEdit_->setAlignment(Qt::AlignRight);
   place(repeatEdit_, 56, 27, 32, 13);
-  timesLabel_ = Numbered(new QLabel(QStringLiteral("回"), modeGroup), 1083);
+  timesLabel_ = Numbered(new QLabel(QStringLiteral("回"), modeGroup), output_ids::kTimesLabel);
   place(timesLabel_, 91, 29, 12, 10);
-  deviceRepeat_ = Numbered(new QLineEdit(modeGroup), 1148);
+  deviceRepeat_ = Numbered(new QLineEdit(modeGroup), output_ids::kDeviceRepeat);
   deviceRepeat_->setReadOnly(true);
   deviceRepeat_->setFocusPolicy(Qt::NoFocus);
   deviceRepeat_->setAlignment(Qt::AlignRight);
@@ -103,15 +98,16 @@ void COutputDlg::BuildControls() {
 
   auto* controlGroup = new QGroupBox(QStringLiteral("開始・停止制御"), this);
   place(controlGroup, 7, 55, 150, 74);
-  remote_ = Numbered(new QRadioButton(controlGroup), 1045);
+  remote_ = Numbered(new QRadioButton(controlGroup), output_ids::kRemote);
   place(remote_, 8, 13, 90, 10);
-  external_ = Numbered(new QRadioButton(controlGroup), 1046);
+  external_ = Numbered(new QRadioButton(controlGroup), output_ids::kExternal);
   place(external_, 8, 27, 90, 10);
-  polarityGroup_ = Numbered(new QGroupBox(QStringLiteral("トリガー極性"), controlGroup), 1076);
+  polarityGroup_ = Numbered(new QGroupBox(QStringLiteral("トリガー極性"), controlGroup),
+                            output_ids::kPolarityGroup);
   place(polarityGroup_, 16, 40, 128, 28);
-  rising_ = Numbered(new QRadioButton(polarityGroup_), 1069);
+  rising_ = Numbered(new QRadioButton(polarityGroup_), output_ids::kRising);
   place(rising_, 6, 13, 58, 10);
-  falling_ = Numbered(new QRadioButton(polarityGroup_), 1070);
+  falling_ = Numbered(new QRadioButton(polarityGroup_), output_ids::kFalling);
   place(falling_, 66, 13, 58, 10);
   auto* controls = new QButtonGroup(this);
   controls->addButton(remote_, 0);
@@ -120,21 +116,21 @@ void COutputDlg::BuildControls() {
   polarities->addButton(rising_, 0);
   polarities->addButton(falling_, 1);
 
-  transfer_ = Numbered(new QPushButton(QStringLiteral("データ転送"), this), 1030);
+  transfer_ = Numbered(new QPushButton(QStringLiteral("データ転送"), this), output_ids::kTransfer);
   place(transfer_, 166, 9, 62, 16);
-  startStop_ = Numbered(new QPushButton(kStartText, this), 1037);
+  startStop_ = Numbered(new QPushButton(kStartText, this), output_ids::kStartStop);
   place(startStop_, 166, 31, 62, 16);
   for (QPushButton* button : {transfer_, startStop_}) {
     button->setAutoDefault(false);
     button->setEnabled(false);
   }
-  portOut_ = Numbered(new QCheckBox(QStringLiteral("P-OUT"), this), 1227);
+  portOut_ = Numbered(new QCheckBox(QStringLiteral("P-OUT"), this), output_ids::kPortOut);
   place(portOut_, 168, 60, 50, 10);
   portOut_->setEnabled(false);
-  portIn_ = Numbered(new QCheckBox(QStringLiteral("P-IN"), this), 1228);
+  portIn_ = Numbered(new QCheckBox(QStringLiteral("P-IN"), this), output_ids::kPortIn);
   place(portIn_, 168, 74, 50, 10);
   portIn_->setEnabled(false);
-  deviceRange_ = Numbered(new QLabel(this), 1169);
+  deviceRange_ = Numbered(new QLabel(this), output_ids::kDeviceRange);
   place(deviceRange_, 166, 94, 66, 10);
 
   // Below the instrument's range, clear of every other control; shown only while a transfer
@@ -145,9 +141,9 @@ void COutputDlg::BuildControls() {
   place(progress_, 166, 114, 62, 10);
   progress_->hide();
 
-  statusLabel_ = Numbered(new QLabel(this), 1167);
+  statusLabel_ = Numbered(new QLabel(this), output_ids::kStatus);
   place(statusLabel_, 9, 135, 120, 10);
-  versionLabel_ = Numbered(new QLabel(this), 1188);
+  versionLabel_ = Numbered(new QLabel(this), output_ids::kVersion);
   place(versionLabel_, 166, 135, 62, 10);
 
   connect(modes, &QButtonGroup::idClicked, this, [this] {

@@ -25,6 +25,27 @@ namespace zel {
 
 class OutputLinkWorker;
 
+namespace output_ids {
+inline constexpr int kDialog = 139;
+inline constexpr int kContinuous = 1054;
+inline constexpr int kRepeat = 1055;
+inline constexpr int kRepeatCount = 1024;
+inline constexpr int kTimesLabel = 1083;
+inline constexpr int kDeviceRepeat = 1148;
+inline constexpr int kRemote = 1045;
+inline constexpr int kExternal = 1046;
+inline constexpr int kPolarityGroup = 1076;
+inline constexpr int kRising = 1069;
+inline constexpr int kFalling = 1070;
+inline constexpr int kTransfer = 1030;
+inline constexpr int kStartStop = 1037;
+inline constexpr int kPortOut = 1227;
+inline constexpr int kPortIn = 1228;
+inline constexpr int kDeviceRange = 1169;
+inline constexpr int kStatus = 1167;
+inline constexpr int kVersion = 1188;
+}  // namespace output_ids
+
 // "波形出力": the modeless window through which the waveform goes to the QDM-359 and is
 // started and stopped. It polls the instrument ten times a second and shows its state; the
 // radio buttons hold what the next transfer sends, while " *" marks what the instrument holds

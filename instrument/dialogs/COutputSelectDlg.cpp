@@ -11,16 +11,11 @@
 #include <QTreeWidget>
 
 #include "app/ShiftJis.h"
-#include "ui/DialogUnits.h"
+#include "dialogkit/DialogControls.h"
+#include "dialogkit/DialogUnits.h"
 
 namespace zel {
 namespace {
-
-template <typename W>
-W* Numbered(W* widget, int id) {
-  widget->setObjectName(QString::number(id));
-  return widget;
-}
 
 const QColor kConnectedColour(255, 0, 0);
 
@@ -28,13 +23,13 @@ const QColor kConnectedColour(255, 0, 0);
 
 COutputSelectDlg::COutputSelectDlg(std::vector<InstrumentEntry> remembered, QWidget* parent)
     : QDialog(parent), entries_(std::move(remembered)) {
-  setObjectName(QStringLiteral("190"));
+  setObjectName(QString::number(output_select_ids::kDialog));
   setWindowTitle(QStringLiteral("QDM-359指定"));
   setFont(DialogUnits::DialogFont());
   const DialogUnits du(font());
   setFixedSize(du.X(200), du.Y(150));
 
-  list_ = Numbered(new QTreeWidget(this), 1190);
+  list_ = Numbered(new QTreeWidget(this), output_select_ids::kList);
   list_->setGeometry(du.Rect(7, 7, 186, 100));
   list_->setRootIsDecorated(false);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -60,15 +55,15 @@ COutputSelectDlg::COutputSelectDlg(std::vector<InstrumentEntry> remembered, QWid
 
   auto* label = new QLabel(QStringLiteral("表示名入力："), this);
   label->setGeometry(du.Rect(7, 114, 50, 10));
-  nameEdit_ = Numbered(new QLineEdit(this), 1193);
+  nameEdit_ = Numbered(new QLineEdit(this), output_select_ids::kName);
   nameEdit_->setGeometry(du.Rect(58, 112, 135, 13));
   nameEdit_->setEnabled(false);
 
-  ok_ = Numbered(new QPushButton(QStringLiteral("OK"), this), 1);
+  ok_ = Numbered(new QPushButton(QStringLiteral("OK"), this), dialog_ids::kOk);
   ok_->setGeometry(du.Rect(40, 131, 50, 14));
   ok_->setEnabled(false);
   ok_->setDefault(true);
-  auto* none = Numbered(new QPushButton(QStringLiteral("指定なし"), this), 2);
+  auto* none = Numbered(new QPushButton(QStringLiteral("指定なし"), this), dialog_ids::kCancel);
   none->setGeometry(du.Rect(110, 131, 50, 14));
   none->setAutoDefault(false);
 

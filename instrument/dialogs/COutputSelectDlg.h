@@ -11,6 +11,12 @@ class QTreeWidget;
 
 namespace zel {
 
+namespace output_select_ids {
+inline constexpr int kDialog = 190;
+inline constexpr int kList = 1190;
+inline constexpr int kName = 1193;
+}  // namespace output_select_ids
+
 // "QDM-359指定": lists the remembered instruments and the attached ones (attached in red),
 // lets the user give the selected one a display name and choose it with OK, or choose none
 // with "指定なし". The list, with every name edited, is kept for the caller either way, so the

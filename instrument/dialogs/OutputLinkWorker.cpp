@@ -1,8 +1,11 @@
 #include "instrument/dialogs/OutputLinkWorker.h"
 
+#include "instrument/DriverConnection.h"
+
 namespace zel {
 
-OutputLinkWorker::OutputLinkWorker(const std::string& serial) : session_(serial) {
+OutputLinkWorker::OutputLinkWorker(const std::string& serial)
+    : session_(std::make_unique<DriverConnection>(serial)) {
   qRegisterMetaType<zel::OutputResult>();
   thread_.setObjectName(QStringLiteral("QDM-359 link"));
 }

@@ -6,12 +6,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "dialogkit/DialogControls.h"
+#include "dialogkit/DialogUnits.h"
 #include "model/CTAMDoc.h"
 #include "model/TimeQuantity.h"
 #include "model/TotalTimeChange.h"
 #include "model/dialogs/CandidateTable.h"
-#include "ui/DialogControls.h"
-#include "ui/DialogUnits.h"
 
 namespace zel {
 
@@ -27,12 +27,12 @@ CWaveTimeChangeDlg::CWaveTimeChangeDlg(int64_t initialTotalTime, uint32_t initia
 
   auto* label = new QLabel(QStringLiteral("トータル時間"), this);
   label->setGeometry(du.Rect(18, 12, 80, 10));
-  totalTimeEdit_ = Numbered(new QLineEdit(this), 1001);
+  totalTimeEdit_ = Numbered(new QLineEdit(this), total_time_change_ids::kTotalTime);
   totalTimeEdit_->setGeometry(du.Rect(100, 10, 80, 13));
-  totalTimeUnit_ = TimeUnitList(this, 1005, 6);
+  totalTimeUnit_ = TimeUnitList(this, total_time_change_ids::kTotalTimeUnit, 6);
   totalTimeUnit_->setGeometry(du.Rect(184, 10, 34, 13));
 
-  ok_ = Numbered(new QPushButton(QStringLiteral("OK"), this), 1);
+  ok_ = Numbered(new QPushButton(QStringLiteral("OK"), this), dialog_ids::kOk);
   ok_->setAutoDefault(false);
   ok_->setGeometry(du.Rect(303, 9, 50, 15));
   connect(ok_, &QPushButton::clicked, this, &CWaveTimeChangeDlg::Accept);

@@ -13,6 +13,11 @@ namespace zel {
 class CTAMDoc;
 class CandidateTable;
 
+namespace total_time_change_ids {
+inline constexpr int kTotalTime = 1001;
+inline constexpr int kTotalTimeUnit = 1005;
+}  // namespace total_time_change_ids
+
 // "トータル時間の変更": lengthens or shortens a waveform while its sampling time stays. The
 // user types a new total time and picks one of the two sample counts nearest to it; the
 // arithmetic lives in TotalTimeChange.

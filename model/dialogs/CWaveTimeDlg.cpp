@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "dialogkit/DialogControls.h"
+#include "dialogkit/DialogUnits.h"
 #include "model/NumericText.h"
 #include "model/TimeQuantity.h"
 #include "model/TotalTimeCandidates.h"
 #include "model/dialogs/CandidateTable.h"
-#include "ui/DialogControls.h"
-#include "ui/DialogUnits.h"
 
 namespace zel {
 
@@ -33,23 +33,25 @@ CWaveTimeDlg::CWaveTimeDlg(int64_t initialTotalTime, uint32_t initialSamplingTim
     place(new QLabel(QString::fromUtf8(text), this), x, y, width, 10);
   };
 
-  timeInput_ = Numbered(new QRadioButton(QStringLiteral("時間入力"), this), 1222);
+  timeInput_ =
+      Numbered(new QRadioButton(QStringLiteral("時間入力"), this), wave_time_ids::kTimeInput);
   place(timeInput_, 7, 6, 80, 10);
   label("トータル時間", 18, 22, 80);
-  totalTimeEdit_ = Numbered(new QLineEdit(this), 1001);
+  totalTimeEdit_ = Numbered(new QLineEdit(this), wave_time_ids::kTotalTime);
   place(totalTimeEdit_, 100, 20, 80, 13);
-  totalTimeUnit_ = TimeUnitList(this, 1005, 6);
+  totalTimeUnit_ = TimeUnitList(this, wave_time_ids::kTotalTimeUnit, 6);
   place(totalTimeUnit_, 184, 20, 34, 13);
 
-  samplingInput_ = Numbered(new QRadioButton(QStringLiteral("サンプリング入力"), this), 1223);
+  samplingInput_ = Numbered(new QRadioButton(QStringLiteral("サンプリング入力"), this),
+                            wave_time_ids::kSamplingInput);
   place(samplingInput_, 7, 40, 90, 10);
   label("サンプリング時間", 18, 56, 80);
-  samplingTimeEdit_ = Numbered(new QLineEdit(this), 1002);
+  samplingTimeEdit_ = Numbered(new QLineEdit(this), wave_time_ids::kSamplingTime);
   place(samplingTimeEdit_, 100, 54, 80, 13);
-  samplingTimeUnit_ = TimeUnitList(this, 1006, 3);
+  samplingTimeUnit_ = TimeUnitList(this, wave_time_ids::kSamplingTimeUnit, 3);
   place(samplingTimeUnit_, 184, 54, 34, 13);
   label("サンプリングデータ数", 18, 72, 80);
-  countEdit_ = Numbered(new QLineEdit(this), 1003);
+  countEdit_ = Numbered(new QLineEdit(this), wave_time_ids::kCount);
   place(countEdit_, 100, 70, 80, 13);
 
   auto* modes = new QButtonGroup(this);
@@ -60,7 +62,7 @@ CWaveTimeDlg::CWaveTimeDlg(int64_t initialTotalTime, uint32_t initialSamplingTim
   table_ = new CandidateTable(3, du, this);
   place(table_, 7, 90, CandidateTable::kWidth, CandidateTable::Height(3));
 
-  ok_ = Numbered(new QPushButton(QStringLiteral("OK"), this), 1);
+  ok_ = Numbered(new QPushButton(QStringLiteral("OK"), this), dialog_ids::kOk);
   ok_->setAutoDefault(false);
   place(ok_, 303, 19, 50, 15);
   connect(ok_, &QPushButton::clicked, this, &CWaveTimeDlg::Accept);

@@ -12,6 +12,16 @@ namespace zel {
 
 class CandidateTable;
 
+namespace wave_time_ids {
+inline constexpr int kTimeInput = 1222;
+inline constexpr int kTotalTime = 1001;
+inline constexpr int kTotalTimeUnit = 1005;
+inline constexpr int kSamplingInput = 1223;
+inline constexpr int kSamplingTime = 1002;
+inline constexpr int kSamplingTimeUnit = 1006;
+inline constexpr int kCount = 1003;
+}  // namespace wave_time_ids
+
 // "トータル時間の設定": the user types a wanted total time (or a sampling time and a count)
 // and picks one of up to three candidate settings. The arithmetic lives in
 // TotalTimeCandidates; this dialog only reads the fields and shows the rows.

@@ -5,16 +5,11 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "ui/DialogControls.h"
-#include "ui/DialogUnits.h"
+#include "dialogkit/DialogControls.h"
+#include "dialogkit/DialogUnits.h"
 
 namespace zel {
 namespace {
-
-// Radios of the rows "設定 1" … "設定 3" and their four read-only fields each.
-constexpr int kRowRadioIds[3] = {1173, 1170, 1174};
-constexpr int kRowFieldIds[3][4] = {
-    {1175, 1176, 1177, 1178}, {1179, 1180, 1181, 1182}, {1183, 1184, 1185, 1186}};
 
 // Column positions inside the group, in dialog units.
 constexpr int kColumnX[4] = {41, 117, 193, 269};
@@ -34,12 +29,12 @@ CandidateTable::CandidateTable(int rowCount, const DialogUnits& du, QWidget* par
   rowGroup_ = new QButtonGroup(this);
   for (int r = 0; r < rowCount_; ++r) {
     const int y = 22 + 16 * r;
-    rowRadios_[r] =
-        Numbered(new QRadioButton(QStringLiteral("設定 %1").arg(r + 1), this), kRowRadioIds[r]);
+    rowRadios_[r] = Numbered(new QRadioButton(QStringLiteral("設定 %1").arg(r + 1), this),
+                             candidate_ids::kRowRadios[r]);
     rowRadios_[r]->setGeometry(du.Rect(6, y + 1, 34, 10));
     rowGroup_->addButton(rowRadios_[r], r);
     for (int c = 0; c < 4; ++c) {
-      auto* field = Numbered(new QLineEdit(this), kRowFieldIds[r][c]);
+      auto* field = Numbered(new QLineEdit(this), candidate_ids::kRowFields[r][c]);
       field->setReadOnly(true);
       field->setFocusPolicy(Qt::NoFocus);
       field->setAlignment(Qt::AlignRight);

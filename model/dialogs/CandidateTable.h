@@ -13,6 +13,13 @@ namespace zel {
 
 class DialogUnits;
 
+// The rows' radios "設定 1" … "設定 3" and each row's four read-only fields.
+namespace candidate_ids {
+inline constexpr int kRowRadios[3] = {1173, 1170, 1174};
+inline constexpr int kRowFields[3][4] = {
+    {1175, 1176, 1177, 1178}, {1179, 1180, 1181, 1182}, {1183, 1184, 1185, 1186}};
+}  // namespace candidate_ids
+
 // The group "設定選択" of the total time dialogs: column headings and up to three rows
 // "設定 1" … "設定 3", each a radio and four read-only fields (total time, sampling time,
 // count, time error). It shows a set of candidates and remembers which row the user chose.

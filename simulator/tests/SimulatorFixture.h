@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "instrument/DeviceLibrary.h"
+#include "tests/ScratchFolder.h"
 
 namespace zel {
 
@@ -19,17 +20,12 @@ namespace zel {
 class SimulatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qdm359sim-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_FALSE(folder_.path().empty());
     // Run by hand rather than by ctest, the tests still find the library they were built with.
     setenv(kDeviceLibraryVariable, QDM359SIM_LIBRARY, 0);
   }
 
-  void TearDown() override {
-    FreeDeviceLibrary();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { FreeDeviceLibrary(); }
 
   void Load(const std::string& config) {
     const std::string configPath = dir_ + "/sim.conf", tracePath = dir_ + "/trace.txt";
@@ -58,7 +54,8 @@ class SimulatorTest : public ::testing::Test {
     return found;
   }
 
-  std::string dir_;
+  testing_support::ScratchFolder folder_;
+  const std::string dir_ = folder_.Path();
 };
 
 }  // namespace zel

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "SimulatorFixture.h"
-#include "instrument/SimulatedDriver.h"
 #include "instrument/UsbLink.h"
+#include "simulator/SimulatedDriver.h"
 
 namespace zel {
 namespace {
@@ -201,8 +201,7 @@ TEST_F(SimulatorTest, AConfigurationThatIsNoReadableFileAttachesNothing) {
     EXPECT_EQ(ListInstruments(slots, &count), LinkOk);
     EXPECT_EQ(count, 0u);
     FreeDeviceLibrary();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "qdm359sim: " + c.path + ": " + c.why + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "qdm359sim: " + c.path + ": " + c.why + "\n");
     EXPECT_EQ(Trace(), std::vector<std::string>{"config-error " + c.why});
   }
 }

@@ -6,9 +6,9 @@
 #include "SimulatorFixture.h"
 #include "instrument/DeviceCommands.h"
 #include "instrument/DriverLink.h"
-#include "instrument/SimulatorConfig.h"
 #include "instrument/UsbLink.h"
 #include "instrument/WaveformTransfer.h"
+#include "simulator/SimulatorConfig.h"
 
 namespace zel {
 namespace {

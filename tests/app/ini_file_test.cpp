@@ -8,14 +8,16 @@
 
 #include "app/IniFile.h"
 #include "app/ShiftJis.h"
-#include "tests/app/TempFolder.h"
+#include "tests/ScratchFolder.h"
 
 namespace zel {
 namespace {
 
+using testing_support::ScratchFolder;
+
 class IniFileTest : public ::testing::Test {
  protected:
-  TempFolder folder_;
+  ScratchFolder folder_;
   std::string path_ = folder_.File("ZEL.INI");
 };
 
@@ -27,18 +29,18 @@ TEST_F(IniFileTest, MissingFileReadsDefaultsAndIsCreatedOnWrite) {
   EXPECT_FALSE(std::filesystem::exists(path_));
   EXPECT_TRUE(ini.WriteString("ZEL", "Version", "1.0"));
   EXPECT_TRUE(ini.WriteString("QDM-359", "MaxNumber", "1"));
-  EXPECT_EQ(TempFolder::Read(path_), "[ZEL]\nVersion=1.0\n[QDM-359]\nMaxNumber=1\n");
+  EXPECT_EQ(ScratchFolder::Read(path_), "[ZEL]\nVersion=1.0\n[QDM-359]\nMaxNumber=1\n");
 }
 
 TEST_F(IniFileTest, NamesCompareWithoutLetterCaseAndValuesAreTrimmed) {
-  TempFolder::Write(path_, "[zel]\n  version = 2.0  \n[Qdm-359]\nMAXNUMBER=3\n");
+  ScratchFolder::Write(path_, "[zel]\n  version = 2.0  \n[Qdm-359]\nMAXNUMBER=3\n");
   IniFile ini(path_);
   EXPECT_EQ(ini.ReadString("ZEL", "Version"), "2.0");
   EXPECT_EQ(ini.ReadString("QDM-359", "MaxNumber"), "3");
   EXPECT_EQ(ini.ReadString("QDM-359", "Version"), "");
   EXPECT_TRUE(ini.WriteString("ZEL", "VERSION", "1.0"));
   // The key keeps its spelling in the file; only the value changes.
-  EXPECT_EQ(TempFolder::Read(path_), "[zel]\nversion=1.0\n[Qdm-359]\nMAXNUMBER=3\n");
+  EXPECT_EQ(ScratchFolder::Read(path_), "[zel]\nversion=1.0\n[Qdm-359]\nMAXNUMBER=3\n");
 }
 
 TEST_F(IniFileTest, KeepsEveryOtherLineInPlace) {
@@ -55,18 +57,18 @@ TEST_F(IniFileTest, KeepsEveryOtherLineInPlace) {
       "\r\n"
       "[Other]\r\n"
       "Key=Value";
-  TempFolder::Write(path_, original);
+  ScratchFolder::Write(path_, original);
   IniFile ini(path_);
 
   // Writing a value the key already has leaves the file untouched.
   EXPECT_TRUE(ini.WriteString("zel", "version", "1.0"));
-  EXPECT_EQ(TempFolder::Read(path_), original);
+  EXPECT_EQ(ScratchFolder::Read(path_), original);
 
   // A new key goes after its section's last line, before the blank separator; a new
   // section goes at the end, and the unterminated last line gets the file's line end.
   EXPECT_TRUE(ini.WriteString("ZEL", "Extra", "7"));
   EXPECT_TRUE(ini.WriteString("QDM-359", "MaxNumber", "1"));
-  EXPECT_EQ(TempFolder::Read(path_),
+  EXPECT_EQ(ScratchFolder::Read(path_),
             "; written by hand\r\n"
             "stray line before any section\r\n"
             "[ZEL]\r\n"
@@ -87,7 +89,7 @@ TEST_F(IniFileTest, KeepsEveryOtherLineInPlace) {
   EXPECT_TRUE(ini.DeleteKey("ZEL", "Extra"));
   EXPECT_TRUE(ini.DeleteKey("ZEL", "Missing"));
   EXPECT_TRUE(ini.DeleteSection("Missing"));
-  EXPECT_EQ(TempFolder::Read(path_),
+  EXPECT_EQ(ScratchFolder::Read(path_),
             "; written by hand\r\n"
             "stray line before any section\r\n"
             "[ZEL]\r\n"
@@ -107,7 +109,7 @@ TEST_F(IniFileTest, JapaneseValuesAreCp932OnDisk) {
   EXPECT_EQ(ini.ReadString("QDM-359.Device1", "Description"), name);
   std::string cp932;
   ASSERT_TRUE(Utf8ToCp932(name, cp932));
-  EXPECT_EQ(TempFolder::Read(path_), "[QDM-359.Device1]\nDescription=" + cp932 + "\n");
+  EXPECT_EQ(ScratchFolder::Read(path_), "[QDM-359.Device1]\nDescription=" + cp932 + "\n");
   // In CP932 "ゾ" ends in the byte of "]" and "ゼ" in that of "[".
   EXPECT_TRUE(ini.WriteString("ゾーン", "ゼロ", "値"));
   EXPECT_TRUE(ini.WriteString("ゾーン", "ゼロ点", "ゾ"));
@@ -128,14 +130,14 @@ TEST_F(IniFileTest, RefusesTextsThatWouldBreakTheFile) {
 // A file that exists but cannot be read must not be replaced by the few lines written.
 TEST_F(IniFileTest, UnreadableFileIsNeverOverwritten) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not restrict root";
-  TempFolder::Write(path_, "[ZEL]\nVersion=1.0\n[Keep]\nThis=1\n");
+  ScratchFolder::Write(path_, "[ZEL]\nVersion=1.0\n[Keep]\nThis=1\n");
   std::filesystem::permissions(path_, std::filesystem::perms::owner_write);
   IniFile ini(path_);
   EXPECT_EQ(ini.ReadString("ZEL", "Version"), "");
   EXPECT_FALSE(ini.WriteString("ZEL", "Version", "1.0"));
   std::filesystem::permissions(
       path_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  EXPECT_EQ(TempFolder::Read(path_), "[ZEL]\nVersion=1.0\n[Keep]\nThis=1\n");
+  EXPECT_EQ(ScratchFolder::Read(path_), "[ZEL]\nVersion=1.0\n[Keep]\nThis=1\n");
 }
 
 TEST_F(IniFileTest, UnwritableFolderFailsQuietly) {
@@ -149,7 +151,7 @@ TEST_F(IniFileTest, UnwritableFolderFailsQuietly) {
 TEST_F(IniFileTest, ConcurrentWritersLoseNothingAndReadersSeeWholeFiles) {
   constexpr int kWriters = 10;
   constexpr int kKeysEach = 12;
-  TempFolder::Write(path_, "[ZEL]\r\nVersion=1.0\r\n[QDM-359]\r\nMaxNumber=3\r\n");
+  ScratchFolder::Write(path_, "[ZEL]\r\nVersion=1.0\r\n[QDM-359]\r\nMaxNumber=3\r\n");
   std::vector<pid_t> writers;
   for (int w = 0; w < kWriters; ++w) {
     const pid_t pid = fork();
@@ -193,7 +195,7 @@ TEST_F(IniFileTest, ConcurrentWritersLoseNothingAndReadersSeeWholeFiles) {
 }
 
 TEST_F(IniFileTest, UpdateReadsAndWritesTheFileOnce) {
-  TempFolder::Write(path_, "[A]\nx=1\n");
+  ScratchFolder::Write(path_, "[A]\nx=1\n");
   const auto before = std::filesystem::last_write_time(path_);
   IniFile ini(path_);
   // Nothing changed: the file is not rewritten.
@@ -208,16 +210,16 @@ TEST_F(IniFileTest, UpdateReadsAndWritesTheFileOnce) {
     EXPECT_TRUE(ini.WriteString("B", "z", "3"));
     EXPECT_FALSE(ini.WriteString("B", "bad", "\xF0\x9F\x98\x80"));
     // Nothing is on disk until the update ends.
-    EXPECT_EQ(TempFolder::Read(path_), "[A]\nx=1\n");
+    EXPECT_EQ(ScratchFolder::Read(path_), "[A]\nx=1\n");
   }));
-  EXPECT_EQ(TempFolder::Read(path_), "[B]\nz=3\n");
+  EXPECT_EQ(ScratchFolder::Read(path_), "[B]\nz=3\n");
 }
 
 TEST_F(IniFileTest, CreateIfMissingNeverReplacesAFile) {
   IniFile ini(path_);
   EXPECT_TRUE(ini.CreateIfMissing("[QDM-359]\r\nMaxNumber=4\r\n"));
   EXPECT_TRUE(ini.CreateIfMissing("[QDM-359]\r\nMaxNumber=9\r\n"));
-  EXPECT_EQ(TempFolder::Read(path_), "[QDM-359]\r\nMaxNumber=4\r\n");
+  EXPECT_EQ(ScratchFolder::Read(path_), "[QDM-359]\r\nMaxNumber=4\r\n");
 }
 
 TEST(ShiftJis, RoundTripsJapaneseAndRefusesWhatItCannotMap) {

@@ -8,10 +8,12 @@
 #include <functional>
 
 #include "app/InstanceGuard.h"
-#include "tests/app/TempFolder.h"
+#include "tests/ScratchFolder.h"
 
 namespace zel {
 namespace {
+
+using testing_support::ScratchFolder;
 
 using Result = InstanceGuard::Result;
 
@@ -35,7 +37,7 @@ pid_t StartHolder(const std::string& folder, char& report) {
 }
 
 TEST(InstanceGuard, FirstProcessWinsAndTheLockDiesWithIt) {
-  TempFolder folder;
+  ScratchFolder folder;
   char report = 0;
   pid_t holder = StartHolder(folder.Path(), report);
   ASSERT_GT(holder, 0);
@@ -54,7 +56,7 @@ TEST(InstanceGuard, FirstProcessWinsAndTheLockDiesWithIt) {
 }
 
 TEST(InstanceGuard, ReleaseLetsTheNextCopyIn) {
-  TempFolder folder;
+  ScratchFolder folder;
   InstanceGuard first("ZEL", folder.Path());
   InstanceGuard second("ZEL", folder.Path());
   EXPECT_EQ(first.Acquire(), Result::kAcquired);
@@ -68,15 +70,15 @@ TEST(InstanceGuard, ReleaseLetsTheNextCopyIn) {
 
 // Reading is enough to lock, so a read-only lock file serves.
 TEST(InstanceGuard, UsesAnExistingReadOnlyLockFile) {
-  TempFolder folder;
+  ScratchFolder folder;
   InstanceGuard guard("ZEL", folder.Path());
-  TempFolder::Write(guard.LockPath(), "");
+  ScratchFolder::Write(guard.LockPath(), "");
   std::filesystem::permissions(guard.LockPath(), std::filesystem::perms::owner_read);
   EXPECT_EQ(guard.Acquire(), Result::kAcquired);
 }
 
 TEST(InstanceGuard, ReportsALockFileItCannotOpen) {
-  TempFolder folder;
+  ScratchFolder folder;
   EXPECT_EQ(InstanceGuard("ZEL", folder.File("missing")).Acquire(), Result::kUnavailable);
   InstanceGuard linked("ZEL", folder.Path());
   std::filesystem::create_symlink(folder.File("elsewhere"), linked.LockPath());
@@ -106,7 +108,7 @@ TEST(InstanceGuard, LockIsPerUser) {
     EXPECT_EQ(at.name, c.name);
   }
   // Two users sharing /tmp: both copies run.
-  TempFolder folder;
+  ScratchFolder folder;
   InstanceGuard first(UserInstanceLock("ZEL", "", 1000).name, folder.Path());
   InstanceGuard second(UserInstanceLock("ZEL", "", 1001).name, folder.Path());
   EXPECT_EQ(first.Acquire(), Result::kAcquired);
@@ -119,37 +121,38 @@ TEST(InstanceGuard, LockIsPerUser) {
 TEST(InstanceGuard, RefusesWhatIsNotThisUsersLockFileAndSaysWhy) {
   struct Case {
     const char* name;
-    std::function<void(const TempFolder&, const std::string& lock)> make;
+    std::function<void(const ScratchFolder&, const std::string& lock)> make;
     const char* reason;  // empty: the lock is taken
   };
   const Case cases[] = {
-      {"fifo", [](const TempFolder&, const std::string& lock) { mkfifo(lock.c_str(), 0600); },
+      {"fifo", [](const ScratchFolder&, const std::string& lock) { mkfifo(lock.c_str(), 0600); },
        "not a regular file"},
-      {"folder", [](const TempFolder&,
-                    const std::string& lock) { std::filesystem::create_directory(lock); },
+      {"folder",
+       [](const ScratchFolder&, const std::string& lock) {
+         std::filesystem::create_directory(lock);
+       },
        "not a regular file"},
       {"symbolic link to a file",
-       [](const TempFolder& f, const std::string& lock) {
-         TempFolder::Write(f.File("real"), "");
+       [](const ScratchFolder& f, const std::string& lock) {
+         ScratchFolder::Write(f.File("real"), "");
          std::filesystem::create_symlink(f.File("real"), lock);
        },
        "a symbolic link"},
       {"folder others can write",
-       [](const TempFolder& f, const std::string&) { chmod(f.Path().c_str(), 0777); },
+       [](const ScratchFolder& f, const std::string&) { chmod(f.Path().c_str(), 0777); },
        "its folder can be written by other users"},
-      {"sticky folder", [](const TempFolder& f,
-                           const std::string&) { chmod(f.Path().c_str(), 01777); },
-       ""},
+      {"sticky folder",
+       [](const ScratchFolder& f, const std::string&) { chmod(f.Path().c_str(), 01777); }, ""},
       {"another user's file",
-       [](const TempFolder&, const std::string& lock) {
-         TempFolder::Write(lock, "");
+       [](const ScratchFolder&, const std::string& lock) {
+         ScratchFolder::Write(lock, "");
          EXPECT_EQ(chown(lock.c_str(), 65534, 65534), 0);
        },
        "owned by another user"},
   };
   for (const Case& c : cases) {
     if (std::string(c.name) == "another user's file" && geteuid() != 0) continue;
-    TempFolder folder;
+    ScratchFolder folder;
     InstanceGuard guard("ZEL", folder.Path());
     c.make(folder, guard.LockPath());
     testing::internal::CaptureStderr();

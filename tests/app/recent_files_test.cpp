@@ -4,16 +4,18 @@
 #include <vector>
 
 #include "app/RecentFiles.h"
-#include "tests/app/TempFolder.h"
+#include "tests/ScratchFolder.h"
 
 namespace zel {
 namespace {
+
+using testing_support::ScratchFolder;
 
 using Files = std::vector<std::string>;
 
 class RecentFilesTest : public ::testing::Test {
  protected:
-  TempFolder folder_;
+  ScratchFolder folder_;
   IniFile profile_{folder_.File("ZEL.INI")};
   RecentFiles recent_{profile_};
 };
@@ -51,8 +53,8 @@ TEST_F(RecentFilesTest, TheFolderFollowsTheLastFile) {
 }
 
 TEST_F(RecentFilesTest, RepeatedEntriesOfAHandEditedProfileCountOnce) {
-  TempFolder::Write(folder_.File("ZEL.INI"),
-                    "[Recent File List]\nFile1=/a.zel\nFile3=/a.zel\nFile4=/b.zel\n");
+  ScratchFolder::Write(folder_.File("ZEL.INI"),
+                       "[Recent File List]\nFile1=/a.zel\nFile3=/a.zel\nFile4=/b.zel\n");
   EXPECT_EQ(recent_.Files(), (Files{"/a.zel", "/b.zel"}));
 }
 

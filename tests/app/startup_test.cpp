@@ -7,10 +7,12 @@
 
 #include "app/AppInfo.h"
 #include "app/UsbIdsSetting.h"
-#include "tests/app/TempFolder.h"
+#include "tests/ScratchFolder.h"
 
 namespace zel {
 namespace {
+
+using testing_support::ScratchFolder;
 
 TEST(Startup, ExecutablePathIsThisProgram) {
   std::string self = ExecutablePath();
@@ -45,21 +47,21 @@ TEST(Startup, RepairsTheConfigurationAndReadsTheInstanceSetting) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TempFolder folder;
+    ScratchFolder folder;
     const ConfigEnvironment env{folder.File("home"), "", folder.File("etc")};
     // A file beside the executable is used where it is; without one the user's own is made.
     std::string path =
         c.fileBefore ? folder.File("ZEL.INI") : folder.File("home/.config/zel/ZEL.INI");
-    if (c.fileBefore) TempFolder::Write(path, *c.fileBefore);
+    if (c.fileBefore) ScratchFolder::Write(path, *c.fileBefore);
     EXPECT_EQ(LoadConfiguration(folder.File("zel"), env), c.instanceSetting);
     EXPECT_EQ(ProfilePath(), path);
-    EXPECT_EQ(TempFolder::Read(path), c.fileAfter);
+    EXPECT_EQ(ScratchFolder::Read(path), c.fileAfter);
   }
 }
 
 TEST(Startup, UnwritableConfigurationStillStartsAsSingleInstance) {
-  TempFolder folder;
-  TempFolder::Write(folder.File("home"), "a file where the home folder should be");
+  ScratchFolder folder;
+  ScratchFolder::Write(folder.File("home"), "a file where the home folder should be");
   EXPECT_EQ(LoadConfiguration(folder.File("bin/zel"), {folder.File("home"), "", ""}), 1);
   EXPECT_EQ(LoadConfiguration(folder.File("bin/zel"), {"", "", ""}), 1);
   EXPECT_EQ(ProfilePath(), "");
@@ -82,8 +84,8 @@ TEST(Startup, CustomUsbIdsAreHexAndNeedBothKeys) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    TempFolder folder;
-    TempFolder::Write(folder.File("ZEL.INI"), std::string("[QDM-359]\n") + c.text);
+    ScratchFolder folder;
+    ScratchFolder::Write(folder.File("ZEL.INI"), std::string("[QDM-359]\n") + c.text);
     const auto ids = ReadUsbIds(IniFile(folder.File("ZEL.INI")));
     ASSERT_EQ(ids.has_value(), c.set);
     if (!ids) continue;
@@ -92,13 +94,7 @@ TEST(Startup, CustomUsbIdsAreHexAndNeedBothKeys) {
   }
 }
 
-TEST(AppInfo, TagKeepsItsFirstSixteenBytes) {
-  SetApplicationTag("ABCDEFGHIJKLMNOPQRST");
-  EXPECT_EQ(ApplicationTag(), "ABCDEFGHIJKLMNOP");
-  SetApplicationTag(std::string("a\0b", 3));
-  EXPECT_EQ(ApplicationTag(), std::string("a\0b", 3));
-  SetApplicationTag("");
-  EXPECT_EQ(ApplicationTag(), "");
+TEST(AppInfo, VersionAndLayoutKind) {
   EXPECT_STREQ(ProgramVersionText(), "1.0");
   EXPECT_EQ(FileLayoutKind(), 0);
 }

@@ -1,5 +1,3 @@
-#include "file/AtomicFileWriter.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "file/AtomicFileWriter.h"
 #include "file/WaveformFile.h"
-#include "tests/file/TempFolder.h"
+#include "tests/ScratchFolder.h"
 
 namespace zel {
 namespace {
 
 using testing_support::ReadBytes;
-using testing_support::TempFolder;
+using testing_support::ScratchFolder;
 using testing_support::WriteBytes;
 
 namespace fs = std::filesystem;
@@ -56,7 +55,7 @@ bool AsOrdinaryUser(const std::function<bool()>& body) {
 class AtomicFileWriterTest : public ::testing::Test {
  protected:
   AtomicFileWriterTest() { WriteBytes(folder_ / "old.zel", {'o', 'l', 'd'}); }
-  TempFolder folder_;
+  ScratchFolder folder_;
 };
 
 TEST_F(AtomicFileWriterTest, TargetsThatAreNotRegularFilesAreRefusedAndStayAsTheyAre) {
@@ -82,8 +81,7 @@ TEST_F(AtomicFileWriterTest, WaveformSaveOverAFifoIsAnOpenError) {
   data.header.sampleCount = 20;
   data.header.totalTime = 2000;
   const std::vector<double> samples(20, 1.0);
-  const FileResult r =
-      WriteWaveformFile(fifo, data, samples, ViewState{}, EditingFlags{}, "", 0);
+  const FileResult r = WriteWaveformFile(fifo, data, samples, ViewState{}, EditingFlags{}, "", 0);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message, "ファイルオープンエラーです。");
   EXPECT_TRUE(S_ISFIFO(Stat(fifo).st_mode));

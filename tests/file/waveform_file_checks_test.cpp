@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "file/WaveformFile.h"
-#include "tests/file/TempFolder.h"
+#include "tests/ScratchFolder.h"
 
 namespace zel {
 namespace {
 
 using testing_support::ReadBytes;
-using testing_support::TempFolder;
+using testing_support::ScratchFolder;
 using testing_support::WriteBytes;
 
 constexpr uint32_t kCount = 20;
@@ -53,7 +53,7 @@ class ReaderChecks : public ::testing::Test {
     return ReadPath(path);
   }
 
-  TempFolder folder_;
+  ScratchFolder folder_;
   std::vector<double> buffer_ = std::vector<double>(262144);
   WaveformFileContents contents_;
 };

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "file/WaveformFile.h"
-#include "tests/file/TempFolder.h"
+#include "tests/ScratchFolder.h"
 
 namespace zel {
 namespace {
 
 using testing_support::ReadBytes;
-using testing_support::TempFolder;
+using testing_support::ScratchFolder;
 
 class SaveTest : public ::testing::Test {
  protected:
@@ -28,7 +28,7 @@ class SaveTest : public ::testing::Test {
     return WriteWaveformFile(path, data, samples, ViewState{}, EditingFlags{}, "", 0);
   }
 
-  TempFolder folder_;
+  ScratchFolder folder_;
 };
 
 TEST_F(SaveTest, MissingFolderGivesOpenErrorAndCreatesNothing) {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "file/WaveformFile.h"
-#include "tests/file/TempFolder.h"
+#include "tests/ScratchFolder.h"
 
 namespace zel {
 namespace {
 
 using testing_support::ReadBytes;
-using testing_support::TempFolder;
+using testing_support::ScratchFolder;
 
 constexpr uint32_t kFull = 262144;
 
@@ -95,7 +95,7 @@ class WaveformFileTest : public ::testing::Test {
     return ReadWaveformFile(path, buffer_, expectedKind, contents_);
   }
 
-  TempFolder folder_;
+  ScratchFolder folder_;
   std::vector<double> buffer_ = std::vector<double>(kFull);
   WaveformFileContents contents_;
 };

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "instrument/SimulatorConfig.h"
+#include "simulator/SimulatorConfig.h"
 
 namespace zel {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "instrument/DeviceLibrary.h"
 #include "instrument/InstrumentList.h"
-#include "instrument/SimulatedDriver.h"
+#include "simulator/SimulatedDriver.h"
 
 namespace zel {
 namespace {

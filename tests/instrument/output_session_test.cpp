@@ -1,6 +1,7 @@
 // The output window's instrument conversation against the simulated bus, bound in-process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,9 +9,11 @@
 
 #include "instrument/Calibration.h"
 #include "instrument/DeviceLibrary.h"
+#include "instrument/DriverConnection.h"
 #include "instrument/OutputSession.h"
-#include "instrument/SimulatedDriver.h"
-#include "instrument/SimulatorConfig.h"
+#include "simulator/SimulatedDriver.h"
+#include "simulator/SimulatedQdm359.h"
+#include "simulator/SimulatorConfig.h"
 
 namespace zel {
 namespace {
@@ -25,6 +28,9 @@ class OutputSessionTest : public ::testing::Test {
   void SetUp() override { Attach({SimulatedDeviceSpec()}); }
   void TearDown() override { FreeDeviceLibrary(); }
 
+  static std::unique_ptr<InstrumentConnection> Driver(std::string serial = {}) {
+    return std::make_unique<DriverConnection>(std::move(serial));
+  }
   static SimulatedDeviceSpec Device(const std::string& serial) {
     SimulatedDeviceSpec setup;
     setup.serial = serial;
@@ -42,7 +48,7 @@ class OutputSessionTest : public ::testing::Test {
 };
 
 TEST_F(OutputSessionTest, PollFollowsTheInstrumentThroughItsStates) {
-  OutputSession session;
+  OutputSession session(Driver());
   ASSERT_TRUE(session.AllocateCodeBuffer());
   ASSERT_EQ(session.Open(), LinkOk);
 
@@ -115,7 +121,7 @@ TEST_F(OutputSessionTest, PollFollowsTheInstrumentThroughItsStates) {
 }
 
 TEST_F(OutputSessionTest, SettingsShowOnlyWhileAWaveformIsHeldAndP_OUTSyncsOncePerConnection) {
-  OutputSession session;
+  OutputSession session(Driver());
   ASSERT_TRUE(session.AllocateCodeBuffer());
   ASSERT_EQ(session.Open(), LinkOk);
   ASSERT_EQ(session.WritePortOut(true), LinkOk);
@@ -150,7 +156,7 @@ TEST_F(OutputSessionTest, SettingsShowOnlyWhileAWaveformIsHeldAndP_OUTSyncsOnceP
 TEST_F(OutputSessionTest, TransferEncodesWithTheCalibrationOfTheChosenRange) {
   CalibrationLine line0, line1;
   ASSERT_EQ(CalibrationLines(DefaultCalibrationRecord().ToBytes(), line0, line1), LinkOk);
-  OutputSession session;
+  OutputSession session(Driver());
   ASSERT_TRUE(session.AllocateCodeBuffer());
   ASSERT_EQ(session.Open(), LinkOk);
   for (uint8_t range : {0, 1}) {
@@ -176,26 +182,89 @@ TEST_F(OutputSessionTest, OpensByOrderOrBySerialAndReportsWhatFails) {
   broken.calibration.checksum ^= 1;
   Attach({foreign, Device("QD000002"), broken});
 
-  OutputSession first;
+  OutputSession first(Driver());
   ASSERT_EQ(first.Open(), LinkOk);
   EXPECT_TRUE(first.IsOpen());
   first.Close();
   EXPECT_TRUE(Traced("QD000002 open")) << "the first QDM-359, not the foreign device";
 
-  OutputSession missing("QD000404");
+  OutputSession missing(Driver("QD000404"));
   EXPECT_NE(missing.Open(), LinkOk);
   EXPECT_EQ(missing.Poll(true).state, InstrumentState::NotConnected);
   EXPECT_NE(missing.Start(), LinkOk);
 
-  OutputSession refused("QD000009");
+  OutputSession refused(Driver("QD000009"));
   ASSERT_TRUE(refused.AllocateCodeBuffer());
   ASSERT_EQ(refused.Open(), LinkOk);
   EXPECT_EQ(refused.Transfer(4, 1, samples, OutputSettings{}), LinkBadUserArea);
   EXPECT_EQ(refused.Poll(true).state, InstrumentState::NotSet) << "data valid stays cleared";
 
-  OutputSession noBuffer("QD000002");
+  OutputSession noBuffer(Driver("QD000002"));
   ASSERT_EQ(noBuffer.Open(), LinkOk);
   EXPECT_EQ(noBuffer.Transfer(4, 1, samples, OutputSettings{}), LinkNothingToDo);
+}
+
+// A link handed over by the test: the simulated instrument in-process, no driver binding at
+// all, with an instrument that can be unplugged. What the link saw is kept by the test, since
+// the session owns the link and ends it.
+struct LinkRecord {
+  bool attached = true;
+  int opens = 0;
+  int closes = 0;
+};
+
+class InProcessLink final : public InstrumentConnection {
+ public:
+  InProcessLink(SimulatedQdm359& device, LinkRecord& record) : device_(device), record_(record) {}
+  uint32_t Open() override {
+    ++record_.opens;
+    return record_.attached ? LinkOk : kFtDeviceNotFound;
+  }
+  uint32_t Reset() override {
+    device_.ResetLink();
+    return LinkOk;
+  }
+  void Close() override { ++record_.closes; }
+  uint32_t Transact(const uint8_t* send, uint32_t sendLength, uint8_t* receive,
+                    uint32_t receiveLength) override {
+    if (!record_.attached) return kFtIoError;
+    device_.Receive(send, sendLength);
+    return device_.TakeReply(receive, receiveLength) == receiveLength ? LinkOk : LinkShortTransfer;
+  }
+  uint32_t ReadUserArea(uint8_t* record) override {
+    const CalibrationRecord::Bytes bytes = DefaultCalibrationRecord().ToBytes();
+    std::copy(bytes.begin(), bytes.end(), record);
+    return LinkOk;
+  }
+
+ private:
+  SimulatedQdm359& device_;
+  LinkRecord& record_;
+};
+
+TEST(OutputSessionLink, TheOwnersLinkIsOpenedUsedReopenedAfterALossAndClosed) {
+  SimulatedQdm359 device(DefaultCalibrationRecord().ToBytes(), 3);
+  LinkRecord link;
+  const double samples[2] = {1.0, 2.0};
+  {
+    OutputSession session(std::make_unique<InProcessLink>(device, link));
+    ASSERT_TRUE(session.AllocateCodeBuffer());
+    EXPECT_EQ(session.Poll(true).state, InstrumentState::NotSet) << "opened by the first poll";
+    ASSERT_EQ(session.Transfer(2, 1, samples, OutputSettings{}), LinkOk);
+    EXPECT_EQ(session.Poll(true).state, InstrumentState::Ready);
+    EXPECT_EQ(device.Codes().size(), 2u);
+
+    link.attached = false;
+    EXPECT_EQ(session.Poll(true).state, InstrumentState::NotConnected);
+    EXPECT_EQ(link.closes, 1) << "a failed read closes the link";
+    EXPECT_EQ(session.Poll(true).state, InstrumentState::NotConnected);
+    EXPECT_EQ(link.closes, 1) << "a link that did not open is not closed";
+
+    link.attached = true;
+    EXPECT_EQ(session.Poll(true).state, InstrumentState::Ready);
+    EXPECT_EQ(link.opens, 3);
+  }
+  EXPECT_EQ(link.closes, 2) << "the session closes its open link when it ends";
 }
 
 TEST(OutputTexts, StatusRangeAndFirmware) {

@@ -9,11 +9,12 @@
 
 #include "instrument/DeviceCommands.h"
 #include "instrument/DeviceLibrary.h"
+#include "instrument/DriverConnection.h"
 #include "instrument/DriverLink.h"
 #include "instrument/OutputRequest.h"
-#include "instrument/SimulatedDriver.h"
-#include "instrument/SimulatorConfig.h"
 #include "instrument/UsbLink.h"
+#include "simulator/SimulatedDriver.h"
+#include "simulator/SimulatorConfig.h"
 
 namespace zel {
 namespace {
@@ -140,7 +141,7 @@ TEST_F(TimedLinkTest, AWatchedBlockGoesOutInPiecesWithTheSameFramesAndCodes) {
   const uint32_t count = 3 * kBlockPieceBytes / 2 + 7;  // two pieces and a bit
   std::vector<double> samples(count);
   for (uint32_t i = 0; i < count; ++i) samples[i] = (i % 21) * 0.5 - 5.0;
-  OutputSession session;
+  OutputSession session(std::make_unique<DriverConnection>());
   ASSERT_TRUE(session.AllocateCodeBuffer());
   ASSERT_EQ(session.Open(), LinkOk);
   ASSERT_EQ(session.Transfer(count, 3, samples.data(), OutputSettings{}), LinkOk);
@@ -164,7 +165,7 @@ TEST_F(TimedLinkTest, AWatchedBlockGoesOutInPiecesWithTheSameFramesAndCodes) {
 
 TEST_F(TimedLinkTest, RequestsRunAsTheWindowAsksAndAnEndedTransferResetsTheLink) {
   Attach("");
-  OutputSession session;
+  OutputSession session(std::make_unique<DriverConnection>());
   ASSERT_TRUE(session.AllocateCodeBuffer());
   OutputRequest connect;
   connect.kind = OutputRequestKind::Connect;

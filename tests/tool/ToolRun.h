@@ -14,6 +14,7 @@
 
 #include "file/WaveformFile.h"
 #include "model/CTAMDoc.h"
+#include "tests/ScratchFolder.h"
 
 namespace zel {
 
@@ -27,12 +28,7 @@ struct ToolOutcome {
 // Runs the built zeltool in a fresh folder and reads back its files.
 class ToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zeltool-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -84,7 +80,8 @@ class ToolTest : public ::testing::Test {
     return samples;
   }
 
-  std::filesystem::path dir_;
+  testing_support::ScratchFolder folder_;
+  const std::filesystem::path& dir_ = folder_.path();
 };
 
 }  // namespace zel

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "instrument/Calibration.h"
-#include "instrument/SimulatorConfig.h"
+#include "simulator/SimulatorConfig.h"
 #include "tests/tool/ToolRun.h"
 
 namespace zel {

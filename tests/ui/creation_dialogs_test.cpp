@@ -15,11 +15,15 @@
 #include <functional>
 #include <memory>
 
+#include "dialogkit/DialogControls.h"
 #include "model/CTAMDoc.h"
+#include "model/dialogs/CWaveTimeDlg.h"
 #include "ui/CMainFrame.h"
 #include "ui/CTAMView.h"
+#include "ui/CommandIds.h"
 #include "ui/CommandTable.h"
 #include "wave/DcForm.h"
+#include "wave/ExponentialForm.h"
 #include "wave/NoiseForm.h"
 #include "wave/RectangleForm.h"
 #include "wave/SineForm.h"
@@ -109,7 +113,7 @@ void DriveNextDialog(const std::vector<Entry>& entries, int applyId) {
     QWidget* dialog = QApplication::activeModalWidget();
     const auto closer = CloseWhenDone(dialog);
     Enter(dialog, entries);
-    Click(dialog, 1125);
+    Click(dialog, frame_ids::kCreate);
     Click(dialog, applyId);
   });
 }
@@ -143,7 +147,8 @@ class CreationDialogsTest : public QObject {
   }
   static QString ApplyStates(QWidget* dialog) {
     QString states;
-    for (int id : {1018, 1019, 1020, 1021})
+    for (int id :
+         {frame_ids::kReplace, frame_ids::kAdd, frame_ids::kSubtract, frame_ids::kMultiply})
       states += Control<QPushButton>(dialog, id)->isEnabled() ? '1' : '0';
     return states;
   }
@@ -169,14 +174,17 @@ class CreationDialogsTest : public QObject {
     QTimer::singleShot(0, [&] {
       QWidget* dialog = QApplication::activeModalWidget();
       QStringList facts;
-      facts << dialog->windowTitle() << Control<QLineEdit>(dialog, 1000)->text()
-            << Control<QComboBox>(dialog, 1037)->currentText()
-            << Control<QLineEdit>(dialog, 1005)->text()
-            << QString::number(Control<QComboBox>(dialog, 1038)->currentIndex())
-            << (Control<QLabel>(dialog, 1091)->isHidden() ? "period ok" : "period ×")
-            << (Control<QLabel>(dialog, 1095)->isHidden() ? "start ok" : "start ×")
-            << (Control<QPushButton>(dialog, 1125)->isEnabled() ? "create" : "no create")
-            << ApplyStates(dialog) << Control<QLabel>(dialog, 1022)->text();
+      facts << dialog->windowTitle() << Control<QLineEdit>(dialog, frame_ids::kEditStart)->text()
+            << Control<QComboBox>(dialog, frame_ids::kEditStartUnit)->currentText()
+            << Control<QLineEdit>(dialog, frame_ids::kPeriod)->text()
+            << QString::number(Control<QComboBox>(dialog, frame_ids::kPeriodUnit)->currentIndex())
+            << (Control<QLabel>(dialog, frame_ids::kPeriodMark)->isHidden() ? "period ok"
+                                                                            : "period ×")
+            << (Control<QLabel>(dialog, frame_ids::kEditStartMark)->isHidden() ? "start ok"
+                                                                               : "start ×")
+            << (Control<QPushButton>(dialog, frame_ids::kCreate)->isEnabled() ? "create"
+                                                                              : "no create")
+            << ApplyStates(dialog) << Control<QLabel>(dialog, frame_ids::kStartLabel)->text();
       seen = facts.join('|');
       QTest::keyClick(dialog, Qt::Key_Escape);
     });
@@ -194,32 +202,59 @@ class CreationDialogsTest : public QObject {
     QTest::addColumn<int>("apply");
     QTest::addColumn<std::vector<double>>("expected");  // samples 10 … from the cursor
 
-    const Entry periodUs{1038, {}, 1};
+    const Entry periodUs{frame_ids::kPeriodUnit, {}, 1};
     QTest::newRow("dc replace") << Runner(&RunDcDialog)
-                                << std::vector<Entry>{periodUs, {1005, "4"}, {1002, "2.5"}} << 1018
+                                << std::vector<Entry>{periodUs,
+                                                      {frame_ids::kPeriod, "4"},
+                                                      {dc_ids::kValue, "2.5"}}
+                                << frame_ids::kReplace
                                 << std::vector<double>{2.5, 2.5, 2.5, 2.5, 1.0};
     QTest::newRow("dc with exponent")
-        << Runner(&RunDcDialog) << std::vector<Entry>{periodUs, {1005, "2"}, {1002, "-2D1"}} << 1018
-        << std::vector<double>{-20.0, -20.0, 1.0};
+        << Runner(&RunDcDialog)
+        << std::vector<Entry>{periodUs, {frame_ids::kPeriod, "2"}, {dc_ids::kValue, "-2D1"}}
+        << frame_ids::kReplace << std::vector<double>{-20.0, -20.0, 1.0};
     QTest::newRow("ramp add") << Runner(&RunRampDialog)
-                              << std::vector<Entry>{periodUs, {1005, "4"}, {1035, "0"}, {1036, "1"}}
-                              << 1019 << std::vector<double>{1.0, 1.25, 1.5, 1.75, 1.0};
+                              << std::vector<Entry>{periodUs,
+                                                    {frame_ids::kPeriod, "4"},
+                                                    {level_ids::kInitial, "0"},
+                                                    {level_ids::kFinal, "1"}}
+                              << frame_ids::kAdd << std::vector<double>{1.0, 1.25, 1.5, 1.75, 1.0};
     QTest::newRow("exponential multiply")
         << Runner(&RunExponentialDialog)
-        << std::vector<Entry>{periodUs,    {1005, "3"},   {1035, "2"},
-                              {1036, "4"}, {1009, {}, 1}, {1007, "1"}}
-        << 1021 << std::vector<double>{2.0, 4 - 2 * std::exp(-1.0), 4 - 2 * std::exp(-2.0), 1.0};
+        << std::vector<Entry>{periodUs,
+                              {frame_ids::kPeriod, "3"},
+                              {level_ids::kInitial, "2"},
+                              {level_ids::kFinal, "4"},
+                              {exponential_ids::kTimeConstantUnit, {}, 1},
+                              {exponential_ids::kTimeConstant, "1"}}
+        << frame_ids::kMultiply
+        << std::vector<double>{2.0, 4 - 2 * std::exp(-1.0), 4 - 2 * std::exp(-2.0), 1.0};
     QTest::newRow("sine replace, two repeats of 4 uS in 10 uS")
         << Runner(&RunSineDialog)
-        << std::vector<Entry>{periodUs,    {1005, "10"}, {1014, {}, 1}, {1013, "4"},
-                              {1015, "0"}, {1001, "2"},  {1002, "0.5"}, {1024, "2"}}
-        << 1018 << std::vector<double>{0.5, 2.5, 0.5, -1.5, 0.5, 2.5, 0.5, -1.5, 0.0, 0.0, 1.0};
+        << std::vector<Entry>{periodUs,
+                              {frame_ids::kPeriod, "10"},
+                              {sine_ids::kCycleUnit, {}, 1},
+                              {sine_ids::kCycle, "4"},
+                              {sine_ids::kDelay, "0"},
+                              {sine_ids::kAmplitude, "2"},
+                              {sine_ids::kOffset, "0.5"},
+                              {sine_ids::kRepeat, "2"}}
+        << frame_ids::kReplace
+        << std::vector<double>{0.5, 2.5, 0.5, -1.5, 0.5, 2.5, 0.5, -1.5, 0.0, 0.0, 1.0};
     QTest::newRow("rectangle subtract, square cycle of 4 uS")
         << Runner(&RunRectangleDialog)
-        << std::vector<Entry>{periodUs,    {1005, "4"}, {1026, {}, 1}, {1028, "0"},
-                              {1033, "2"}, {1039, "0"}, {1035, "2"},   {1151, "5"},
-                              {1155, "0"}, {1015, "0"}, {1024, "1"}}
-        << 1020 << std::vector<double>{-4.0, -4.0, 1.0, 1.0, 1.0};
+        << std::vector<Entry>{periodUs,
+                              {frame_ids::kPeriod, "4"},
+                              {rectangle_ids::kRiseUnit, {}, 1},
+                              {rectangle_ids::kRise, "0"},
+                              {rectangle_ids::kHigh, "2"},
+                              {rectangle_ids::kFall, "0"},
+                              {rectangle_ids::kLow, "2"},
+                              {rectangle_ids::kHighLevel, "5"},
+                              {rectangle_ids::kLowLevel, "0"},
+                              {rectangle_ids::kStartTime, "0"},
+                              {rectangle_ids::kRepeat, "1"}}
+        << frame_ids::kSubtract << std::vector<double>{-4.0, -4.0, 1.0, 1.0, 1.0};
   }
   // Typing, Create and an apply button: the samples change from the cursor on, the edit is
   // one undoable step with its span, and the dialog's settings are remembered.
@@ -251,7 +286,9 @@ class CreationDialogsTest : public QObject {
 
   void remembersItsSettingsForTheNextOpening() {
     auto doc = NewDocument();
-    DriveNextDialog({{1038, {}, 1}, {1005, "4"}, {1002, "2.5"}}, 1018);
+    DriveNextDialog(
+        {{frame_ids::kPeriodUnit, {}, 1}, {frame_ids::kPeriod, "4"}, {dc_ids::kValue, "2.5"}},
+        frame_ids::kReplace);
     const auto span = RunDcDialog(*doc, 10, nullptr);
     QVERIFY(span.has_value());
     QCOMPARE(span->end, 14u);
@@ -263,10 +300,11 @@ class CreationDialogsTest : public QObject {
     DcForm form(Inputs(*doc));
     CDcDlg dialog(form);
     QVERIFY(dialog.Open());
-    QCOMPARE(Control<QLineEdit>(&dialog, 1005)->text(), QStringLiteral("4"));
-    QCOMPARE(Control<QComboBox>(&dialog, 1038)->currentText(), QStringLiteral("uS"));
-    QCOMPARE(Control<QLineEdit>(&dialog, 1002)->text(), QStringLiteral("2.500"));
-    QVERIFY(Control<QPushButton>(&dialog, 1125)->isEnabled());
+    QCOMPARE(Control<QLineEdit>(&dialog, frame_ids::kPeriod)->text(), QStringLiteral("4"));
+    QCOMPARE(Control<QComboBox>(&dialog, frame_ids::kPeriodUnit)->currentText(),
+             QStringLiteral("uS"));
+    QCOMPARE(Control<QLineEdit>(&dialog, dc_ids::kValue)->text(), QStringLiteral("2.500"));
+    QVERIFY(Control<QPushButton>(&dialog, frame_ids::kCreate)->isEnabled());
     QCOMPARE(ApplyStates(&dialog), QStringLiteral("0000"));
   }
 
@@ -276,17 +314,18 @@ class CreationDialogsTest : public QObject {
     DcForm form(Inputs(*doc));
     CDcDlg dialog(form);
     QVERIFY(dialog.Open());
-    Enter(&dialog, {{1038, {}, 1}, {1005, "1.25"}, {1002, "1"}});
+    Enter(&dialog,
+          {{frame_ids::kPeriodUnit, {}, 1}, {frame_ids::kPeriod, "1.25"}, {dc_ids::kValue, "1"}});
     MessageAnswerer answerer;
-    Click(&dialog, 1125);
+    Click(&dialog, frame_ids::kCreate);
     QCOMPARE(answerer.texts,
              QStringList{
                  "サンプリング時間の整数倍にするため、[期間] を調節します。\n\n1.25 uS　→　1 uS"});
     QCOMPARE(answerer.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
-    QCOMPARE(Control<QLineEdit>(&dialog, 1005)->text(), QStringLiteral("1"));
+    QCOMPARE(Control<QLineEdit>(&dialog, frame_ids::kPeriod)->text(), QStringLiteral("1"));
     QCOMPARE(ApplyStates(&dialog), QStringLiteral("1111"));
-    QCOMPARE(Control<QLabel>(&dialog, 1022)->text(), QStringLiteral("0 mS"));
-    QCOMPARE(Control<QLabel>(&dialog, 1023)->text(), QStringLiteral("0.001 mS"));
+    QCOMPARE(Control<QLabel>(&dialog, frame_ids::kStartLabel)->text(), QStringLiteral("0 mS"));
+    QCOMPARE(Control<QLabel>(&dialog, frame_ids::kEndLabel)->text(), QStringLiteral("0.001 mS"));
   }
 
   // A rectangle remembered in voltage mode before any start time unit was chosen: the
@@ -305,18 +344,19 @@ class CreationDialogsTest : public QObject {
     RectangleForm form(Inputs(*doc));
     CRectangleDlg dialog(form);
     QVERIFY(dialog.Open());
-    QVERIFY(Control<QRadioButton>(&dialog, 1166)->isChecked());
-    QVERIFY(!Control<QLineEdit>(&dialog, 1015)->isEnabled());
-    QCOMPARE(Control<QLineEdit>(&dialog, 1015)->text(), QStringLiteral("1"));
-    QCOMPARE(Control<QComboBox>(&dialog, 1016)->currentText(), QStringLiteral("uS"));
+    QVERIFY(Control<QRadioButton>(&dialog, rectangle_ids::kStartVoltageRadio)->isChecked());
+    QVERIFY(!Control<QLineEdit>(&dialog, rectangle_ids::kStartTime)->isEnabled());
+    QCOMPARE(Control<QLineEdit>(&dialog, rectangle_ids::kStartTime)->text(), QStringLiteral("1"));
+    QCOMPARE(Control<QComboBox>(&dialog, rectangle_ids::kStartTimeUnit)->currentText(),
+             QStringLiteral("uS"));
     MessageAnswerer answerer;
-    Click(&dialog, 1125);
+    Click(&dialog, frame_ids::kCreate);
     QCOMPARE(answerer.texts, QStringList());
     QCOMPARE(ApplyStates(&dialog), QStringLiteral("1111"));
-    Enter(&dialog, {{1155, "5"}});
-    QVERIFY(!Control<QLabel>(&dialog, 1150)->isHidden());
-    QVERIFY(!Control<QLabel>(&dialog, 1154)->isHidden());
-    QVERIFY(!Control<QPushButton>(&dialog, 1125)->isEnabled());
+    Enter(&dialog, {{rectangle_ids::kLowLevel, "5"}});
+    QVERIFY(!Control<QLabel>(&dialog, rectangle_ids::kHighLevelMark)->isHidden());
+    QVERIFY(!Control<QLabel>(&dialog, rectangle_ids::kLowLevelMark)->isHidden());
+    QVERIFY(!Control<QPushButton>(&dialog, frame_ids::kCreate)->isEnabled());
   }
 
   // 0.0015 mS is no multiple of 1 µs: Cancel keeps the dialog open and the waveform as it
@@ -326,14 +366,17 @@ class CreationDialogsTest : public QObject {
     DcForm form(Inputs(*doc));
     CDcDlg dialog(form);
     QVERIFY(dialog.Open());
-    Enter(&dialog, {{1000, "0.0015"}, {1038, {}, 1}, {1005, "2"}, {1002, "3"}});
-    Click(&dialog, 1125);
+    Enter(&dialog, {{frame_ids::kEditStart, "0.0015"},
+                    {frame_ids::kPeriodUnit, {}, 1},
+                    {frame_ids::kPeriod, "2"},
+                    {dc_ids::kValue, "3"}});
+    Click(&dialog, frame_ids::kCreate);
     MessageAnswerer answerer;
     answerer.answers = {false, true};
-    Click(&dialog, 1018);
+    Click(&dialog, frame_ids::kReplace);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(doc->Samples()[1], 1.0);
-    Click(&dialog, 1018);
+    Click(&dialog, frame_ids::kReplace);
     const QString question =
         "サンプリング時間の整数倍にするため、[編集開始] を調節します。\n\n0.0015 mS　→　0.001 mS";
     QCOMPARE(answerer.texts, (QStringList{question, question}));
@@ -351,21 +394,22 @@ class CreationDialogsTest : public QObject {
     DcForm form(Inputs(*doc));
     CDcDlg dialog(form);
     QVERIFY(dialog.Open());
-    Enter(&dialog, {{1038, {}, 1}, {1005, "4"}, {1002, "2"}});
-    Click(&dialog, 1125);
+    Enter(&dialog,
+          {{frame_ids::kPeriodUnit, {}, 1}, {frame_ids::kPeriod, "4"}, {dc_ids::kValue, "2"}});
+    Click(&dialog, frame_ids::kCreate);
     PreviewWidget* preview = dialog.Preview();
-    Enter(&dialog, {{1000, "0.005"}});
+    Enter(&dialog, {{frame_ids::kEditStart, "0.005"}});
     QCOMPARE(ApplyStates(&dialog), QStringLiteral("1111"));
     QVERIFY(preview->IsCurrent());
-    Enter(&dialog, {{1000, "10"}});
-    QVERIFY(!Control<QLabel>(&dialog, 1095)->isHidden());
+    Enter(&dialog, {{frame_ids::kEditStart, "10"}});
+    QVERIFY(!Control<QLabel>(&dialog, frame_ids::kEditStartMark)->isHidden());
     QCOMPARE(ApplyStates(&dialog), QStringLiteral("0000"));
-    Enter(&dialog, {{1000, "9.999"}, {1005, "5"}});
-    QVERIFY(Control<QLabel>(&dialog, 1095)->isHidden());
+    Enter(&dialog, {{frame_ids::kEditStart, "9.999"}, {frame_ids::kPeriod, "5"}});
+    QVERIFY(Control<QLabel>(&dialog, frame_ids::kEditStartMark)->isHidden());
     QCOMPARE(ApplyStates(&dialog), QStringLiteral("0000"));
     QVERIFY(preview->HasSegment());
     QVERIFY(!preview->IsCurrent());
-    Click(&dialog, 1125);
+    Click(&dialog, frame_ids::kCreate);
     QVERIFY(preview->IsCurrent());
     QCOMPARE(ApplyStates(&dialog), QStringLiteral("1111"));
   }
@@ -377,8 +421,9 @@ class CreationDialogsTest : public QObject {
     CDcDlg dialog(form);
     QVERIFY(dialog.Open());
     dialog.show();
-    Enter(&dialog, {{1038, {}, 1}, {1005, "4"}, {1002, "2"}});
-    for (int id : {1005, 1125}) {
+    Enter(&dialog,
+          {{frame_ids::kPeriodUnit, {}, 1}, {frame_ids::kPeriod, "4"}, {dc_ids::kValue, "2"}});
+    for (int id : {frame_ids::kPeriod, frame_ids::kCreate}) {
       QWidget* target = dialog.findChild<QWidget*>(QString::number(id));
       target->setFocus();
       QTest::keyClick(target, Qt::Key_Return);
@@ -386,9 +431,9 @@ class CreationDialogsTest : public QObject {
     }
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.Preview()->HasSegment());
-    Click(&dialog, 1125);
-    Control<QPushButton>(&dialog, 1018)->setFocus();
-    QTest::keyClick(Control<QPushButton>(&dialog, 1018), Qt::Key_Return);
+    Click(&dialog, frame_ids::kCreate);
+    Control<QPushButton>(&dialog, frame_ids::kReplace)->setFocus();
+    QTest::keyClick(Control<QPushButton>(&dialog, frame_ids::kReplace), Qt::Key_Return);
     QVERIFY(dialog.isVisible());
     QCOMPARE(doc->Samples()[0], 1.0);
   }
@@ -402,7 +447,7 @@ class CreationDialogsTest : public QObject {
     QVERIFY(dialog.Open());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    auto* list = Control<QComboBox>(&dialog, 1007);
+    auto* list = Control<QComboBox>(&dialog, noise_ids::kMeasure);
     QStyleOptionComboBox option;
     option.initFrom(list);
     option.editable = false;
@@ -416,7 +461,8 @@ class CreationDialogsTest : public QObject {
               QStringLiteral("%1: %2 > %3").arg(list->itemText(i)).arg(needed).arg(text.width())));
     }
     // The "×" mark beside it still sits right of the list.
-    QVERIFY(Control<QLabel>(&dialog, 1133)->geometry().left() >= list->geometry().right());
+    QVERIFY(Control<QLabel>(&dialog, noise_ids::kAmplitudeMark)->geometry().left() >=
+            list->geometry().right());
   }
 
   // The measure's conversion shows beside the amplitude; "減算" stays disabled after Create;
@@ -426,23 +472,28 @@ class CreationDialogsTest : public QObject {
     NoiseForm form(Inputs(*doc), kClock);
     CNoiseDlg dialog(form);
     QVERIFY(dialog.Open());
-    QCOMPARE(Control<QComboBox>(&dialog, 1007)->currentText(), QStringLiteral("mV rms"));
-    QCOMPARE(Control<QLineEdit>(&dialog, 1001)->text(), QStringLiteral("0.000"));
-    QVERIFY(!Control<QLabel>(&dialog, 1133)->isHidden());
-    Enter(&dialog, {{1038, {}, 1}, {1005, "200"}, {1001, "10"}});
-    QCOMPARE(Control<QLineEdit>(&dialog, 1163)->text(), QStringLiteral("66.000"));
-    QCOMPARE(Control<QLineEdit>(&dialog, 1164)->text(), QStringLiteral("mV p-p"));
+    QCOMPARE(Control<QComboBox>(&dialog, noise_ids::kMeasure)->currentText(),
+             QStringLiteral("mV rms"));
+    QCOMPARE(Control<QLineEdit>(&dialog, noise_ids::kAmplitude)->text(), QStringLiteral("0.000"));
+    QVERIFY(!Control<QLabel>(&dialog, noise_ids::kAmplitudeMark)->isHidden());
+    Enter(&dialog, {{frame_ids::kPeriodUnit, {}, 1},
+                    {frame_ids::kPeriod, "200"},
+                    {noise_ids::kAmplitude, "10"}});
+    QCOMPARE(Control<QLineEdit>(&dialog, noise_ids::kConverted)->text(), QStringLiteral("66.000"));
+    QCOMPARE(Control<QLineEdit>(&dialog, noise_ids::kConvertedMeasure)->text(),
+             QStringLiteral("mV p-p"));
     QCOMPARE(ApplyStates(&dialog), QStringLiteral("0000"));
-    Click(&dialog, 1125);
+    Click(&dialog, frame_ids::kCreate);
     QCOMPARE(ApplyStates(&dialog), QStringLiteral("1101"));
-    Enter(&dialog, {{1007, {}, 1}});
-    QCOMPARE(Control<QLineEdit>(&dialog, 1001)->text(), QStringLiteral("10"));
-    QCOMPARE(Control<QLineEdit>(&dialog, 1163)->text(), QStringLiteral("1.515"));
-    QCOMPARE(Control<QLineEdit>(&dialog, 1164)->text(), QStringLiteral("mV rms"));
+    Enter(&dialog, {{noise_ids::kMeasure, {}, 1}});
+    QCOMPARE(Control<QLineEdit>(&dialog, noise_ids::kAmplitude)->text(), QStringLiteral("10"));
+    QCOMPARE(Control<QLineEdit>(&dialog, noise_ids::kConverted)->text(), QStringLiteral("1.515"));
+    QCOMPARE(Control<QLineEdit>(&dialog, noise_ids::kConvertedMeasure)->text(),
+             QStringLiteral("mV rms"));
     QVERIFY(!dialog.Preview()->IsCurrent());
     QCOMPARE(ApplyStates(&dialog), QStringLiteral("0000"));
-    Click(&dialog, 1125);
-    Click(&dialog, 1019);
+    Click(&dialog, frame_ids::kCreate);
+    Click(&dialog, frame_ids::kAdd);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     const double sigma = 10.0 / 6.6 / 1000;
     for (int i = 0; i < 200; ++i) QVERIFY(std::abs(doc->Samples()[i] - 1.0) <= 6 * sigma);
@@ -456,20 +507,21 @@ class CreationDialogsTest : public QObject {
     SineForm form(Inputs(*doc));
     CSinDlg dialog(form);
     QVERIFY(dialog.Open());
-    QVERIFY(Control<QRadioButton>(&dialog, 1165)->isChecked());
-    QVERIFY(!Control<QLineEdit>(&dialog, 1168)->isEnabled());
-    Enter(&dialog, {{1014, {}, 2}, {1013, "1"}, {1016, {}, 1}});
-    Control<QRadioButton>(&dialog, 1170)->click();
-    QVERIFY(!Control<QLineEdit>(&dialog, 1015)->isEnabled());
-    QVERIFY(!Control<QComboBox>(&dialog, 1016)->isEnabled());
-    Enter(&dialog, {{1168, "90"}});
-    QCOMPARE(Control<QLineEdit>(&dialog, 1015)->text(), QStringLiteral("-250"));
-    QVERIFY(Control<QLabel>(&dialog, 1121)->isHidden());
-    Enter(&dialog, {{1168, "360"}});
-    QVERIFY(!Control<QLabel>(&dialog, 1171)->isHidden());
-    Enter(&dialog, {{1168, "90"}});
-    Control<QRadioButton>(&dialog, 1165)->click();
-    QCOMPARE(Control<QLineEdit>(&dialog, 1168)->text(), QStringLiteral("90.000"));
+    QVERIFY(Control<QRadioButton>(&dialog, sine_ids::kDelayRadio)->isChecked());
+    QVERIFY(!Control<QLineEdit>(&dialog, sine_ids::kPhase)->isEnabled());
+    Enter(&dialog,
+          {{sine_ids::kCycleUnit, {}, 2}, {sine_ids::kCycle, "1"}, {sine_ids::kDelayUnit, {}, 1}});
+    Control<QRadioButton>(&dialog, sine_ids::kPhaseRadio)->click();
+    QVERIFY(!Control<QLineEdit>(&dialog, sine_ids::kDelay)->isEnabled());
+    QVERIFY(!Control<QComboBox>(&dialog, sine_ids::kDelayUnit)->isEnabled());
+    Enter(&dialog, {{sine_ids::kPhase, "90"}});
+    QCOMPARE(Control<QLineEdit>(&dialog, sine_ids::kDelay)->text(), QStringLiteral("-250"));
+    QVERIFY(Control<QLabel>(&dialog, sine_ids::kDelayMark)->isHidden());
+    Enter(&dialog, {{sine_ids::kPhase, "360"}});
+    QVERIFY(!Control<QLabel>(&dialog, sine_ids::kPhaseMark)->isHidden());
+    Enter(&dialog, {{sine_ids::kPhase, "90"}});
+    Control<QRadioButton>(&dialog, sine_ids::kDelayRadio)->click();
+    QCOMPARE(Control<QLineEdit>(&dialog, sine_ids::kPhase)->text(), QStringLiteral("90.000"));
   }
 
   // The frame's command opens the dialog at the cursor, is disabled while it is open, and
@@ -479,32 +531,34 @@ class CreationDialogsTest : public QObject {
     frame.show();
     QTimer::singleShot(0, [] {
       QWidget* dialog = QApplication::activeModalWidget();
-      dialog->findChild<QComboBox*>("1005")->setCurrentIndex(2);
-      dialog->findChild<QLineEdit*>("1001")->setText("1");
-      dialog->findChild<QPushButton*>("1")->click();
+      dialog->findChild<QComboBox*>(QString::number(wave_time_ids::kTotalTimeUnit))
+          ->setCurrentIndex(2);
+      dialog->findChild<QLineEdit*>(QString::number(wave_time_ids::kTotalTime))->setText("1");
+      dialog->findChild<QPushButton*>(QString::number(dialog_ids::kOk))->click();
     });
-    frame.Commands().Run(57600);
+    frame.Commands().Run(command_ids::kFileNew);
     QVERIFY(frame.Document().HasWaveform());
     frame.View().MoveCursor(100);
     bool disabledWhileOpen = false;
     QTimer::singleShot(0, [&] {
       frame.UpdateCommands();
-      disabledWhileOpen = !frame.Commands().Action(32783)->isEnabled();
+      disabledWhileOpen = !frame.Commands().Action(command_ids::kWaveDc)->isEnabled();
       QWidget* dialog = QApplication::activeModalWidget();
       const auto closer = CloseWhenDone(dialog);
-      QCOMPARE(Control<QLineEdit>(dialog, 1000)->text(), QStringLiteral("0.01"));
-      Enter(dialog, {{1038, {}, 1}, {1005, "0.4"}, {1002, "7"}});
-      Click(dialog, 1125);
-      Click(dialog, 1018);
+      QCOMPARE(Control<QLineEdit>(dialog, frame_ids::kEditStart)->text(), QStringLiteral("0.01"));
+      Enter(dialog,
+            {{frame_ids::kPeriodUnit, {}, 1}, {frame_ids::kPeriod, "0.4"}, {dc_ids::kValue, "7"}});
+      Click(dialog, frame_ids::kCreate);
+      Click(dialog, frame_ids::kReplace);
     });
-    frame.Commands().Run(32783);
+    frame.Commands().Run(command_ids::kWaveDc);
     QVERIFY(disabledWhileOpen);
     QCOMPARE(frame.Document().Samples()[103], 7.0);
     QCOMPARE(frame.Document().Samples()[104], 0.0);
     QCOMPARE(frame.View().CursorPos(), 104u);
     QCOMPARE(frame.Document().EditCount(), 1);
     frame.UpdateCommands();
-    QVERIFY(frame.Commands().Action(32783)->isEnabled());
+    QVERIFY(frame.Commands().Action(command_ids::kWaveDc)->isEnabled());
     frame.Document().MarkSaved();
   }
 
@@ -515,8 +569,9 @@ class CreationDialogsTest : public QObject {
     DcForm form(Inputs(*doc));
     CDcDlg dialog(form);
     QVERIFY(dialog.Open());
-    Enter(&dialog, {{1038, {}, 1}, {1005, "50"}, {1002, "-20"}});
-    Click(&dialog, 1125);
+    Enter(&dialog,
+          {{frame_ids::kPeriodUnit, {}, 1}, {frame_ids::kPeriod, "50"}, {dc_ids::kValue, "-20"}});
+    Click(&dialog, frame_ids::kCreate);
     PreviewWidget* preview = dialog.Preview();
     const QRect plot = preview->PlotRect();
     QImage image = preview->grab().toImage();
@@ -524,7 +579,7 @@ class CreationDialogsTest : public QObject {
       QCOMPARE(image.pixelColor(x, plot.bottom()), QColor(255, 255, 0));
       QCOMPARE(image.pixelColor(x, plot.bottom() - 5), QColor(Qt::white));
     }
-    Enter(&dialog, {{1002, "-21"}});
+    Enter(&dialog, {{dc_ids::kValue, "-21"}});
     image = preview->grab().toImage();
     QCOMPARE(image.pixelColor(plot.center().x(), plot.bottom()), QColor(255, 255, 200));
   }

@@ -30,6 +30,7 @@
 #include "tests/wave/WavBytes.h"
 #include "ui/CMainFrame.h"
 #include "ui/CTAMView.h"
+#include "ui/CommandIds.h"
 #include "ui/ViewPicture.h"
 #include "wave/dialogs/CExternalDlg.h"
 #include "wave/dialogs/CTableImportDlg.h"
@@ -139,14 +140,17 @@ class DataInOutTest : public QObject {
       right << stereo[2 * i + 1] / 32768.0 * 4;
       floated << floats[i];
     }
-    QTest::newRow("scope") << Write("scope.csv", scope) << 0 << "1" << v << qint64(1000);
-    QTest::newRow("bom") << Write("bom.csv", bom) << 0 << "1" << v << qint64(1000);
-    QTest::newRow("cp932") << Write("sjis.csv", cp932) << 0 << "1" << v << qint64(1000);
-    QTest::newRow("decimal comma") << Write("comma.csv", comma) << 0 << "1" << v << qint64(1000);
+    QTest::newRow("scope") << Write("scope.csv", scope) << 0 << "1" << v
+                           << qint64(frame_ids::kEditStart);
+    QTest::newRow("bom") << Write("bom.csv", bom) << 0 << "1" << v << qint64(frame_ids::kEditStart);
+    QTest::newRow("cp932") << Write("sjis.csv", cp932) << 0 << "1" << v
+                           << qint64(frame_ids::kEditStart);
+    QTest::newRow("decimal comma")
+        << Write("comma.csv", comma) << 0 << "1" << v << qint64(frame_ids::kEditStart);
     QTest::newRow("stereo") << Write("stereo.wav", testing_support::Wav16(2, 1000000, stereo)) << 2
-                            << "4" << right << qint64(1000);
+                            << "4" << right << qint64(frame_ids::kEditStart);
     QTest::newRow("float") << Write("float.wav", testing_support::WavFloat(1, 1000000, floats)) << 0
-                           << "1" << floated << qint64(1000);
+                           << "1" << floated << qint64(frame_ids::kEditStart);
   }
   void tableImportThroughBothDialogs() {
     QFETCH(QString, file);
@@ -165,17 +169,17 @@ class DataInOutTest : public QObject {
         QCOMPARE(external.Form().ExternalCount(), 6u);
         // A table without a time column leaves the remembered sampling time to be typed.
         if (external.Form().DataSampling().value != dataSampling) {
-          external.findChild<QComboBox*>("1039")->setCurrentIndex(0);
-          external.findChild<QLineEdit*>("1003")->setText(QString::number(dataSampling));
+          external.findChild<QComboBox*>(QString::number(external_ids::kDataSamplingUnit))->setCurrentIndex(0);
+          external.findChild<QLineEdit*>(QString::number(external_ids::kDataSampling))->setText(QString::number(dataSampling));
         }
-        external.findChild<QLineEdit*>("1001")->setText(factor);
-        external.findChild<QLineEdit*>("1006")->setText(QStringLiteral("0"));
-        external.findChild<QComboBox*>("1041")->setCurrentIndex(0);
-        external.findChild<QComboBox*>("1038")->setCurrentIndex(1);
-        external.findChild<QLineEdit*>("1005")->setText(QStringLiteral("6"));
-        external.findChild<QPushButton*>("1052")->click();
+        external.findChild<QLineEdit*>(QString::number(external_ids::kAmplitude))->setText(factor);
+        external.findChild<QLineEdit*>(QString::number(external_ids::kOffset))->setText(QStringLiteral("0"));
+        external.findChild<QComboBox*>(QString::number(external_ids::kInterpolation))->setCurrentIndex(0);
+        external.findChild<QComboBox*>(QString::number(frame_ids::kPeriodUnit))->setCurrentIndex(1);
+        external.findChild<QLineEdit*>(QString::number(frame_ids::kPeriod))->setText(QStringLiteral("6"));
+        external.findChild<QPushButton*>(QString::number(external_ids::kConvert))->click();
         converted = external.Form().ConversionCurrent();
-        external.findChild<QPushButton*>("1018")->click();
+        external.findChild<QPushButton*>(QString::number(frame_ids::kReplace))->click();
       });
       Named<QPushButton>(table, QStringLiteral("ok"))->click();
     });
@@ -243,7 +247,8 @@ class DataInOutTest : public QObject {
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QVERIFY(frame.Document().NewWaveform(1000, 1000));
-    for (int i = 0; i < 1000; ++i) frame.Document().Samples()[i] = 8 * std::sin(i / 60.0);
+    for (int i = 0; i < frame_ids::kEditStart; ++i)
+      frame.Document().Samples()[i] = 8 * std::sin(i / 60.0);
     frame.View().ResetView();
     frame.UpdateCommands();
 
@@ -258,13 +263,15 @@ class DataInOutTest : public QObject {
     QVERIFY2(items(1).contains(QStringLiteral("波形画像のコピー(&C)")), qPrintable(items(1)));
     QVERIFY2(items(2).endsWith(QStringLiteral("外部データ(&F) 表形式データの取り込み(&T)...")),
              qPrintable(items(2)));
-    QCOMPARE(frame.Commands().Action(57607)->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
-    QCOMPARE(frame.Commands().Action(57634)->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
-    QVERIFY(frame.Commands().Action(32911)->isEnabled());
+    QCOMPARE(frame.Commands().Action(command_ids::kFilePrint)->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+P")));
+    QCOMPARE(frame.Commands().Action(command_ids::kEditCopyImage)->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+C")));
+    QVERIFY(frame.Commands().Action(command_ids::kFileSaveImage)->isEnabled());
 
     const QImage shown = frame.View().Image();
     QApplication::clipboard()->clear();
-    frame.Commands().Run(57634);
+    frame.Commands().Run(command_ids::kEditCopyImage);
     const QMimeData* copied = QApplication::clipboard()->mimeData();
     QVERIFY(copied != nullptr);
     QCOMPARE(qvariant_cast<QImage>(copied->imageData()).convertToFormat(QImage::Format_RGB32),
@@ -314,7 +321,7 @@ class DataInOutTest : public QObject {
         const QRgb c = page.pixel(x, y);
         blue += qBlue(c) > 160 && qRed(c) < 140 && qGreen(c) < 140;
       }
-    QVERIFY2(blue > 1000, qPrintable(QString::number(blue)));
+    QVERIFY2(blue > frame_ids::kEditStart, qPrintable(QString::number(blue)));
     frame.Document().MarkSaved();
   }
 };

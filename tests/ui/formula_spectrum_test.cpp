@@ -22,7 +22,9 @@
 #include "ui/CMainFrame.h"
 #include "ui/CSpectrumDlg.h"
 #include "ui/CTAMView.h"
+#include "ui/CommandIds.h"
 #include "ui/SpectrumPlot.h"
+#include "wave/FormulaForm.h"
 #include "wave/FormulaSettings.h"
 #include "wave/dialogs/CreationDialogs.h"
 
@@ -87,27 +89,29 @@ class FormulaSpectrumTest : public QObject {
     QString refusal;
     QTimer::singleShot(0, [&] {
       QWidget* dialog = QApplication::activeModalWidget();
-      auto* history = Control<QComboBox>(dialog, 1303);
+      auto* history = Control<QComboBox>(dialog, formula_ids::kHistory);
       facts << dialog->windowTitle() << QString::number(history->count())
-            << Control<QLineEdit>(dialog, 1300)->text() << Control<QLineEdit>(dialog, 1005)->text()
-            << Control<QComboBox>(dialog, 1038)->currentText();
+            << Control<QLineEdit>(dialog, formula_ids::kExpression)->text()
+            << Control<QLineEdit>(dialog, frame_ids::kPeriod)->text()
+            << Control<QComboBox>(dialog, frame_ids::kPeriodUnit)->currentText();
       history->setCurrentIndex(1);  // the older one, from the drop-down
-      facts << Control<QLineEdit>(dialog, 1300)->text();
+      facts << Control<QLineEdit>(dialog, formula_ids::kExpression)->text();
 
-      Type(dialog, 1300, "2**x");
-      facts << (Control<QLabel>(dialog, 1301)->isVisible() ? "×" : "ok")
-            << Control<QLabel>(dialog, 1302)->text()
-            << (Control<QPushButton>(dialog, 1125)->isEnabled() ? "create" : "no create");
+      Type(dialog, formula_ids::kExpression, "2**x");
+      facts << (Control<QLabel>(dialog, formula_ids::kExpressionMark)->isVisible() ? "×" : "ok")
+            << Control<QLabel>(dialog, formula_ids::kExpressionError)->text()
+            << (Control<QPushButton>(dialog, frame_ids::kCreate)->isEnabled() ? "create"
+                                                                              : "no create");
 
-      Type(dialog, 1300, "1/(x-1)");
+      Type(dialog, formula_ids::kExpression, "1/(x-1)");
       AnswerNextMessage(&refusal);
-      Control<QPushButton>(dialog, 1125)->click();
+      Control<QPushButton>(dialog, frame_ids::kCreate)->click();
 
-      Type(dialog, 1300, "x*3 - 1");
-      facts << (Control<QLabel>(dialog, 1301)->isVisible() ? "×" : "ok")
-            << Control<QLabel>(dialog, 1302)->text();
-      Control<QPushButton>(dialog, 1125)->click();
-      Control<QPushButton>(dialog, 1019)->click();
+      Type(dialog, formula_ids::kExpression, "x*3 - 1");
+      facts << (Control<QLabel>(dialog, formula_ids::kExpressionMark)->isVisible() ? "×" : "ok")
+            << Control<QLabel>(dialog, formula_ids::kExpressionError)->text();
+      Control<QPushButton>(dialog, frame_ids::kCreate)->click();
+      Control<QPushButton>(dialog, frame_ids::kAdd)->click();
     });
     const auto span = RunFormulaDialog(doc, 10, nullptr);
     QCOMPARE(facts.join('|'),
@@ -143,7 +147,7 @@ class FormulaSpectrumTest : public QObject {
     FillSine(doc, 10e3);
     frame.View().ResetView();
 
-    frame.Commands().Run(32871);
+    frame.Commands().Run(command_ids::kViewSpectrum);
     CSpectrumDlg* window = frame.SpectrumWindow();
     QVERIFY(window);
     QVERIFY(window->isVisible());
@@ -156,16 +160,16 @@ class FormulaSpectrumTest : public QObject {
     // moment after the user's click) shows its spectrum.
     QTimer::singleShot(0, [] {
       QWidget* dialog = QApplication::activeModalWidget();
-      Control<QComboBox>(dialog, 1038)->setCurrentIndex(2);
-      Type(dialog, 1005, "10");
-      Type(dialog, 1300, "0.5*sin(2*pi*25e3*t)");
-      Control<QPushButton>(dialog, 1125)->click();
-      Control<QPushButton>(dialog, 1018)->click();
+      Control<QComboBox>(dialog, frame_ids::kPeriodUnit)->setCurrentIndex(2);
+      Type(dialog, frame_ids::kPeriod, "10");
+      Type(dialog, formula_ids::kExpression, "0.5*sin(2*pi*25e3*t)");
+      Control<QPushButton>(dialog, frame_ids::kCreate)->click();
+      Control<QPushButton>(dialog, frame_ids::kReplace)->click();
     });
-    frame.Commands().Run(32870);
+    frame.Commands().Run(command_ids::kWaveFormula);
     frame.UpdateCommands();
     QCOMPARE(Text(window, "peakReadout"), QStringLiteral("最大ピーク：25 kHz　-9.03 dB"));
-    frame.Commands().Run(57643);  // undo
+    frame.Commands().Run(command_ids::kEditUndo);  // undo
     frame.UpdateCommands();
     QCOMPARE(Text(window, "peakReadout"), QStringLiteral("最大ピーク：10 kHz　3.01 dB"));
     const int computed = window->Computations();
@@ -181,8 +185,8 @@ class FormulaSpectrumTest : public QObject {
     // The shown part, after zooming in.
     window->findChild<QComboBox*>("part")->setCurrentIndex(CSpectrumDlg::kShownPart);
     QCOMPARE(window->AnalysedSpan().count, 10000u);
-    frame.Commands().Run(32774);
-    frame.Commands().Run(32774);
+    frame.Commands().Run(command_ids::kZoomIn);
+    frame.Commands().Run(command_ids::kZoomIn);
     frame.UpdateCommands();
     QVERIFY(frame.View().WindowLength() < 10000);
     QCOMPARE(window->AnalysedSpan().start, frame.View().WindowStart());

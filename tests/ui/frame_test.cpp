@@ -18,12 +18,15 @@
 #include <vector>
 
 #include "app/AppInfo.h"
+#include "dialogkit/DialogControls.h"
 #include "file/WaveformFile.h"
 #include "model/CTAMDoc.h"
+#include "model/dialogs/CWaveTimeDlg.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CInfoBar.h"
 #include "ui/CMainFrame.h"
 #include "ui/CTAMView.h"
+#include "ui/CommandIds.h"
 #include "ui/CommandTable.h"
 #include "ui/ConfirmSaveText.h"
 #include "ui/JapaneseQtTexts.h"
@@ -55,9 +58,9 @@ void AnswerMessage(QMessageBox::StandardButton button, QString* text = nullptr) 
 // Confirms the total time dialog after typing a total time in the given unit.
 void ConfirmTotalTime(const QString& text, int unit) {
   WhenModal([text, unit](QWidget* w) {
-    w->findChild<QComboBox*>("1005")->setCurrentIndex(unit);
-    w->findChild<QLineEdit*>("1001")->setText(text);
-    w->findChild<QPushButton*>("1")->click();
+    w->findChild<QComboBox*>(QString::number(wave_time_ids::kTotalTimeUnit))->setCurrentIndex(unit);
+    w->findChild<QLineEdit*>(QString::number(wave_time_ids::kTotalTime))->setText(text);
+    w->findChild<QPushButton*>(QString::number(dialog_ids::kOk))->click();
   });
 }
 
@@ -73,7 +76,7 @@ class FrameTest : public QObject {
   // A 1 mS waveform of 10000 samples at 100 nS, made through New.
   void NewWaveform() {
     ConfirmTotalTime("1", 2);
-    frame_->Commands().Run(57600);
+    frame_->Commands().Run(command_ids::kFileNew);
     QVERIFY(frame_->Document().HasWaveform());
   }
   bool Enabled(int id) { return frame_->Commands().Action(id)->isEnabled(); }
@@ -129,19 +132,54 @@ class FrameTest : public QObject {
     QTest::addColumn<QString>("state");
     QTest::addColumn<QList<int>>("enabled");
     QTest::addColumn<QList<int>>("disabled");
-    QTest::newRow("no waveform") << "none" << QList<int>{57600, 57601, 57664, 57665}
-                                 << QList<int>{32800, 32801, 57643, 32843, 32842, 32773, 32793,
-                                               32776, 32791, 32802, 32771, 1015,  1016,  1221};
+    QTest::newRow("no waveform")
+        << "none"
+        << QList<int>{command_ids::kFileNew, command_ids::kFileOpen, command_ids::kAppAbout,
+                      command_ids::kAppExit}
+        << QList<int>{command_ids::kFileSave,       command_ids::kFileSaveAs,
+                      command_ids::kEditUndo,       command_ids::kEditChangeTotalTime,
+                      command_ids::kEditLock,       command_ids::kWaveSine,
+                      command_ids::kWaveExternal,   command_ids::kZoomWhole,
+                      command_ids::kCursorToStart,  command_ids::kCursorToPosition,
+                      command_ids::kOutput,         info_bar_ids::kCursorBack,
+                      info_bar_ids::kCursorForward, info_bar_ids::kRange};
     QTest::newRow("unchanged waveform")
-        << "waveform" << QList<int>{32801, 32843, 32842, 32773, 32793, 32802, 1016, 1118, 1221}
-        << QList<int>{32800, 57643, 32776, 32791, 1015, 1117, 32795, 32790, 32823, 32771};
-    QTest::newRow("range changed") << "range" << QList<int>{32800} << QList<int>{57643};
-    QTest::newRow("edit locked") << "locked" << QList<int>{32800, 32801, 32842, 32776, 32774, 32802,
-                                                           32827, 1015,  1016,  1117,  1118}
-                                 << QList<int>{57643, 32843, 32773, 32782, 32787, 32793, 1221};
+        << "waveform" << QList<int>{command_ids::kFileSaveAs,     command_ids::kEditChangeTotalTime,
+                                    command_ids::kEditLock,       command_ids::kWaveSine,
+                                    command_ids::kWaveExternal,   command_ids::kCursorToPosition,
+                                    info_bar_ids::kCursorForward, info_bar_ids::kCursorHalfForward,
+                                    info_bar_ids::kRange}
+        << QList<int>{command_ids::kFileSave,           command_ids::kEditUndo,
+                      command_ids::kZoomWhole,          command_ids::kCursorToStart,
+                      info_bar_ids::kCursorBack,        info_bar_ids::kCursorHalfBack,
+                      command_ids::kTimeMarkDelete,     command_ids::kCursorStepBack,
+                      command_ids::kCursorToLatestEdit, command_ids::kOutput};
+    QTest::newRow("range changed")
+        << "range" << QList<int>{command_ids::kFileSave} << QList<int>{command_ids::kEditUndo};
+    QTest::newRow("edit locked") << "locked"
+                                 << QList<int>{command_ids::kFileSave,
+                                               command_ids::kFileSaveAs,
+                                               command_ids::kEditLock,
+                                               command_ids::kZoomWhole,
+                                               command_ids::kZoomIn,
+                                               command_ids::kCursorToPosition,
+                                               command_ids::kTimeMarkPlace,
+                                               info_bar_ids::kCursorBack,
+                                               info_bar_ids::kCursorForward,
+                                               info_bar_ids::kCursorHalfBack,
+                                               info_bar_ids::kCursorHalfForward}
+                                 << QList<int>{
+                                        command_ids::kEditUndo,   command_ids::kEditChangeTotalTime,
+                                        command_ids::kWaveSine,   command_ids::kWaveRectangle,
+                                        command_ids::kWaveModify, command_ids::kWaveExternal,
+                                        info_bar_ids::kRange};
     QTest::newRow("time mark shown")
-        << "mark" << QList<int>{32795, 32809, 32792, 32821} << QList<int>{32827, 32822, 32804};
-    QTest::newRow("output bound") << "output" << QList<int>{32771} << QList<int>{};
+        << "mark"
+        << QList<int>{command_ids::kTimeMarkDelete, command_ids::kTimeMarkToCursor,
+                      command_ids::kCursorToTimeMark, command_ids::kTimeMarkToStart}
+        << QList<int>{command_ids::kTimeMarkPlace, command_ids::kTimeMarkPlaceAtStart,
+                      command_ids::kTimeMarkPlaceAt};
+    QTest::newRow("output bound") << "output" << QList<int>{command_ids::kOutput} << QList<int>{};
   }
   void enableRules() {
     QFETCH(QString, state);
@@ -176,20 +214,20 @@ class FrameTest : public QObject {
   // A running handler disables its own command, except output, About and exit.
   void busyFlags() {
     CommandState s;
-    QVERIFY(!CommandEnabled(*FindCommand(57600), s, true));
-    QVERIFY(CommandEnabled(*FindCommand(57664), s, true));
-    QVERIFY(CommandEnabled(*FindCommand(57665), s, true));
+    QVERIFY(!CommandEnabled(*FindCommand(command_ids::kFileNew), s, true));
+    QVERIFY(CommandEnabled(*FindCommand(command_ids::kAppAbout), s, true));
+    QVERIFY(CommandEnabled(*FindCommand(command_ids::kAppExit), s, true));
     bool enabledWhileRunning = true;
     WhenModal([&](QWidget* w) {
       frame_->UpdateCommands();
-      enabledWhileRunning = Enabled(57664);
-      QVERIFY(!Enabled(57600));
+      enabledWhileRunning = Enabled(command_ids::kAppAbout);
+      QVERIFY(!Enabled(command_ids::kFileNew));
       w->close();
     });
-    frame_->Commands().Run(57600);
+    frame_->Commands().Run(command_ids::kFileNew);
     QVERIFY(enabledWhileRunning);
     frame_->UpdateCommands();
-    QVERIFY(Enabled(57600));
+    QVERIFY(Enabled(command_ids::kFileNew));
   }
 
   void menusAndToolBar() {
@@ -206,7 +244,7 @@ class FrameTest : public QObject {
                             "32775 | 32771 | 57664"));
     for (QAction* a : frame_->ToolBar()->actions())
       QVERIFY2(a->isSeparator() || !a->icon().isNull(), qPrintable(a->objectName()));
-    QAction* undo = frame_->Commands().Action(57643);
+    QAction* undo = frame_->Commands().Action(command_ids::kEditUndo);
     QCOMPARE(undo->shortcuts(),
              QList<QKeySequence>({QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")}));
     QCOMPARE(undo->statusTip(), QStringLiteral("直前に行った動作を元に戻す"));
@@ -219,35 +257,35 @@ class FrameTest : public QObject {
     NewWaveform();
     QCOMPARE(frame_->Document().SampleCount(), 10000u);
     QCOMPARE(frame_->windowTitle(), QStringLiteral("ZEL - 無題"));
-    QCOMPARE(frame_->InfoBar().FieldText(1008), QStringLiteral("1.0000 mS"));
+    QCOMPARE(frame_->InfoBar().FieldText(info_bar_ids::kTotalTime), QStringLiteral("1.0000 mS"));
     QCOMPARE(frame_->InfoBar().RangeIndex(), 0);
     QVERIFY(frame_->InfoBar().RangeList()->isEnabled());
-    QVERIFY(Enabled(32773));
-    frame_->Commands().Action(32842)->trigger();
+    QVERIFY(Enabled(command_ids::kWaveSine));
+    frame_->Commands().Action(command_ids::kEditLock)->trigger();
     frame_->UpdateCommands();
-    QVERIFY(frame_->Commands().Action(32842)->isChecked());
-    QVERIFY(!Enabled(32773));
+    QVERIFY(frame_->Commands().Action(command_ids::kEditLock)->isChecked());
+    QVERIFY(!Enabled(command_ids::kWaveSine));
     QVERIFY(!frame_->InfoBar().RangeList()->isEnabled());
-    QVERIFY(frame_->InfoBar().CursorButton(1016)->isEnabled());
+    QVERIFY(frame_->InfoBar().CursorButton(info_bar_ids::kCursorForward)->isEnabled());
   }
 
   // A step button is greyed after a click until the next update pass.
   void cursorButtons() {
     NewWaveform();
-    QPushButton* forward = frame_->InfoBar().CursorButton(1016);
+    QPushButton* forward = frame_->InfoBar().CursorButton(info_bar_ids::kCursorForward);
     QVERIFY(forward->isEnabled());
     forward->click();
     QCOMPARE(frame_->View().CursorPos(), 1u);
     QVERIFY(!forward->isEnabled());
     frame_->UpdateCommands();
     QVERIFY(forward->isEnabled());
-    frame_->InfoBar().CursorButton(1118)->click();
+    frame_->InfoBar().CursorButton(info_bar_ids::kCursorHalfForward)->click();
     QCOMPARE(frame_->View().CursorPos(), 1u + frame_->View().WindowLength() / 2);
-    frame_->InfoBar().CursorButton(1117)->click();
-    frame_->InfoBar().CursorButton(1015)->click();
+    frame_->InfoBar().CursorButton(info_bar_ids::kCursorHalfBack)->click();
+    frame_->InfoBar().CursorButton(info_bar_ids::kCursorBack)->click();
     QCOMPARE(frame_->View().CursorPos(), 0u);
     frame_->UpdateCommands();
-    QVERIFY(!frame_->InfoBar().CursorButton(1015)->isEnabled());
+    QVERIFY(!frame_->InfoBar().CursorButton(info_bar_ids::kCursorBack)->isEnabled());
   }
 
   // A range chosen in the information bar makes Save available and is asked about.
@@ -257,7 +295,7 @@ class FrameTest : public QObject {
     emit frame_->InfoBar().rangeChosen();
     QCOMPARE(int(frame_->Document().OutputRange()), 1);
     frame_->UpdateCommands();
-    QVERIFY(Enabled(32800));
+    QVERIFY(Enabled(command_ids::kFileSave));
     QString asked;
     AnswerMessage(QMessageBox::Cancel, &asked);
     QVERIFY(!frame_->close());
@@ -300,18 +338,18 @@ class FrameTest : public QObject {
     doc.SetOutputSettings(output);
     frame_->SelectRange(1);
     frame_->View().MoveCursor(1234);
-    frame_->Commands().Run(32842);
-    SetApplicationTag("tag");
+    frame_->Commands().Run(command_ids::kEditLock);
     const ViewState view = frame_->View().SaveViewState();
     const QString path = dir_.filePath("wave.zel");
     QVERIFY(frame_->SaveFile(path));
     QCOMPARE(frame_->windowTitle(), QStringLiteral("ZEL - wave.zel"));
     QVERIFY(!doc.RangeChanged() && !doc.OutputSettingsChanged());
 
-    frame_->Commands().Run(32842);  // editing allowed again before the file is opened
+    frame_->Commands().Run(
+        command_ids::kEditLock);  // editing allowed again before the file is opened
     NewWaveform();
     QCOMPARE(frame_->windowTitle(), QStringLiteral("ZEL - 無題"));
-    QVERIFY(ApplicationTag().empty());
+    QVERIFY(frame_->Session().Tag().empty());
     QVERIFY(frame_->LoadFile(path));
     QCOMPARE(frame_->FilePath(), path);
     QCOMPARE(frame_->windowTitle(), QStringLiteral("ZEL - wave.zel"));
@@ -323,17 +361,16 @@ class FrameTest : public QObject {
     QCOMPARE(frame_->View().CursorPos(), 1234u);
     QVERIFY(frame_->View().SaveViewState() == view);
     QCOMPARE(int(frame_->Flags().editAllowed), 0);
-    QCOMPARE(QString::fromStdString(ApplicationTag()), QStringLiteral("tag"));
     frame_->UpdateCommands();
-    QVERIFY(!Enabled(32773));
-    QVERIFY(!Enabled(32800));
+    QVERIFY(!Enabled(command_ids::kWaveSine));
+    QVERIFY(!Enabled(command_ids::kFileSave));
   }
 
   // A file of another layout kind brings only its timing, samples and output settings.
   void otherLayoutKindLoadsTheBasicState() {
     NewWaveform();
     frame_->View().MoveCursor(777);
-    frame_->Commands().Run(32842);
+    frame_->Commands().Run(command_ids::kEditLock);
     const QString path = dir_.filePath("other.zel");
     QVERIFY(frame_->SaveFile(path));
     QFile file(path);
@@ -403,8 +440,8 @@ class FrameTest : public QObject {
     NewWaveform();
     QVERIFY(frame_->SaveFile(dir_.filePath("plain.zel")));
     const QByteArray bytes = QFile::encodeName(dir_.path()) + "/\x94\x67\x8c\x60.zel";
-    QVERIFY(std::filesystem::copy_file(dir_.filePath("plain.zel").toStdString(),
-                                       bytes.toStdString()));
+    QVERIFY(
+        std::filesystem::copy_file(dir_.filePath("plain.zel").toStdString(), bytes.toStdString()));
     const QString fromCommandLine = QString::fromLocal8Bit(bytes);
     const QString fromDrop =
         QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/")).toLocalFile();
@@ -428,7 +465,7 @@ class FrameTest : public QObject {
       QCOMPARE(frame_->windowTitle(), QStringLiteral("ZEL - 波形.zel"));
     }
     frame_->Document().Samples()[5] = 4.25;
-    frame_->Commands().Run(32800);
+    frame_->Commands().Run(command_ids::kFileSave);
     std::vector<double> samples(MaxSamples);
     WaveformFileContents contents;
     QVERIFY(ReadWaveformFile(bytes.toStdString(), samples, 0, contents).ok);
@@ -444,14 +481,14 @@ class FrameTest : public QObject {
     CTAMDoc& doc = frame_->Document();
     QVERIFY(doc.ChangeTotalTime(100, 20000));
     frame_->View().ResetView();
-    QCOMPARE(frame_->InfoBar().FieldText(1008), QStringLiteral("2.0000 mS"));
+    QCOMPARE(frame_->InfoBar().FieldText(info_bar_ids::kTotalTime), QStringLiteral("2.0000 mS"));
     frame_->UpdateCommands();
-    QVERIFY(Enabled(57643));
-    frame_->Commands().Action(57643)->trigger();
+    QVERIFY(Enabled(command_ids::kEditUndo));
+    frame_->Commands().Action(command_ids::kEditUndo)->trigger();
     QCOMPARE(doc.SampleCount(), 10000u);
-    QCOMPARE(frame_->InfoBar().FieldText(1008), QStringLiteral("1.0000 mS"));
+    QCOMPARE(frame_->InfoBar().FieldText(info_bar_ids::kTotalTime), QStringLiteral("1.0000 mS"));
     frame_->UpdateCommands();
-    QVERIFY(!Enabled(57643));
+    QVERIFY(!Enabled(command_ids::kEditUndo));
   }
 
   // An edit through the document's edit protocol, shown by the view as a dialog's would be.
@@ -473,7 +510,7 @@ class FrameTest : public QObject {
   void undoAndRedoKeys() {
     NewWaveform();
     CTAMDoc& doc = frame_->Document();
-    QAction* redo = frame_->Commands().Action(57644);
+    QAction* redo = frame_->Commands().Action(command_ids::kEditRedo);
     QCOMPARE(redo->text(), QStringLiteral("やり直し(&R)"));
     QCOMPARE(redo->shortcuts(),
              QList<QKeySequence>({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
@@ -482,7 +519,7 @@ class FrameTest : public QObject {
     QVERIFY(doc.ChangeTotalTime(100, 20000));
     frame_->View().ResetView();
     for (int e = 0; e < 120; ++e) EditSamples(e * 10, e * 10 + 5, 1.0 + e * 0.01);
-    QVERIFY(!Enabled(57644));
+    QVERIFY(!Enabled(command_ids::kEditRedo));
 
     for (int e = 119; e >= 0; --e) {
       Key(QKeySequence("Ctrl+Z"));
@@ -495,28 +532,28 @@ class FrameTest : public QObject {
     QCOMPARE(doc.SampleCount(), 20000u);
     Key(QKeySequence("Ctrl+Z"));
     QCOMPARE(doc.SampleCount(), 10000u);
-    QCOMPARE(frame_->InfoBar().FieldText(1008), QStringLiteral("1.0000 mS"));
-    QVERIFY(!Enabled(57643));
-    QVERIFY(Enabled(57644));
+    QCOMPARE(frame_->InfoBar().FieldText(info_bar_ids::kTotalTime), QStringLiteral("1.0000 mS"));
+    QVERIFY(!Enabled(command_ids::kEditUndo));
+    QVERIFY(Enabled(command_ids::kEditRedo));
     QVERIFY(!doc.IsModified());
-    QVERIFY(!Enabled(32800));
+    QVERIFY(!Enabled(command_ids::kFileSave));
 
     Key(QKeySequence("Ctrl+Y"));
     QCOMPARE(doc.SampleCount(), 20000u);
-    QCOMPARE(frame_->InfoBar().FieldText(1008), QStringLiteral("2.0000 mS"));
+    QCOMPARE(frame_->InfoBar().FieldText(info_bar_ids::kTotalTime), QStringLiteral("2.0000 mS"));
     Key(QKeySequence("Ctrl+Y"));
     QCOMPARE(doc.Samples()[0], 1.0);
     QCOMPARE(frame_->View().CursorPos(), 5u);  // the redone edit's end, as after the dialog
     Key(QKeySequence("Ctrl+Shift+Z"));
     QCOMPARE(doc.Samples()[10], 1.01);
     QCOMPARE(frame_->View().CursorPos(), 15u);
-    QVERIFY(Enabled(32800));
+    QVERIFY(Enabled(command_ids::kFileSave));
 
-    frame_->Commands().Run(32842);  // edit lock
+    frame_->Commands().Run(command_ids::kEditLock);  // edit lock
     frame_->UpdateCommands();
-    QVERIFY(!Enabled(57643));
-    QVERIFY(!Enabled(57644));
-    frame_->Commands().Run(32842);
+    QVERIFY(!Enabled(command_ids::kEditUndo));
+    QVERIFY(!Enabled(command_ids::kEditRedo));
+    frame_->Commands().Run(command_ids::kEditLock);
   }
 
   // The view has the keyboard from the start, so the arrow keys move the cursor rather
@@ -543,10 +580,10 @@ class FrameTest : public QObject {
     EditSamples(100, 200, 2.0);
     QVERIFY(frame_->SaveFile(dir_.filePath("saved.zel")));
     frame_->UpdateCommands();
-    QVERIFY(!Enabled(32800));
+    QVERIFY(!Enabled(command_ids::kFileSave));
     Key(QKeySequence("Ctrl+Z"));
     QVERIFY(frame_->Document().IsModified());
-    QVERIFY(Enabled(32800));
+    QVERIFY(Enabled(command_ids::kFileSave));
     QString asked;
     AnswerMessage(QMessageBox::Cancel, &asked);
     QVERIFY(!frame_->close());
@@ -555,7 +592,7 @@ class FrameTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
     Key(QKeySequence("Ctrl+Y"));
     QVERIFY(!frame_->Document().IsModified());
-    QVERIFY(!Enabled(32800));
+    QVERIFY(!Enabled(command_ids::kFileSave));
   }
 
   // The last eight files opened or saved are in the file menu, newest first, kept in the
@@ -589,7 +626,7 @@ class FrameTest : public QObject {
       name = QFileInfo(dialog->selectedFiles().value(0)).fileName();
       dialog->reject();
     });
-    frame_->Commands().Run(32801);
+    frame_->Commands().Run(command_ids::kFileSaveAs);
     QCOMPARE(folder, QFileInfo(first).absolutePath());
     QCOMPARE(name, QStringLiteral("first.zel"));
 
@@ -603,7 +640,7 @@ class FrameTest : public QObject {
       folder = dialog->directory().absolutePath();
       dialog->reject();
     });
-    frame_->Commands().Run(57601);
+    frame_->Commands().Run(command_ids::kFileOpen);
     QCOMPARE(folder, QFileInfo(first).absolutePath());
 
     // A file that has gone leaves the list after the reader's message.
@@ -623,9 +660,11 @@ class FrameTest : public QObject {
     frame_->View().ResetView();
     frame_->View().PlaceTimeMark(262144);
     frame_->View().MoveCursor(131071);
-    QCOMPARE(frame_->InfoBar().FieldText(1008), QStringLiteral("109951.1627776 S"));
-    QCOMPARE(frame_->InfoBar().FieldText(1013), QStringLiteral("-54976.0008192 S"));
-    for (int id : {1008, 1009, 1005, 1006, 1011, 1012, 1013}) {
+    QCOMPARE(frame_->InfoBar().FieldText(info_bar_ids::kTotalTime),
+             QStringLiteral("109951.1627776 S"));
+    QCOMPARE(frame_->InfoBar().FieldText(info_bar_ids::kInterval),
+             QStringLiteral("-54976.0008192 S"));
+    for (int id : {1008, 1009, wave_time_ids::kTotalTimeUnit, 1006, 1011, 1012, 1013}) {
       const QLabel* f = frame_->InfoBar().Field(id);
       const int needed = f->fontMetrics().horizontalAdvance(f->text());
       QVERIFY2(
@@ -635,7 +674,7 @@ class FrameTest : public QObject {
     }
     // A short text goes back to the bar's own size.
     frame_->View().MoveCursor(0);
-    QCOMPARE(frame_->InfoBar().Field(1005)->font(), frame_->InfoBar().font());
+    QCOMPARE(frame_->InfoBar().Field(info_bar_ids::kCursorTime)->font(), frame_->InfoBar().font());
   }
 
   void printsToPdf() {

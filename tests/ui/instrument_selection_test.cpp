@@ -11,11 +11,12 @@
 #include <memory>
 
 #include "app/AppInfo.h"
+#include "dialogkit/DialogControls.h"
 #include "instrument/DeviceLibrary.h"
-#include "instrument/SimulatedDriver.h"
 #include "instrument/dialogs/COutputSelectDlg.h"
 #include "instrument/dialogs/InstrumentBinding.h"
 #include "instrument/dialogs/RememberedInstruments.h"
+#include "simulator/SimulatedDriver.h"
 
 using namespace zel;
 
@@ -41,7 +42,7 @@ class InstrumentSelectionTest : public QObject {
   }
   // "serial=name" of every line of the list, "!" in front of the red ones.
   static QString Lines(COutputSelectDlg& dialog) {
-    auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("1190"));
+    auto* list = dialog.findChild<QTreeWidget*>(QString::number(output_select_ids::kList));
     QStringList rows;
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
       const QTreeWidgetItem* item = list->topLevelItem(i);
@@ -75,7 +76,7 @@ class InstrumentSelectionTest : public QObject {
     return result;
   }
   static void Pick(COutputSelectDlg& dialog, int row) {
-    auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("1190"));
+    auto* list = dialog.findChild<QTreeWidget*>(QString::number(output_select_ids::kList));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->topLevelItem(row)).center());
   }
@@ -111,8 +112,8 @@ class InstrumentSelectionTest : public QObject {
     COutputSelectDlg dialog({{"QD000007", "bench A", false}, {"QD000003", "", true}});
     QCOMPARE(Lines(dialog), QStringLiteral("!QD000007=bench A|QD000003=|!QD000002="));
     QCOMPARE(dialog.Selected(), -1);
-    QVERIFY(!Control<QPushButton>(dialog, 1)->isEnabled());
-    QVERIFY(!Control<QLineEdit>(dialog, 1193)->isEnabled());
+    QVERIFY(!Control<QPushButton>(dialog, dialog_ids::kOk)->isEnabled());
+    QVERIFY(!Control<QLineEdit>(dialog, output_select_ids::kName)->isEnabled());
   }
 
   void selectingAndRenamingAnEntry() {
@@ -120,17 +121,18 @@ class InstrumentSelectionTest : public QObject {
     dialog.show();
     Pick(dialog, 0);
     QCOMPARE(dialog.Selected(), 0);
-    QVERIFY(Control<QPushButton>(dialog, 1)->isEnabled());
-    QCOMPARE(Control<QLineEdit>(dialog, 1193)->text(), QStringLiteral("bench A"));
-    Control<QLineEdit>(dialog, 1193)->setText(QStringLiteral("ベンチ"));
+    QVERIFY(Control<QPushButton>(dialog, dialog_ids::kOk)->isEnabled());
+    QCOMPARE(Control<QLineEdit>(dialog, output_select_ids::kName)->text(),
+             QStringLiteral("bench A"));
+    Control<QLineEdit>(dialog, output_select_ids::kName)->setText(QStringLiteral("ベンチ"));
     QCOMPARE(Lines(dialog), QStringLiteral("QD000007=ベンチ|!QD000001="));
 
-    auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("1190"));
+    auto* list = dialog.findChild<QTreeWidget*>(QString::number(output_select_ids::kList));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       QPoint(10, list->viewport()->height() - 3));
     QCOMPARE(dialog.Selected(), -1);
-    QVERIFY(!Control<QPushButton>(dialog, 1)->isEnabled());
-    QCOMPARE(Control<QLineEdit>(dialog, 1193)->text(), QString());
+    QVERIFY(!Control<QPushButton>(dialog, dialog_ids::kOk)->isEnabled());
+    QCOMPARE(Control<QLineEdit>(dialog, output_select_ids::kName)->text(), QString());
   }
 
   void bindingFollowsTheChoice_data() {
@@ -164,12 +166,12 @@ class InstrumentSelectionTest : public QObject {
     const bool bound = Choose(
         [&](COutputSelectDlg& dialog) {
           if (row < 0) {
-            QTest::mouseClick(Control<QPushButton>(dialog, 2), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(dialog, dialog_ids::kCancel), Qt::LeftButton);
             return;
           }
           Pick(dialog, row);
-          if (!name.isEmpty()) Control<QLineEdit>(dialog, 1193)->setText(name);
-          QTest::mouseClick(Control<QPushButton>(dialog, 1), Qt::LeftButton);
+          if (!name.isEmpty()) Control<QLineEdit>(dialog, output_select_ids::kName)->setText(name);
+          QTest::mouseClick(Control<QPushButton>(dialog, dialog_ids::kOk), Qt::LeftButton);
         },
         binding);
     QCOMPARE(bound, result);
@@ -197,7 +199,7 @@ class InstrumentSelectionTest : public QObject {
     const bool bound = Choose(
         [&](COutputSelectDlg& dialog) {
           Pick(dialog, 0);
-          Control<QLineEdit>(dialog, 1193)->setText(QStringLiteral("Café"));
+          Control<QLineEdit>(dialog, output_select_ids::kName)->setText(QStringLiteral("Café"));
           Pick(dialog, 1);
           for (int button : {1, 2}) {
             answerMessage();
@@ -205,11 +207,12 @@ class InstrumentSelectionTest : public QObject {
             QVERIFY(dialog.isVisible());
             // Back on the name to mend.
             QCOMPARE(dialog.Selected(), 0);
-            QCOMPARE(Control<QLineEdit>(dialog, 1193)->text(), QStringLiteral("Café"));
+            QCOMPARE(Control<QLineEdit>(dialog, output_select_ids::kName)->text(),
+                     QStringLiteral("Café"));
           }
           QCOMPARE(Stored(), QStringLiteral("QD000007=bench A|-=|-=|-=|-=|-=|-=|-="));
-          Control<QLineEdit>(dialog, 1193)->setText(QStringLiteral("カフェ ①"));
-          QTest::mouseClick(Control<QPushButton>(dialog, 1), Qt::LeftButton);
+          Control<QLineEdit>(dialog, output_select_ids::kName)->setText(QStringLiteral("カフェ ①"));
+          QTest::mouseClick(Control<QPushButton>(dialog, dialog_ids::kOk), Qt::LeftButton);
         },
         binding);
     QCOMPARE(messages.size(), 2);

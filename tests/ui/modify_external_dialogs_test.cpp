@@ -23,6 +23,7 @@
 #include "model/CTAMDoc.h"
 #include "ui/CMainFrame.h"
 #include "ui/CTAMView.h"
+#include "ui/CommandIds.h"
 #include "wave/dialogs/CExternalDlg.h"
 #include "wave/dialogs/CManualDlg.h"
 #include "wave/dialogs/DataPreview.h"
@@ -133,13 +134,15 @@ class ModifyExternalDialogsTest : public QObject {
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("applyButton");
     QTest::addColumn<double>("probe");  // sample 120 after the apply (0.120 V before)
-    QTest::newRow("no operation, replace") << 0 << 0 << "" << 1018 << 0.120;
-    QTest::newRow("amplify") << 1142 << 1008 << "2" << 1018 << 0.240;
-    QTest::newRow("level shift") << 1143 << 1009 << "0.5" << 1018 << 0.620;
+    QTest::newRow("no operation, replace") << 0 << 0 << "" << frame_ids::kReplace << 0.120;
+    QTest::newRow("amplify") << 1142 << 1008 << "2" << frame_ids::kReplace << 0.240;
+    QTest::newRow("level shift") << 1143 << 1009 << "0.5" << frame_ids::kReplace << 0.620;
     // The copy's mean is 0.1245 V; adding x - mean to x.
-    QTest::newRow("dc removal, add") << 1144 << 0 << "" << 1019 << 0.120 + (0.120 - 0.1245);
-    QTest::newRow("upper limit") << 1140 << 1006 << "0.110" << 1018 << 0.110;
-    QTest::newRow("lower limit, multiply") << 1141 << 1007 << "0.130" << 1021 << 0.120 * 0.130;
+    QTest::newRow("dc removal, add")
+        << 1144 << 0 << "" << frame_ids::kAdd << 0.120 + (0.120 - 0.1245);
+    QTest::newRow("upper limit") << 1140 << 1006 << "0.110" << frame_ids::kReplace << 0.110;
+    QTest::newRow("lower limit, multiply")
+        << 1141 << 1007 << "0.130" << frame_ids::kMultiply << 0.120 * 0.130;
   }
   void modifyOperationsAreOneUndoableEdit() {
     QFETCH(int, radio);
@@ -154,23 +157,28 @@ class ModifyExternalDialogsTest : public QObject {
         [&] { return RunModifyDialog(*doc, 100, nullptr); },
         [&](CManualDlg& dialog) {
           // The edit start and copy start show in the unit of the total time (1 mS).
-          QCOMPARE(Control<QLineEdit>(dialog, 1137)->text(), QStringLiteral("0.1"));
-          QCOMPARE(Control<QComboBox>(dialog, 1138)->currentText(), QStringLiteral("mS"));
-          QVERIFY(!Control<QPushButton>(dialog, 1034)->isEnabled());
-          ChooseUnit(dialog, 1038, 1);
-          Type(dialog, 1005, QStringLiteral("50"));
-          Press(dialog, 1034);
-          QCOMPARE(Control<QPushButton>(dialog, 1034)->text(), QStringLiteral("再コピー"));
-          QVERIFY(!Control<QLineEdit>(dialog, 1005)->isEnabled());
-          QCOMPARE(Control<QLabel>(dialog, 1025)->text(), QStringLiteral("0.1 mS"));
-          QCOMPARE(Control<QLabel>(dialog, 1024)->text(), QStringLiteral("0.15 mS"));
+          QCOMPARE(Control<QLineEdit>(dialog, modify_ids::kCopyStart)->text(),
+                   QStringLiteral("0.1"));
+          QCOMPARE(Control<QComboBox>(dialog, modify_ids::kCopyStartUnit)->currentText(),
+                   QStringLiteral("mS"));
+          QVERIFY(!Control<QPushButton>(dialog, modify_ids::kCopy)->isEnabled());
+          ChooseUnit(dialog, frame_ids::kPeriodUnit, 1);
+          Type(dialog, frame_ids::kPeriod, QStringLiteral("50"));
+          Press(dialog, modify_ids::kCopy);
+          QCOMPARE(Control<QPushButton>(dialog, modify_ids::kCopy)->text(),
+                   QStringLiteral("再コピー"));
+          QVERIFY(!Control<QLineEdit>(dialog, frame_ids::kPeriod)->isEnabled());
+          QCOMPARE(Control<QLabel>(dialog, modify_ids::kCopyStartLabel)->text(),
+                   QStringLiteral("0.1 mS"));
+          QCOMPARE(Control<QLabel>(dialog, modify_ids::kCopyEndLabel)->text(),
+                   QStringLiteral("0.15 mS"));
           if (radio != 0) {
             if (parameter != 0) Type(dialog, parameter, value);
             Control<QRadioButton>(dialog, radio)->click();
-            Press(dialog, 1145);
+            Press(dialog, modify_ids::kExecute);
             // After an execution no operation is selected and "修正実行" waits for one.
             QVERIFY(!Control<QRadioButton>(dialog, radio)->isChecked());
-            QVERIFY(!Control<QPushButton>(dialog, 1145)->isEnabled());
+            QVERIFY(!Control<QPushButton>(dialog, modify_ids::kExecute)->isEnabled());
           }
           Press(dialog, applyButton);
         });
@@ -191,30 +199,30 @@ class ModifyExternalDialogsTest : public QObject {
     auto doc = RampDocument();
     CManualDlg dialog(InputsOf(*doc, 0));
     MessageCatcher messages;
-    ChooseUnit(dialog, 1138, 1);
-    Type(dialog, 1137, QStringLiteral("10.5"));
-    ChooseUnit(dialog, 1038, 1);
-    Type(dialog, 1005, QStringLiteral("20.25"));
-    Press(dialog, 1034);
+    ChooseUnit(dialog, modify_ids::kCopyStartUnit, 1);
+    Type(dialog, modify_ids::kCopyStart, QStringLiteral("10.5"));
+    ChooseUnit(dialog, frame_ids::kPeriodUnit, 1);
+    Type(dialog, frame_ids::kPeriod, QStringLiteral("20.25"));
+    Press(dialog, modify_ids::kCopy);
     QCOMPARE(messages.texts,
              QStringList{QStringLiteral("サンプリング時間の整数倍にするため、[コピー開始] "
                                         "[コピー期間] を調節します。\n\n10.5 uS　→　10 uS\n"
                                         "20.25 uS　→　20 uS")});
     // The same kind of message as in the creation dialogs, with the same icon.
     QCOMPARE(messages.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
-    QCOMPARE(Control<QLineEdit>(dialog, 1137)->text(), QStringLiteral("10"));
-    QCOMPARE(Control<QLineEdit>(dialog, 1005)->text(), QStringLiteral("20"));
+    QCOMPARE(Control<QLineEdit>(dialog, modify_ids::kCopyStart)->text(), QStringLiteral("10"));
+    QCOMPARE(Control<QLineEdit>(dialog, frame_ids::kPeriod)->text(), QStringLiteral("20"));
     QVERIFY(dialog.Form().Copied());
 
     // "再コピー" unlocks the range; a refused text drops the copy and shows its mark.
-    Press(dialog, 1034);
-    QCOMPARE(Control<QPushButton>(dialog, 1034)->text(), QStringLiteral("コピー"));
-    Type(dialog, 1005, QStringLiteral("abc"));
+    Press(dialog, modify_ids::kCopy);
+    QCOMPARE(Control<QPushButton>(dialog, modify_ids::kCopy)->text(), QStringLiteral("コピー"));
+    Type(dialog, frame_ids::kPeriod, QStringLiteral("abc"));
     QVERIFY(!dialog.Form().Copied());
     QVERIFY(!dialog.Preview().HasTraces());
-    QVERIFY(Control<QLabel>(dialog, 1091)->isVisibleTo(&dialog));
-    QVERIFY(!Control<QPushButton>(dialog, 1034)->isEnabled());
-    QVERIFY(!Control<QPushButton>(dialog, 1018)->isEnabled());
+    QVERIFY(Control<QLabel>(dialog, frame_ids::kPeriodMark)->isVisibleTo(&dialog));
+    QVERIFY(!Control<QPushButton>(dialog, modify_ids::kCopy)->isEnabled());
+    QVERIFY(!Control<QPushButton>(dialog, frame_ids::kReplace)->isEnabled());
   }
 
   // A refused parameter shows its mark and keeps "修正実行" disabled for its operation
@@ -222,18 +230,18 @@ class ModifyExternalDialogsTest : public QObject {
   void refusedParameterBlocksItsOperation() {
     auto doc = RampDocument();
     CManualDlg dialog(InputsOf(*doc, 0));
-    ChooseUnit(dialog, 1038, 1);
-    Type(dialog, 1005, QStringLiteral("10"));
-    Press(dialog, 1034);
-    Type(dialog, 1008, QStringLiteral("2x"));
-    QVERIFY(Control<QLabel>(dialog, 1094)->isVisibleTo(&dialog));
-    Control<QRadioButton>(dialog, 1142)->click();
-    QVERIFY(Control<QLineEdit>(dialog, 1008)->isEnabled());
-    QVERIFY(!Control<QLineEdit>(dialog, 1009)->isEnabled());
-    QVERIFY(!Control<QPushButton>(dialog, 1145)->isEnabled());
-    Control<QRadioButton>(dialog, 1144)->click();
-    QVERIFY(!Control<QLineEdit>(dialog, 1008)->isEnabled());
-    QVERIFY(Control<QPushButton>(dialog, 1145)->isEnabled());
+    ChooseUnit(dialog, frame_ids::kPeriodUnit, 1);
+    Type(dialog, frame_ids::kPeriod, QStringLiteral("10"));
+    Press(dialog, modify_ids::kCopy);
+    Type(dialog, modify_ids::kGain, QStringLiteral("2x"));
+    QVERIFY(Control<QLabel>(dialog, modify_ids::kGainMark)->isVisibleTo(&dialog));
+    Control<QRadioButton>(dialog, modify_ids::kAmplify)->click();
+    QVERIFY(Control<QLineEdit>(dialog, modify_ids::kGain)->isEnabled());
+    QVERIFY(!Control<QLineEdit>(dialog, modify_ids::kShift)->isEnabled());
+    QVERIFY(!Control<QPushButton>(dialog, modify_ids::kExecute)->isEnabled());
+    Control<QRadioButton>(dialog, modify_ids::kDcRemoval)->click();
+    QVERIFY(!Control<QLineEdit>(dialog, modify_ids::kGain)->isEnabled());
+    QVERIFY(Control<QPushButton>(dialog, modify_ids::kExecute)->isEnabled());
   }
 
   // Cancel at the edit start question leaves the waveform and the dialog as they were.
@@ -244,15 +252,15 @@ class ModifyExternalDialogsTest : public QObject {
     const std::optional<EditSpan> span =
         RunDriven<CManualDlg>([&] { return RunModifyDialog(*doc, 0, nullptr); },
                               [&](CManualDlg& dialog) {
-                                ChooseUnit(dialog, 1038, 1);
-                                Type(dialog, 1005, QStringLiteral("5"));
-                                Press(dialog, 1034);
-                                ChooseUnit(dialog, 1037, 1);
-                                Type(dialog, 1000, QStringLiteral("200.5"));
-                                Press(dialog, 1018);
+                                ChooseUnit(dialog, frame_ids::kPeriodUnit, 1);
+                                Type(dialog, frame_ids::kPeriod, QStringLiteral("5"));
+                                Press(dialog, modify_ids::kCopy);
+                                ChooseUnit(dialog, frame_ids::kEditStartUnit, 1);
+                                Type(dialog, frame_ids::kEditStart, QStringLiteral("200.5"));
+                                Press(dialog, frame_ids::kReplace);
                                 QVERIFY(dialog.isVisible());
                                 QCOMPARE(doc->Samples()[200], 0.200);
-                                Press(dialog, 1018);
+                                Press(dialog, frame_ids::kReplace);
                               });
     QCOMPARE(messages.texts.size(), 2);
     QCOMPARE(messages.texts[0],
@@ -274,16 +282,16 @@ class ModifyExternalDialogsTest : public QObject {
     const std::optional<EditSpan> span =
         RunDriven<CManualDlg>([&] { return RunModifyDialog(*doc, 100, nullptr); },
                               [&](CManualDlg& dialog) {
-                                ChooseUnit(dialog, 1038, 1);
-                                Type(dialog, 1005, QStringLiteral("10"));
-                                Press(dialog, 1034);
-                                Type(dialog, 1008, QStringLiteral("10"));
-                                Control<QRadioButton>(dialog, 1142)->click();
-                                Press(dialog, 1145);
-                                Press(dialog, 1018);
+                                ChooseUnit(dialog, frame_ids::kPeriodUnit, 1);
+                                Type(dialog, frame_ids::kPeriod, QStringLiteral("10"));
+                                Press(dialog, modify_ids::kCopy);
+                                Type(dialog, modify_ids::kGain, QStringLiteral("10"));
+                                Control<QRadioButton>(dialog, modify_ids::kAmplify)->click();
+                                Press(dialog, modify_ids::kExecute);
+                                Press(dialog, frame_ids::kReplace);
                                 QVERIFY(dialog.isVisible());
                                 QCOMPARE(doc->Samples()[100], 1e308);
-                                Press(dialog, 1018);
+                                Press(dialog, frame_ids::kReplace);
                               });
     QCOMPARE(messages.texts,
              QStringList(2, QStringLiteral("適用すると 5 個のサンプルが数値でない値 (NaN) "
@@ -298,9 +306,9 @@ class ModifyExternalDialogsTest : public QObject {
   void mouseStrokesDrawIntoTheWorkCopy() {
     auto doc = RampDocument();
     CManualDlg dialog(InputsOf(*doc, 0));
-    ChooseUnit(dialog, 1038, 1);
-    Type(dialog, 1005, QStringLiteral("100"));
-    Press(dialog, 1034);
+    ChooseUnit(dialog, frame_ids::kPeriodUnit, 1);
+    Type(dialog, frame_ids::kPeriod, QStringLiteral("100"));
+    Press(dialog, modify_ids::kCopy);
     const QRect plot = dialog.PlotInDialog();
     const QPoint outside(plot.left() - 17, plot.top());
     SendMouse(dialog, QEvent::MouseButtonPress, outside, Qt::LeftButton);
@@ -343,29 +351,32 @@ class ModifyExternalDialogsTest : public QObject {
     const std::optional<EditSpan> span = RunDriven<CExternalDlg>(
         [&] { return RunExternalDialog(*doc, 0, nullptr); },
         [&](CExternalDlg& dialog) {
-          QVERIFY(!Control<QPushButton>(dialog, 1052)->isEnabled());
+          QVERIFY(!Control<QPushButton>(dialog, external_ids::kConvert)->isEnabled());
           dialog.LoadFile(path);
-          QCOMPARE(Control<QLineEdit>(dialog, 1002)->text(), path);
-          QCOMPARE(Control<QLineEdit>(dialog, 1084)->text(), QStringLiteral("10"));
-          QCOMPARE(Control<QLabel>(dialog, 1086)->text(), QStringLiteral("9.000"));
-          QCOMPARE(Control<QLabel>(dialog, 1087)->text(), QStringLiteral("0.000"));
-          QVERIFY(!Control<QWidget>(dialog, 1172)->isVisible());
-          ChooseUnit(dialog, 1039, 2);
-          Type(dialog, 1003, QStringLiteral("1"));
-          QCOMPARE(Control<QLineEdit>(dialog, 1005)->text(), QStringLiteral("10"));
-          QCOMPARE(Control<QComboBox>(dialog, 1038)->currentText(), QStringLiteral("mS"));
-          Control<QComboBox>(dialog, 1041)->setCurrentIndex(interpolation);
-          Press(dialog, 1052);
+          QCOMPARE(Control<QLineEdit>(dialog, external_ids::kFileName)->text(), path);
+          QCOMPARE(Control<QLineEdit>(dialog, external_ids::kCount)->text(), QStringLiteral("10"));
+          QCOMPARE(Control<QLabel>(dialog, external_ids::kMaxLabel)->text(),
+                   QStringLiteral("9.000"));
+          QCOMPARE(Control<QLabel>(dialog, external_ids::kMinLabel)->text(),
+                   QStringLiteral("0.000"));
+          QVERIFY(!Control<QWidget>(dialog, external_ids::kProgress)->isVisible());
+          ChooseUnit(dialog, external_ids::kDataSamplingUnit, 2);
+          Type(dialog, external_ids::kDataSampling, QStringLiteral("1"));
+          QCOMPARE(Control<QLineEdit>(dialog, frame_ids::kPeriod)->text(), QStringLiteral("10"));
+          QCOMPARE(Control<QComboBox>(dialog, frame_ids::kPeriodUnit)->currentText(),
+                   QStringLiteral("mS"));
+          Control<QComboBox>(dialog, external_ids::kInterpolation)->setCurrentIndex(interpolation);
+          Press(dialog, external_ids::kConvert);
           QVERIFY(dialog.Preview().IsCurrent());
-          QCOMPARE(Control<QLabel>(dialog, 1023)->text(), QStringLiteral("10 mS"));
+          QCOMPARE(Control<QLabel>(dialog, frame_ids::kEndLabel)->text(), QStringLiteral("10 mS"));
           // A changed parameter turns the conversion stale: pale trace, no apply.
-          Type(dialog, 1001, QStringLiteral("2"));
+          Type(dialog, external_ids::kAmplitude, QStringLiteral("2"));
           QVERIFY(dialog.Preview().HasSegment());
           QVERIFY(!dialog.Preview().IsCurrent());
-          QVERIFY(!Control<QPushButton>(dialog, 1018)->isEnabled());
-          Type(dialog, 1001, QStringLiteral("1"));
-          Press(dialog, 1052);
-          Press(dialog, 1018);
+          QVERIFY(!Control<QPushButton>(dialog, frame_ids::kReplace)->isEnabled());
+          Type(dialog, external_ids::kAmplitude, QStringLiteral("1"));
+          Press(dialog, external_ids::kConvert);
+          Press(dialog, frame_ids::kReplace);
         });
     QCOMPARE(messages.texts, QStringList{});
     QVERIFY(span.has_value());
@@ -403,26 +414,29 @@ class ModifyExternalDialogsTest : public QObject {
     QApplication::sendEvent(&dialog, &drop);
     QCOMPARE(messages.texts, QStringList{});
     QVERIFY(dialog.Form().Loaded());
-    QCOMPARE(Control<QLineEdit>(dialog, 1002)->text(), path);
-    QCOMPARE(Control<QLineEdit>(dialog, 1084)->text(), QStringLiteral("50"));
-    QCOMPARE(Control<QLineEdit>(dialog, 1003)->text(), QStringLiteral("2"));
-    QCOMPARE(Control<QComboBox>(dialog, 1039)->currentText(), QStringLiteral("uS"));
-    QCOMPARE(Control<QLabel>(dialog, 1024)->text(), QStringLiteral("100 uS"));
+    QCOMPARE(Control<QLineEdit>(dialog, external_ids::kFileName)->text(), path);
+    QCOMPARE(Control<QLineEdit>(dialog, external_ids::kCount)->text(), QStringLiteral("50"));
+    QCOMPARE(Control<QLineEdit>(dialog, external_ids::kDataSampling)->text(), QStringLiteral("2"));
+    QCOMPARE(Control<QComboBox>(dialog, external_ids::kDataSamplingUnit)->currentText(),
+             QStringLiteral("uS"));
+    QCOMPARE(Control<QLabel>(dialog, external_ids::kEndTimeLabel)->text(),
+             QStringLiteral("100 uS"));
     QCOMPARE(dialog.SmallPreview().Columns().size(),
              static_cast<std::size_t>(dialog.SmallPreview().PlotRect().width()));
-    QVERIFY(Control<QPushButton>(dialog, 1052)->isEnabled());
+    QVERIFY(Control<QPushButton>(dialog, external_ids::kConvert)->isEnabled());
 
     // The start given as the third value lands 4 µs into the data; the time field
     // follows, greyed.
-    Control<QRadioButton>(dialog, 1170)->click();
-    QVERIFY(Control<QLineEdit>(dialog, 1188)->isEnabled());
-    QVERIFY(!Control<QLineEdit>(dialog, 1088)->isEnabled());
-    Type(dialog, 1188, QStringLiteral("3"));
-    QCOMPARE(Control<QLineEdit>(dialog, 1088)->text(), QStringLiteral("4"));
-    QCOMPARE(Control<QComboBox>(dialog, 1040)->currentText(), QStringLiteral("uS"));
-    Type(dialog, 1188, QStringLiteral("51"));
-    QVERIFY(Control<QLabel>(dialog, 1096)->isVisibleTo(&dialog));
-    QVERIFY(!Control<QPushButton>(dialog, 1052)->isEnabled());
+    Control<QRadioButton>(dialog, external_ids::kStartByNumber)->click();
+    QVERIFY(Control<QLineEdit>(dialog, external_ids::kStartNumber)->isEnabled());
+    QVERIFY(!Control<QLineEdit>(dialog, external_ids::kStartTime)->isEnabled());
+    Type(dialog, external_ids::kStartNumber, QStringLiteral("3"));
+    QCOMPARE(Control<QLineEdit>(dialog, external_ids::kStartTime)->text(), QStringLiteral("4"));
+    QCOMPARE(Control<QComboBox>(dialog, external_ids::kStartTimeUnit)->currentText(),
+             QStringLiteral("uS"));
+    Type(dialog, external_ids::kStartNumber, QStringLiteral("51"));
+    QVERIFY(Control<QLabel>(dialog, external_ids::kStartNumberMark)->isVisibleTo(&dialog));
+    QVERIFY(!Control<QPushButton>(dialog, external_ids::kConvert)->isEnabled());
   }
 
   // Files that are refused: the message, an empty file name and nothing to convert.
@@ -453,9 +467,9 @@ class ModifyExternalDialogsTest : public QObject {
     QCOMPARE(messages.texts, QStringList{message});
     QCOMPARE(messages.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
     QVERIFY(!dialog.Form().Loaded());
-    QVERIFY(Control<QLineEdit>(dialog, 1002)->text().isEmpty());
-    QVERIFY(Control<QLineEdit>(dialog, 1084)->text().isEmpty());
-    QVERIFY(!Control<QPushButton>(dialog, 1052)->isEnabled());
+    QVERIFY(Control<QLineEdit>(dialog, external_ids::kFileName)->text().isEmpty());
+    QVERIFY(Control<QLineEdit>(dialog, external_ids::kCount)->text().isEmpty());
+    QVERIFY(!Control<QPushButton>(dialog, external_ids::kConvert)->isEnabled());
   }
 
   // The frame's two commands open their dialogs at the view's cursor; after an apply the
@@ -468,8 +482,8 @@ class ModifyExternalDialogsTest : public QObject {
     doc.NewWaveform(1000, 1000);
     frame.View().ResetView();
     frame.UpdateCommands();
-    QVERIFY(frame.Commands().Action(32787)->isEnabled());
-    QVERIFY(frame.Commands().Action(32793)->isEnabled());
+    QVERIFY(frame.Commands().Action(command_ids::kWaveModify)->isEnabled());
+    QVERIFY(frame.Commands().Action(command_ids::kWaveExternal)->isEnabled());
     bool opened = false;
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<CManualDlg*>(QApplication::activeModalWidget());
@@ -480,7 +494,7 @@ class ModifyExternalDialogsTest : public QObject {
       Press(*dialog, 1019);
       opened = true;
     });
-    frame.Commands().Run(32787);
+    frame.Commands().Run(command_ids::kWaveModify);
     QVERIFY(opened);
     QCOMPARE(doc.EditCount(), 1);
     QCOMPARE(frame.View().CursorPos(), 50u);
@@ -491,7 +505,7 @@ class ModifyExternalDialogsTest : public QObject {
       opened = true;
       dialog->reject();
     });
-    frame.Commands().Run(32793);
+    frame.Commands().Run(command_ids::kWaveExternal);
     QVERIFY(opened);
     QCOMPARE(doc.EditCount(), 1);
     QCOMPARE(frame.View().CursorPos(), 50u);
@@ -506,7 +520,7 @@ class ModifyExternalDialogsTest : public QObject {
     for (QDialog* dialog : {static_cast<QDialog*>(&modify), static_cast<QDialog*>(&external)}) {
       dialog->show();
       QVERIFY(QTest::qWaitForWindowExposed(dialog));
-      auto* edit = Control<QLineEdit>(*dialog, 1000);
+      auto* edit = Control<QLineEdit>(*dialog, frame_ids::kEditStart);
       edit->setFocus();
       for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(edit, key);
       QVERIFY(dialog->isVisible());

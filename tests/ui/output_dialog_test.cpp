@@ -11,11 +11,12 @@
 #include <memory>
 
 #include "instrument/DeviceLibrary.h"
-#include "instrument/SimulatedDriver.h"
 #include "instrument/dialogs/COutputDlg.h"
 #include "model/CTAMDoc.h"
+#include "simulator/SimulatedDriver.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CMainFrame.h"
+#include "ui/CommandIds.h"
 #include "ui/CommandTable.h"
 
 using namespace zel;
@@ -31,16 +32,17 @@ class OutputDialogTest : public QObject {
   static QString Text(QWidget& dialog, int id) { return Control<QLabel>(dialog, id)->text(); }
   // Label of 1037, then the enabling of 1030, 1037 and 1227 as "1"/"0".
   static QString Buttons(QWidget& dialog) {
-    QString state = Control<QPushButton>(dialog, 1037)->text() + QLatin1Char(' ');
-    state += Control<QPushButton>(dialog, 1030)->isEnabled() ? '1' : '0';
-    state += Control<QPushButton>(dialog, 1037)->isEnabled() ? '1' : '0';
-    state += Control<QCheckBox>(dialog, 1227)->isEnabled() ? '1' : '0';
+    QString state = Control<QPushButton>(dialog, output_ids::kStartStop)->text() + QLatin1Char(' ');
+    state += Control<QPushButton>(dialog, output_ids::kTransfer)->isEnabled() ? '1' : '0';
+    state += Control<QPushButton>(dialog, output_ids::kStartStop)->isEnabled() ? '1' : '0';
+    state += Control<QCheckBox>(dialog, output_ids::kPortOut)->isEnabled() ? '1' : '0';
     return state;
   }
   // The radio labels that carry the instrument's " *" mark.
   static QString Marked(QWidget& dialog) {
     QStringList marked;
-    for (int id : {1054, 1055, 1045, 1046, 1069, 1070}) {
+    for (int id : {output_ids::kContinuous, output_ids::kRepeat, output_ids::kRemote,
+                   output_ids::kExternal, output_ids::kRising, output_ids::kFalling}) {
       const QString text = Control<QRadioButton>(dialog, id)->text();
       if (text.endsWith(QStringLiteral(" *"))) marked << text.chopped(2);
     }
@@ -89,30 +91,30 @@ class OutputDialogTest : public QObject {
     auto dialog = Open(*doc);
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("波形出力 - a.zel ( レンジ：-5V～+5V )"));
-    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 未設定"));
-    QCOMPARE(Text(*dialog, 1188), QStringLiteral("Ver.1"));
+    QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 未設定"));
+    QCOMPARE(Text(*dialog, output_ids::kVersion), QStringLiteral("Ver.1"));
     QCOMPARE(Buttons(*dialog), QStringLiteral("ストップ 101"));
     QCOMPARE(Marked(*dialog), QString());
 
-    Click(*dialog, 1030);
-    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 転送中"));
+    Click(*dialog, output_ids::kTransfer);
+    QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 転送中"));
     QCOMPARE(Buttons(*dialog), QStringLiteral("ストップ 000"));
     PollNow(*dialog);
-    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 レディ"));
+    QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 レディ"));
     QCOMPARE(Buttons(*dialog), QStringLiteral("スタート 111"));
     QCOMPARE(Marked(*dialog), QStringLiteral("連続|リモート（ＰＣ）|立上りエッジ"));
-    QCOMPARE(Text(*dialog, 1169), QStringLiteral("レンジ：-5V～+5V"));
-    QCOMPARE(Control<QLineEdit>(*dialog, 1148)->text(), QStringLiteral("1"));
+    QCOMPARE(Text(*dialog, output_ids::kDeviceRange), QStringLiteral("レンジ：-5V～+5V"));
+    QCOMPARE(Control<QLineEdit>(*dialog, output_ids::kDeviceRepeat)->text(), QStringLiteral("1"));
 
-    Click(*dialog, 1037);
-    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 通信中"));
+    Click(*dialog, output_ids::kStartStop);
+    QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 通信中"));
     PollNow(*dialog);
-    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 動作中"));
+    QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 動作中"));
     QCOMPARE(Buttons(*dialog), QStringLiteral("ストップ 011"));
 
-    Click(*dialog, 1037);
+    Click(*dialog, output_ids::kStartStop);
     PollNow(*dialog);
-    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 レディ"));
+    QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 レディ"));
     QVERIFY(messages.isEmpty());
   }
 
@@ -127,7 +129,7 @@ class OutputDialogTest : public QObject {
     int32_t kind = 0;
     QVERIFY(doc.Undo(&kind));
     QCOMPARE(kind, CTAMDoc::kUndoTiming);
-    Click(*dialog, 1030);
+    Click(*dialog, output_ids::kTransfer);
     Settle(*dialog);
     QCOMPARE(Device()->Codes().size(), std::size_t{40});
   }
@@ -159,28 +161,28 @@ class OutputDialogTest : public QObject {
     QFETCH(QString, held);
     auto doc = NewDocument();
     auto dialog = Open(*doc);
-    Click(*dialog, repeat ? 1055 : 1054);
-    QCOMPARE(Control<QLineEdit>(*dialog, 1024)->isEnabled(), repeat);
-    Control<QLineEdit>(*dialog, 1024)->setText(entry);
-    Click(*dialog, 1030);
+    Click(*dialog, repeat ? output_ids::kRepeat : output_ids::kContinuous);
+    QCOMPARE(Control<QLineEdit>(*dialog, output_ids::kRepeatCount)->isEnabled(), repeat);
+    Control<QLineEdit>(*dialog, output_ids::kRepeatCount)->setText(entry);
+    Click(*dialog, output_ids::kTransfer);
     PollNow(*dialog);
     const bool refused = status == QStringLiteral("QDM-359 未設定");
     QCOMPARE(messages,
              refused ? QStringList{QStringLiteral("繰り返し回数が不正です。")} : QStringList{});
-    QCOMPARE(Text(*dialog, 1167), status);
-    QCOMPARE(Control<QLineEdit>(*dialog, 1148)->text(), held);
+    QCOMPARE(Text(*dialog, output_ids::kStatus), status);
+    QCOMPARE(Control<QLineEdit>(*dialog, output_ids::kDeviceRepeat)->text(), held);
   }
 
   void externalTriggerOffersOnlyAStop() {
     auto doc = NewDocument();
     auto dialog = Open(*doc);
-    QVERIFY(!Control<QRadioButton>(*dialog, 1070)->isEnabled());
-    Click(*dialog, 1046);
-    QVERIFY(Control<QRadioButton>(*dialog, 1070)->isEnabled());
-    Click(*dialog, 1070);
-    Click(*dialog, 1030);
+    QVERIFY(!Control<QRadioButton>(*dialog, output_ids::kFalling)->isEnabled());
+    Click(*dialog, output_ids::kExternal);
+    QVERIFY(Control<QRadioButton>(*dialog, output_ids::kFalling)->isEnabled());
+    Click(*dialog, output_ids::kFalling);
+    Click(*dialog, output_ids::kTransfer);
     PollNow(*dialog);
-    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 レディ"));
+    QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 レディ"));
     QCOMPARE(Buttons(*dialog), QStringLiteral("ストップ 111"));
     QCOMPARE(Marked(*dialog), QStringLiteral("連続|外部トリガー|立下りエッジ"));
   }
@@ -188,51 +190,51 @@ class OutputDialogTest : public QObject {
   void unpluggedInstrumentIsRetriedAndResynchronised() {
     auto doc = NewDocument();
     auto dialog = Open(*doc);
-    Click(*dialog, 1030);
+    Click(*dialog, output_ids::kTransfer);
     PollNow(*dialog);
     // The user switches P-OUT on; polls leave the box alone while connected.
-    Click(*dialog, 1227);
+    Click(*dialog, output_ids::kPortOut);
     PollNow(*dialog);
     QVERIFY(Device()->Status().portOut);
     Device()->SetPortIn(true);
     PollNow(*dialog);
-    QVERIFY(Control<QCheckBox>(*dialog, 1228)->isChecked());
+    QVERIFY(Control<QCheckBox>(*dialog, output_ids::kPortIn)->isChecked());
 
     driver->SetAttached("QD000001", false);
     PollNow(*dialog);
-    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 未接続"));
-    QCOMPARE(Text(*dialog, 1188), QString());
+    QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 未接続"));
+    QCOMPARE(Text(*dialog, output_ids::kVersion), QString());
     QCOMPARE(Buttons(*dialog), QStringLiteral("スタート 000"));
     QCOMPARE(Marked(*dialog), QString());
-    QCOMPARE(Text(*dialog, 1169), QString());
+    QCOMPARE(Text(*dialog, output_ids::kDeviceRange), QString());
     PollNow(*dialog);
-    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 未接続"));
+    QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 未接続"));
 
     // While it was away the box was cleared; plugged back in, it follows the instrument once.
-    Control<QCheckBox>(*dialog, 1227)->setChecked(false);
+    Control<QCheckBox>(*dialog, output_ids::kPortOut)->setChecked(false);
     driver->SetAttached("QD000001", true);
     PollNow(*dialog);
-    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 レディ"));
+    QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 レディ"));
     QCOMPARE(Marked(*dialog), QStringLiteral("連続|リモート（ＰＣ）|立上りエッジ"));
-    QVERIFY(Control<QCheckBox>(*dialog, 1227)->isChecked());
-    Control<QCheckBox>(*dialog, 1227)->setChecked(false);
+    QVERIFY(Control<QCheckBox>(*dialog, output_ids::kPortOut)->isChecked());
+    Control<QCheckBox>(*dialog, output_ids::kPortOut)->setChecked(false);
     PollNow(*dialog);
-    QVERIFY(!Control<QCheckBox>(*dialog, 1227)->isChecked());
+    QVERIFY(!Control<QCheckBox>(*dialog, output_ids::kPortOut)->isChecked());
   }
 
   void failedCommandsSayWhatFailed_data() {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("message");
-    QTest::newRow("transfer") << 1030 << "データ設定できませんでした。";
-    QTest::newRow("start") << 1037 << "スタートできませんでした。\n\n";
-    QTest::newRow("P-OUT") << 1227 << "ポート出力できませんでした。\n\n";
+    QTest::newRow("transfer") << output_ids::kTransfer << "データ設定できませんでした。";
+    QTest::newRow("start") << output_ids::kStartStop << "スタートできませんでした。\n\n";
+    QTest::newRow("P-OUT") << output_ids::kPortOut << "ポート出力できませんでした。\n\n";
   }
   void failedCommandsSayWhatFailed() {
     QFETCH(int, id);
     QFETCH(QString, message);
     auto doc = NewDocument();
     auto dialog = Open(*doc);
-    Click(*dialog, 1030);
+    Click(*dialog, output_ids::kTransfer);
     PollNow(*dialog);
     QCOMPARE(Buttons(*dialog), QStringLiteral("スタート 111"));
     // Pulled out between two polls: the buttons still offer the command.
@@ -241,7 +243,7 @@ class OutputDialogTest : public QObject {
     Settle(*dialog);
     QCOMPARE(messages, QStringList{message});
     PollNow(*dialog);
-    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 未接続"));
+    QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 未接続"));
   }
 
   void withoutAWaveformNothingCanBeTransferred() {
@@ -254,8 +256,8 @@ class OutputDialogTest : public QObject {
     auto dialog = Open(doc);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("波形出力"));
     QCOMPARE(Buttons(*dialog), QStringLiteral("ストップ 001"));
-    QVERIFY(Control<QRadioButton>(*dialog, 1054)->isChecked());
-    QCOMPARE(Control<QLineEdit>(*dialog, 1024)->text(), QStringLiteral("1"));
+    QVERIFY(Control<QRadioButton>(*dialog, output_ids::kContinuous)->isChecked());
+    QCOMPARE(Control<QLineEdit>(*dialog, output_ids::kRepeatCount)->text(), QStringLiteral("1"));
     QVERIFY(dialog->ValidateSettings());
     QCOMPARE(dialog->Settings(), OutputSettings{});
   }
@@ -266,27 +268,27 @@ class OutputDialogTest : public QObject {
     QVERIFY(frame.DeviceLibraryLoaded());
     frame.Document().NewWaveform(100, 4);
     frame.UpdateCommands();
-    QVERIFY(frame.Commands().Action(32771)->isEnabled());
-    frame.Commands().Run(32771);
+    QVERIFY(frame.Commands().Action(command_ids::kOutput)->isEnabled());
+    frame.Commands().Run(command_ids::kOutput);
     COutputDlg* dialog = frame.OutputDialog();
     QVERIFY(dialog && dialog->isVisible());
     auto* button = qobject_cast<QToolButton*>(
-        frame.ToolBar()->widgetForAction(frame.Commands().Action(32771)));
+        frame.ToolBar()->widgetForAction(frame.Commands().Action(command_ids::kOutput)));
     QVERIFY(button->isDown());
     dialog->SetMessageSink([this](const QString& text) { messages << text; });
     Settle(*dialog);
-    QCOMPARE(Text(*dialog, 1167), QStringLiteral("QDM-359 未設定"));
+    QCOMPARE(Text(*dialog, output_ids::kStatus), QStringLiteral("QDM-359 未設定"));
 
     // The range chosen in the information bar reaches the caption and the next transfer.
     frame.SelectRange(1);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("波形出力 - 無題 ( レンジ：0V～+10V )"));
-    Click(*dialog, 1030);
+    Click(*dialog, output_ids::kTransfer);
     PollNow(*dialog);
-    QCOMPARE(Text(*dialog, 1169), QStringLiteral("レンジ：0V～+10V"));
+    QCOMPARE(Text(*dialog, output_ids::kDeviceRange), QStringLiteral("レンジ：0V～+10V"));
 
     // A second output command brings the same dialog forward, restored.
     dialog->showMinimized();
-    frame.Commands().Run(32771);
+    frame.Commands().Run(command_ids::kOutput);
     QCOMPARE(frame.OutputDialog(), dialog);
     QVERIFY(!dialog->isMinimized());
 
@@ -300,8 +302,8 @@ class OutputDialogTest : public QObject {
     frame.Document().PushUndoSamples();
     QVERIFY(!dialog->isMinimized());
 
-    Click(*dialog, 1055);
-    Control<QLineEdit>(*dialog, 1024)->setText(QStringLiteral("12"));
+    Click(*dialog, output_ids::kRepeat);
+    Control<QLineEdit>(*dialog, output_ids::kRepeatCount)->setText(QStringLiteral("12"));
     QPointer<COutputDlg> watched(dialog);
     QTest::keyClick(dialog, Qt::Key_Return);
     QVERIFY(dialog->isVisible());
@@ -320,15 +322,15 @@ class OutputDialogTest : public QObject {
   void closingTheMainWindowClosesTheDialogAndFreesTheLibrary() {
     CMainFrame frame;
     frame.SelectInstrument(1);
-    frame.Commands().Run(32771);
+    frame.Commands().Run(command_ids::kOutput);
     COutputDlg* dialog = frame.OutputDialog();
     QVERIFY(dialog);
-    Click(*dialog, 1046);
+    Click(*dialog, output_ids::kExternal);
     // The frame closing the dialog itself (New, Open, total time change) keeps its settings.
     frame.CloseOutputWindow();
     QCOMPARE(frame.Document().OutputSettings().startControl, 1);
 
-    frame.Commands().Run(32771);
+    frame.Commands().Run(command_ids::kOutput);
     QVERIFY(frame.OutputDialog());
     QVERIFY(frame.close());
     QCOMPARE(frame.OutputDialog(), nullptr);
@@ -361,7 +363,7 @@ class OutputDialogTest : public QObject {
       frame.SelectInstrument(2);
       QVERIFY(!frame.DeviceLibraryLoaded());
       frame.UpdateCommands();
-      QAction* output = frame.Commands().Action(32771);
+      QAction* output = frame.Commands().Action(command_ids::kOutput);
       QVERIFY(!output->isEnabled());
       QCOMPARE(output->statusTip(), why);
       QCOMPARE(output->toolTip(), why);

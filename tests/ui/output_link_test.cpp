@@ -13,11 +13,12 @@
 
 #include "instrument/Calibration.h"
 #include "instrument/DeviceLibrary.h"
-#include "instrument/SimulatedDriver.h"
-#include "instrument/SimulatorConfig.h"
 #include "instrument/dialogs/COutputDlg.h"
 #include "model/CTAMDoc.h"
+#include "simulator/SimulatedDriver.h"
+#include "simulator/SimulatorConfig.h"
 #include "ui/CMainFrame.h"
+#include "ui/CommandIds.h"
 #include "ui/CommandTable.h"
 
 using namespace zel;
@@ -47,7 +48,9 @@ class OutputLinkTest : public QObject {
   static W* Control(QWidget& dialog, int id) {
     return dialog.findChild<W*>(QString::number(id));
   }
-  static QString Status(QWidget& dialog) { return Control<QLabel>(dialog, 1167)->text(); }
+  static QString Status(QWidget& dialog) {
+    return Control<QLabel>(dialog, output_ids::kStatus)->text();
+  }
   static QProgressBar* Progress(QWidget& dialog) {
     return dialog.findChild<QProgressBar*>(QStringLiteral("transferProgress"));
   }
@@ -109,13 +112,13 @@ class OutputLinkTest : public QObject {
     QTRY_COMPARE(Status(*dialog), QStringLiteral("QDM-359 未設定"));
     QVERIFY(!Progress(*dialog)->isVisible());
 
-    PaintCounter statusPainted(Control<QLabel>(*dialog, 1167));
+    PaintCounter statusPainted(Control<QLabel>(*dialog, output_ids::kStatus));
     PaintCounter progressPainted(Progress(*dialog));
     QTRY_VERIFY(dialog->Idle());
-    QTest::mouseClick(Control<QPushButton>(*dialog, 1030), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*dialog, output_ids::kTransfer), Qt::LeftButton);
     QCOMPARE(Status(*dialog), QStringLiteral("QDM-359 転送中"));
-    QVERIFY(!Control<QPushButton>(*dialog, 1030)->isEnabled());
-    QVERIFY(!Control<QPushButton>(*dialog, 1037)->isEnabled());
+    QVERIFY(!Control<QPushButton>(*dialog, output_ids::kTransfer)->isEnabled());
+    QVERIFY(!Control<QPushButton>(*dialog, output_ids::kStartStop)->isEnabled());
     // Part of the block is out and the bar shows it, painted, while the transfer goes on.
     QTRY_VERIFY(Progress(*dialog)->value() > 0 && progressPainted.paints > 0);
     QVERIFY(Progress(*dialog)->isVisible());
@@ -135,7 +138,7 @@ class OutputLinkTest : public QObject {
     auto dialog = Open(*doc);
     QVERIFY(dialog);
     QTRY_COMPARE_WITH_TIMEOUT(Status(*dialog), QStringLiteral("QDM-359 未接続"), 10000);
-    QVERIFY(!Control<QPushButton>(*dialog, 1030)->isEnabled());
+    QVERIFY(!Control<QPushButton>(*dialog, output_ids::kTransfer)->isEnabled());
     MenuOpensWhileTheLinkWaits(*dialog);
     QCOMPARE(Status(*dialog), QStringLiteral("QDM-359 未接続"));
   }
@@ -168,7 +171,7 @@ class OutputLinkTest : public QObject {
     const std::vector<double> before(doc->Samples(), doc->Samples() + 8000);
     auto dialog = Open(*doc);
     QTRY_VERIFY(dialog->Idle());
-    QTest::mouseClick(Control<QPushButton>(*dialog, 1030), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*dialog, output_ids::kTransfer), Qt::LeftButton);
     std::fill_n(doc->Samples(), 8000, 9.5);
     QTRY_VERIFY_WITH_TIMEOUT(dialog->Idle(), 10000);
     CalibrationLine line0, line1;
@@ -190,7 +193,7 @@ class OutputLinkTest : public QObject {
     auto doc = Document(100000);
     auto dialog = Open(*doc);
     QTRY_VERIFY(dialog->Idle());
-    QTest::mouseClick(Control<QPushButton>(*dialog, 1030), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(*dialog, output_ids::kTransfer), Qt::LeftButton);
     QTRY_VERIFY(Progress(*dialog)->value() > 0);
     dialog->CloseConnection();
     QCOMPARE(messages, QStringList{QStringLiteral("データ転送を中断しました。")});
@@ -213,12 +216,13 @@ class OutputLinkTest : public QObject {
     CMainFrame frame;
     frame.SelectInstrument(1);
     frame.Document().NewWaveform(100, 100000);
-    frame.Commands().Run(32771);
+    frame.Commands().Run(command_ids::kOutput);
     COutputDlg* dialog = frame.OutputDialog();
     QVERIFY(dialog);
     dialog->SetMessageSink([this](const QString& text) { messages << text; });
-    QTRY_VERIFY(Control<QPushButton>(*dialog, 1030)->isEnabled() && dialog->Idle());
-    QTest::mouseClick(Control<QPushButton>(*dialog, 1030), Qt::LeftButton);
+    QTRY_VERIFY(Control<QPushButton>(*dialog, output_ids::kTransfer)->isEnabled() &&
+                dialog->Idle());
+    QTest::mouseClick(Control<QPushButton>(*dialog, output_ids::kTransfer), Qt::LeftButton);
     QTRY_VERIFY(Progress(*dialog)->value() > 0);
     // Nothing to save; a question would be a failure, not a hang.
     QTimer::singleShot(2000, [] {

@@ -4,11 +4,14 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "dialogkit/DialogControls.h"
 #include "model/CTAMDoc.h"
+#include "model/dialogs/CWaveTimeDlg.h"
 #include "tests/ui/ModalDriver.h"
 #include "ui/CGetTimeDlg.h"
 #include "ui/CMainFrame.h"
 #include "ui/CTAMView.h"
+#include "ui/CommandIds.h"
 #include "ui/CommandTable.h"
 
 using namespace zel;
@@ -18,14 +21,16 @@ namespace {
 // The four result fields (from start, cursor, time mark, end) joined by "|".
 QString Results(QWidget* dialog) {
   QStringList texts;
-  for (int id : {1098, 1099, 1100, 1106}) texts << Control<QLineEdit>(dialog, id)->text();
+  for (int id : {time_position_ids::kFromStartTime, time_position_ids::kFromCursorTime,
+                 time_position_ids::kFromTimeMarkTime, time_position_ids::kFromEndTime})
+    texts << Control<QLineEdit>(dialog, id)->text();
   return texts.join('|');
 }
 
 void Type(QWidget* dialog, int radioId, const QString& text, int unit) {
   Control<QRadioButton>(dialog, radioId)->click();
-  Control<QComboBox>(dialog, 1104)->setCurrentIndex(unit);
-  Control<QLineEdit>(dialog, 1096)->setText(text);
+  Control<QComboBox>(dialog, time_position_ids::kTimeUnit)->setCurrentIndex(unit);
+  Control<QLineEdit>(dialog, time_position_ids::kTime)->setText(text);
 }
 
 // 1000 samples of 1 uS with the cursor at 500 and the time mark at 200.
@@ -50,13 +55,13 @@ class TimePositionTest : public QObject {
   // A 1 mS waveform of 1000 samples at 1 uS, made through New.
   void NewWaveform() {
     WhenModal([](QWidget* w) {
-      Control<QRadioButton>(w, 1223)->click();
-      Control<QComboBox>(w, 1006)->setCurrentIndex(1);
-      Control<QLineEdit>(w, 1002)->setText("1");
-      Control<QLineEdit>(w, 1003)->setText("1000");
-      Control<QPushButton>(w, 1)->click();
+      Control<QRadioButton>(w, wave_time_ids::kSamplingInput)->click();
+      Control<QComboBox>(w, wave_time_ids::kSamplingTimeUnit)->setCurrentIndex(1);
+      Control<QLineEdit>(w, wave_time_ids::kSamplingTime)->setText("1");
+      Control<QLineEdit>(w, wave_time_ids::kCount)->setText("1000");
+      Control<QPushButton>(w, dialog_ids::kOk)->click();
     });
-    frame_->Commands().Run(57600);
+    frame_->Commands().Run(command_ids::kFileNew);
     QCOMPARE(frame_->Document().SampleCount(), 1000u);
   }
   // Answers the next time position dialog with a time from the start point.
@@ -64,9 +69,10 @@ class TimePositionTest : public QObject {
                      bool* markOffered = nullptr) {
     WhenModal([=](QWidget* w) {
       if (caption) *caption = w->windowTitle();
-      if (markOffered) *markOffered = Control<QRadioButton>(w, 1103)->isEnabled();
-      Type(w, 1101, text, unit);
-      Control<QPushButton>(w, 1)->click();
+      if (markOffered)
+        *markOffered = Control<QRadioButton>(w, time_position_ids::kFromTimeMark)->isEnabled();
+      Type(w, time_position_ids::kFromStart, text, unit);
+      Control<QPushButton>(w, dialog_ids::kOk)->click();
     });
   }
 
@@ -87,15 +93,15 @@ class TimePositionTest : public QObject {
     request.reference = kFromEnd;
     CGetTimeDlg dialog(request, QString(), false);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("時間指定"));
-    QVERIFY(Control<QRadioButton>(&dialog, 1105)->isChecked());
-    QVERIFY(!Control<QRadioButton>(&dialog, 1103)->isEnabled());
-    QCOMPARE(Control<QComboBox>(&dialog, 1104)->currentIndex(), -1);
-    QCOMPARE(Control<QComboBox>(&dialog, 1104)->count(), 4);
+    QVERIFY(Control<QRadioButton>(&dialog, time_position_ids::kFromEnd)->isChecked());
+    QVERIFY(!Control<QRadioButton>(&dialog, time_position_ids::kFromTimeMark)->isEnabled());
+    QCOMPARE(Control<QComboBox>(&dialog, time_position_ids::kTimeUnit)->currentIndex(), -1);
+    QCOMPARE(Control<QComboBox>(&dialog, time_position_ids::kTimeUnit)->count(), 4);
     QCOMPARE(Results(&dialog), QStringLiteral("|||"));
-    QVERIFY(!Control<QPushButton>(&dialog, 1)->isEnabled());
+    QVERIFY(!Control<QPushButton>(&dialog, dialog_ids::kOk)->isEnabled());
     // A number without a unit names nothing yet.
-    Control<QLineEdit>(&dialog, 1096)->setText("0");
-    QVERIFY(!Control<QPushButton>(&dialog, 1)->isEnabled());
+    Control<QLineEdit>(&dialog, time_position_ids::kTime)->setText("0");
+    QVERIFY(!Control<QPushButton>(&dialog, dialog_ids::kOk)->isEnabled());
   }
 
   void typedTimes_data() {
@@ -106,17 +112,20 @@ class TimePositionTest : public QObject {
     QTest::addColumn<QString>("results");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<uint>("position");
-    QTest::newRow("cursor -100 uS")
-        << true << 1102 << "-100" << 1 << "400 uS|-100 uS|200 uS|-600 uS" << true << 400u;
-    QTest::newRow("end point, cursor")
-        << true << 1105 << "0" << 0 << "1 mS|500 uS|800 uS|0 nS" << true << 1000u;
-    QTest::newRow("end point, time mark")
-        << false << 1105 << "0" << 0 << "1 mS|500 uS|800 uS|0 nS" << false << 0u;
-    QTest::newRow("between samples")
-        << true << 1101 << "1.5" << 1 << "1.5 uS|-498.5 uS|-198.5 uS|-998.5 uS" << true << 1u;
-    QTest::newRow("before the start") << true << 1103 << "-201" << 1 << "|||" << false << 0u;
-    QTest::newRow("after the end") << true << 1101 << "1.001" << 2 << "|||" << false << 0u;
-    QTest::newRow("refused text") << true << 1101 << "1..2" << 0 << "|||" << false << 0u;
+    QTest::newRow("cursor -100 uS") << true << time_position_ids::kFromCursor << "-100" << 1
+                                    << "400 uS|-100 uS|200 uS|-600 uS" << true << 400u;
+    QTest::newRow("end point, cursor") << true << time_position_ids::kFromEnd << "0" << 0
+                                       << "1 mS|500 uS|800 uS|0 nS" << true << 1000u;
+    QTest::newRow("end point, time mark") << false << time_position_ids::kFromEnd << "0" << 0
+                                          << "1 mS|500 uS|800 uS|0 nS" << false << 0u;
+    QTest::newRow("between samples") << true << time_position_ids::kFromStart << "1.5" << 1
+                                     << "1.5 uS|-498.5 uS|-198.5 uS|-998.5 uS" << true << 1u;
+    QTest::newRow("before the start")
+        << true << time_position_ids::kFromTimeMark << "-201" << 1 << "|||" << false << 0u;
+    QTest::newRow("after the end")
+        << true << time_position_ids::kFromStart << "1.001" << 2 << "|||" << false << 0u;
+    QTest::newRow("refused text") << true << time_position_ids::kFromStart << "1..2" << 0 << "|||"
+                                  << false << 0u;
   }
   void typedTimes() {
     QFETCH(bool, endAccepted);
@@ -130,8 +139,8 @@ class TimePositionTest : public QObject {
     CGetTimeDlg dialog(request, QStringLiteral("カーソル位置の指定"), true);
     Type(&dialog, radio, text, unit);
     QCOMPARE(Results(&dialog), results);
-    QCOMPARE(Control<QPushButton>(&dialog, 1)->isEnabled(), ok);
-    Control<QPushButton>(&dialog, 1)->click();
+    QCOMPARE(Control<QPushButton>(&dialog, dialog_ids::kOk)->isEnabled(), ok);
+    Control<QPushButton>(&dialog, dialog_ids::kOk)->click();
     QCOMPARE(dialog.result(), int(ok ? QDialog::Accepted : QDialog::Rejected));
     if (ok) QCOMPARE(request.resultPos, position);
   }
@@ -140,12 +149,12 @@ class TimePositionTest : public QObject {
   void referenceChangeRecomputes() {
     TimePositionRequest request = Request(true);
     CGetTimeDlg dialog(request, QString(), false);
-    Type(&dialog, 1101, "100", 1);
+    Type(&dialog, time_position_ids::kFromStart, "100", 1);
     QCOMPARE(Results(&dialog), QStringLiteral("100 uS|-400 uS||-900 uS"));
-    Control<QRadioButton>(&dialog, 1102)->click();
+    Control<QRadioButton>(&dialog, time_position_ids::kFromCursor)->click();
     QCOMPARE(Results(&dialog), QStringLiteral("600 uS|100 uS||-400 uS"));
     dialog.show();
-    QTest::keyClick(Control<QLineEdit>(&dialog, 1096), Qt::Key_Return);
+    QTest::keyClick(Control<QLineEdit>(&dialog, time_position_ids::kTime), Qt::Key_Return);
     QVERIFY(dialog.isVisible());
   }
 
@@ -157,33 +166,33 @@ class TimePositionTest : public QObject {
     bool markOffered = true;
 
     Answer("300", 1, &caption, &markOffered);
-    frame_->Commands().Action(32802)->trigger();
+    frame_->Commands().Action(command_ids::kCursorToPosition)->trigger();
     QCOMPARE(caption, QStringLiteral("カーソル位置の指定"));
     QVERIFY(!markOffered);
     QCOMPARE(view.CursorPos(), 300u);
 
     frame_->UpdateCommands();
-    QVERIFY(frame_->Commands().Action(32804)->isEnabled());
-    QVERIFY(!frame_->Commands().Action(32808)->isEnabled());
+    QVERIFY(frame_->Commands().Action(command_ids::kTimeMarkPlaceAt)->isEnabled());
+    QVERIFY(!frame_->Commands().Action(command_ids::kTimeMarkMoveTo)->isEnabled());
     Answer("700", 1, &caption, &markOffered);
-    frame_->Commands().Action(32804)->trigger();
+    frame_->Commands().Action(command_ids::kTimeMarkPlaceAt)->trigger();
     QCOMPARE(caption, QStringLiteral("タイムマーク位置の指定"));
     QVERIFY(!markOffered);
     QVERIFY(view.TimeMarkSet());
     QCOMPARE(view.TimeMarkPos(), 700u);
 
     frame_->UpdateCommands();
-    QVERIFY(!frame_->Commands().Action(32804)->isEnabled());
-    QVERIFY(frame_->Commands().Action(32808)->isEnabled());
+    QVERIFY(!frame_->Commands().Action(command_ids::kTimeMarkPlaceAt)->isEnabled());
+    QVERIFY(frame_->Commands().Action(command_ids::kTimeMarkMoveTo)->isEnabled());
     Answer("0.1", 2, &caption, &markOffered);
-    frame_->Commands().Action(32808)->trigger();
+    frame_->Commands().Action(command_ids::kTimeMarkMoveTo)->trigger();
     QCOMPARE(caption, QStringLiteral("タイムマーク位置の指定"));
     QVERIFY(markOffered);
     QCOMPARE(view.TimeMarkPos(), 100u);
 
     // Now the cursor command offers the time mark, which lies elsewhere than the cursor.
     Answer("0", 0, nullptr, &markOffered);
-    frame_->Commands().Action(32802)->trigger();
+    frame_->Commands().Action(command_ids::kCursorToPosition)->trigger();
     QVERIFY(markOffered);
     QCOMPARE(view.CursorPos(), 0u);
   }
@@ -194,10 +203,10 @@ class TimePositionTest : public QObject {
     CTAMView& view = frame_->View();
     view.MoveCursor(250);
     WhenModal([](QWidget* w) {
-      Type(w, 1101, "10", 1);
+      Type(w, time_position_ids::kFromStart, "10", 1);
       qobject_cast<QDialog*>(w)->reject();
     });
-    frame_->Commands().Action(32802)->trigger();
+    frame_->Commands().Action(command_ids::kCursorToPosition)->trigger();
     QCOMPARE(view.CursorPos(), 250u);
     QVERIFY(!view.TimeMarkSet());
   }

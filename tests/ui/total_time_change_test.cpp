@@ -5,12 +5,15 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "dialogkit/DialogControls.h"
 #include "model/CTAMDoc.h"
 #include "model/dialogs/CWaveTimeChangeDlg.h"
+#include "model/dialogs/CandidateTable.h"
 #include "tests/ui/ModalDriver.h"
 #include "ui/CInfoBar.h"
 #include "ui/CMainFrame.h"
 #include "ui/CTAMView.h"
+#include "ui/CommandIds.h"
 #include "ui/CommandTable.h"
 
 using namespace zel;
@@ -19,9 +22,9 @@ namespace {
 
 // The eight row texts joined by "|", rows separated by "/".
 QString Rows(QWidget* dialog) {
-  const int ids[2][4] = {{1175, 1176, 1177, 1178}, {1179, 1180, 1181, 1182}};
   QStringList rows;
-  for (const auto& row : ids) {
+  for (int r = 0; r < 2; ++r) {
+    const auto& row = candidate_ids::kRowFields[r];
     QStringList texts;
     for (int id : row) texts << Control<QLineEdit>(dialog, id)->text();
     rows << texts.join('|');
@@ -32,19 +35,21 @@ QString Rows(QWidget* dialog) {
 // "1" or "0" for the radios "設定 1", "設定 2": enabled, then checked.
 QString Radios(QWidget* dialog) {
   QString flags;
-  for (int id : {1173, 1170}) flags += Control<QRadioButton>(dialog, id)->isEnabled() ? '1' : '0';
+  for (int id : {candidate_ids::kRowRadios[0], candidate_ids::kRowRadios[1]})
+    flags += Control<QRadioButton>(dialog, id)->isEnabled() ? '1' : '0';
   flags += '/';
-  for (int id : {1173, 1170}) flags += Control<QRadioButton>(dialog, id)->isChecked() ? '1' : '0';
+  for (int id : {candidate_ids::kRowRadios[0], candidate_ids::kRowRadios[1]})
+    flags += Control<QRadioButton>(dialog, id)->isChecked() ? '1' : '0';
   return flags;
 }
 
 // Types a total time into the open change dialog, picks a row and presses OK.
-void ChooseTotalTime(const QString& text, int unit, int radioId = 1173) {
+void ChooseTotalTime(const QString& text, int unit, int radioId = candidate_ids::kRowRadios[0]) {
   WhenModal([=](QWidget* w) {
-    Control<QComboBox>(w, 1005)->setCurrentIndex(unit);
-    Control<QLineEdit>(w, 1001)->setText(text);
+    Control<QComboBox>(w, total_time_change_ids::kTotalTimeUnit)->setCurrentIndex(unit);
+    Control<QLineEdit>(w, total_time_change_ids::kTotalTime)->setText(text);
     Control<QRadioButton>(w, radioId)->click();
-    Control<QPushButton>(w, 1)->click();
+    Control<QPushButton>(w, dialog_ids::kOk)->click();
   });
 }
 
@@ -58,8 +63,8 @@ class TotalTimeChangeTest : public QObject {
 
   // A 25 mS waveform of 250000 samples at 100 nS with a ramp in it, made through New.
   void NewWaveform() {
-    WhenModal([](QWidget* w) { Control<QPushButton>(w, 1)->click(); });
-    frame_->Commands().Run(57600);
+    WhenModal([](QWidget* w) { Control<QPushButton>(w, dialog_ids::kOk)->click(); });
+    frame_->Commands().Run(command_ids::kFileNew);
     CTAMDoc& doc = frame_->Document();
     QCOMPARE(doc.SampleCount(), 250000u);
     for (uint32_t i = 0; i < doc.SampleCount(); ++i) doc.Samples()[i] = i * 1e-5;
@@ -80,12 +85,14 @@ class TotalTimeChangeTest : public QObject {
   void opensWithTheGivenTotalTime() {
     CWaveTimeChangeDlg dialog(25000000, 100, 250000);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("トータル時間の変更"));
-    QCOMPARE(Control<QLineEdit>(&dialog, 1001)->text(), QStringLiteral("25"));
-    QCOMPARE(Control<QComboBox>(&dialog, 1005)->currentText(), QStringLiteral("mS"));
-    QCOMPARE(Control<QComboBox>(&dialog, 1005)->count(), 6);
+    QCOMPARE(Control<QLineEdit>(&dialog, total_time_change_ids::kTotalTime)->text(),
+             QStringLiteral("25"));
+    QCOMPARE(Control<QComboBox>(&dialog, total_time_change_ids::kTotalTimeUnit)->currentText(),
+             QStringLiteral("mS"));
+    QCOMPARE(Control<QComboBox>(&dialog, total_time_change_ids::kTotalTimeUnit)->count(), 6);
     QCOMPARE(Rows(&dialog), QStringLiteral("25 mS|100 nS|250000|0.000000000 %/|||"));
     QCOMPARE(Radios(&dialog), QStringLiteral("10/10"));
-    QVERIFY(!dialog.findChild<QWidget*>(QStringLiteral("1174")));
+    QVERIFY(!dialog.findChild<QWidget*>(QString::number(candidate_ids::kRowRadios[2])));
   }
 
   void rows_data() {
@@ -112,21 +119,21 @@ class TotalTimeChangeTest : public QObject {
     QFETCH(QString, rows);
     QFETCH(QString, radios);
     CWaveTimeChangeDlg dialog(25000000, 100, 250000);
-    Control<QComboBox>(&dialog, 1005)->setCurrentIndex(unit);
-    Control<QLineEdit>(&dialog, 1001)->setText(text);
+    Control<QComboBox>(&dialog, total_time_change_ids::kTotalTimeUnit)->setCurrentIndex(unit);
+    Control<QLineEdit>(&dialog, total_time_change_ids::kTotalTime)->setText(text);
     QCOMPARE(Rows(&dialog), rows);
     QCOMPARE(Radios(&dialog), radios);
-    QCOMPARE(Control<QPushButton>(&dialog, 1)->isEnabled(), radios != "00/00");
+    QCOMPARE(Control<QPushButton>(&dialog, dialog_ids::kOk)->isEnabled(), radios != "00/00");
   }
 
   void okReturnsTheChosenRowAndEnterDoesNothing() {
     CWaveTimeChangeDlg dialog(25000000, 100, 250000);
     dialog.show();
-    Control<QLineEdit>(&dialog, 1001)->setText("12.34567");
-    QTest::keyClick(Control<QLineEdit>(&dialog, 1001), Qt::Key_Return);
+    Control<QLineEdit>(&dialog, total_time_change_ids::kTotalTime)->setText("12.34567");
+    QTest::keyClick(Control<QLineEdit>(&dialog, total_time_change_ids::kTotalTime), Qt::Key_Return);
     QVERIFY(dialog.isVisible());
-    Control<QRadioButton>(&dialog, 1170)->click();
-    Control<QPushButton>(&dialog, 1)->click();
+    Control<QRadioButton>(&dialog, candidate_ids::kRowRadios[1])->click();
+    Control<QPushButton>(&dialog, dialog_ids::kOk)->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.TotalTime(), int64_t{12345700});
     QCOMPARE(dialog.SamplingTime(), 100u);
@@ -139,17 +146,17 @@ class TotalTimeChangeTest : public QObject {
     NewWaveform();
     frame_->View().MoveCursor(1000);
     frame_->UpdateCommands();
-    QVERIFY(frame_->Commands().Action(32843)->isEnabled());
+    QVERIFY(frame_->Commands().Action(command_ids::kEditChangeTotalTime)->isEnabled());
     ChooseTotalTime("20", 2);
-    frame_->Commands().Action(32843)->trigger();
+    frame_->Commands().Action(command_ids::kEditChangeTotalTime)->trigger();
     CTAMDoc& doc = frame_->Document();
     QCOMPARE(doc.SampleCount(), 200000u);
     QCOMPARE(doc.SamplingTime(), 100u);
     QCOMPARE(frame_->View().CursorPos(), 0u);
-    QCOMPARE(frame_->InfoBar().FieldText(1008).left(2), QStringLiteral("20"));
+    QCOMPARE(frame_->InfoBar().FieldText(info_bar_ids::kTotalTime).left(2), QStringLiteral("20"));
     frame_->UpdateCommands();
-    QVERIFY(frame_->Commands().Action(57643)->isEnabled());
-    frame_->Commands().Action(57643)->trigger();
+    QVERIFY(frame_->Commands().Action(command_ids::kEditUndo)->isEnabled());
+    frame_->Commands().Action(command_ids::kEditUndo)->trigger();
     QCOMPARE(doc.SampleCount(), 250000u);
     QCOMPARE(doc.Samples()[249999], 249999 * 1e-5);
   }
@@ -158,7 +165,7 @@ class TotalTimeChangeTest : public QObject {
   void longerWaveformIsZeroFilled() {
     NewWaveform();
     ChooseTotalTime("26", 2);
-    frame_->Commands().Action(32843)->trigger();
+    frame_->Commands().Action(command_ids::kEditChangeTotalTime)->trigger();
     CTAMDoc& doc = frame_->Document();
     QCOMPARE(doc.SampleCount(), 260000u);
     QCOMPARE(doc.Samples()[249999], 249999 * 1e-5);
@@ -173,14 +180,14 @@ class TotalTimeChangeTest : public QObject {
     frame_->View().MoveCursor(1000);
     const int editCount = doc.EditCount();
     ChooseTotalTime("25", 2);
-    frame_->Commands().Action(32843)->trigger();
+    frame_->Commands().Action(command_ids::kEditChangeTotalTime)->trigger();
     frame_->UpdateCommands();
     bool opened = false;
     WhenModal([&opened](QWidget* w) {
       opened = true;
       qobject_cast<QDialog*>(w)->reject();
     });
-    frame_->Commands().Action(32843)->trigger();
+    frame_->Commands().Action(command_ids::kEditChangeTotalTime)->trigger();
     QVERIFY(opened);
     QCOMPARE(doc.SampleCount(), 250000u);
     QCOMPARE(doc.EditCount(), editCount);
@@ -190,9 +197,9 @@ class TotalTimeChangeTest : public QObject {
   void disabledWhileEditingIsLocked() {
     NewWaveform();
     frame_->UpdateCommands();
-    frame_->Commands().Action(32842)->trigger();
+    frame_->Commands().Action(command_ids::kEditLock)->trigger();
     frame_->UpdateCommands();
-    QVERIFY(!frame_->Commands().Action(32843)->isEnabled());
+    QVERIFY(!frame_->Commands().Action(command_ids::kEditChangeTotalTime)->isEnabled());
   }
 };
 

@@ -4,9 +4,14 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "dialogkit/DialogControls.h"
 #include "model/dialogs/CWaveTimeDlg.h"
+#include "model/dialogs/CandidateTable.h"
 
 using zel::CWaveTimeDlg;
+namespace candidate_ids = zel::candidate_ids;
+namespace dialog_ids = zel::dialog_ids;
+namespace wave_time_ids = zel::wave_time_ids;
 
 // The total time dialog as New opens it: 25 mS, 100 nS, 250000 samples.
 class TotalTimeDialogTest : public QObject {
@@ -19,10 +24,8 @@ class TotalTimeDialogTest : public QObject {
   }
   // The twelve row texts joined by "|", rows separated by "/".
   static QString Rows(CWaveTimeDlg& dialog) {
-    const int ids[3][4] = {
-        {1175, 1176, 1177, 1178}, {1179, 1180, 1181, 1182}, {1183, 1184, 1185, 1186}};
     QStringList rows;
-    for (const auto& row : ids) {
+    for (const auto& row : candidate_ids::kRowFields) {
       QStringList texts;
       for (int id : row) texts << Control<QLineEdit>(dialog, id)->text();
       rows << texts.join('|');
@@ -31,7 +34,8 @@ class TotalTimeDialogTest : public QObject {
   }
   static QString EnabledRows(CWaveTimeDlg& dialog) {
     QString flags;
-    for (int id : {1173, 1170, 1174})
+    for (int id :
+         {candidate_ids::kRowRadios[0], candidate_ids::kRowRadios[1], candidate_ids::kRowRadios[2]})
       flags += Control<QRadioButton>(dialog, id)->isEnabled() ? '1' : '0';
     return flags;
   }
@@ -39,18 +43,21 @@ class TotalTimeDialogTest : public QObject {
  private slots:
   void opensInTimeInputWithTheGivenSetting() {
     CWaveTimeDlg dialog(25000000, 100, 250000);
-    QCOMPARE(Control<QLineEdit>(dialog, 1001)->text(), QStringLiteral("25"));
-    QCOMPARE(Control<QComboBox>(dialog, 1005)->currentText(), QStringLiteral("mS"));
-    QCOMPARE(Control<QLineEdit>(dialog, 1002)->text(), QStringLiteral("100"));
-    QCOMPARE(Control<QComboBox>(dialog, 1006)->currentText(), QStringLiteral("nS"));
-    QCOMPARE(Control<QLineEdit>(dialog, 1003)->text(), QStringLiteral("250000"));
-    QVERIFY(Control<QRadioButton>(dialog, 1222)->isChecked());
-    QVERIFY(Control<QLineEdit>(dialog, 1001)->isEnabled());
-    QVERIFY(!Control<QLineEdit>(dialog, 1002)->isEnabled());
-    QVERIFY(!Control<QLineEdit>(dialog, 1003)->isEnabled());
+    QCOMPARE(Control<QLineEdit>(dialog, wave_time_ids::kTotalTime)->text(), QStringLiteral("25"));
+    QCOMPARE(Control<QComboBox>(dialog, wave_time_ids::kTotalTimeUnit)->currentText(),
+             QStringLiteral("mS"));
+    QCOMPARE(Control<QLineEdit>(dialog, wave_time_ids::kSamplingTime)->text(),
+             QStringLiteral("100"));
+    QCOMPARE(Control<QComboBox>(dialog, wave_time_ids::kSamplingTimeUnit)->currentText(),
+             QStringLiteral("nS"));
+    QCOMPARE(Control<QLineEdit>(dialog, wave_time_ids::kCount)->text(), QStringLiteral("250000"));
+    QVERIFY(Control<QRadioButton>(dialog, wave_time_ids::kTimeInput)->isChecked());
+    QVERIFY(Control<QLineEdit>(dialog, wave_time_ids::kTotalTime)->isEnabled());
+    QVERIFY(!Control<QLineEdit>(dialog, wave_time_ids::kSamplingTime)->isEnabled());
+    QVERIFY(!Control<QLineEdit>(dialog, wave_time_ids::kCount)->isEnabled());
     QCOMPARE(Rows(dialog), QStringLiteral("25 mS|100 nS|250000|0.000000000 %/|||/|||"));
     QCOMPARE(EnabledRows(dialog), QStringLiteral("100"));
-    QVERIFY(Control<QRadioButton>(dialog, 1173)->isChecked());
+    QVERIFY(Control<QRadioButton>(dialog, candidate_ids::kRowRadios[0])->isChecked());
   }
 
   void timeInputRows_data() {
@@ -63,15 +70,15 @@ class TotalTimeDialogTest : public QObject {
                          << "1 S|4 uS|250000|0.000000000 %/"
                             "999.999 mS|3.9 uS|256410|-0.000100000 %/"
                             "1.0000029 S|3.9 uS|256411|0.000290000 %"
-                         << "111" << 1173;
+                         << "111" << candidate_ids::kRowRadios[0];
     QTest::newRow("2050 nS") << "2050" << 0
                              << "|||/2 uS|100 nS|20|-2.439024390 %/2.1 uS|100 nS|21|2.439024390 %"
-                             << "011" << 1170;
+                             << "011" << candidate_ids::kRowRadios[1];
     QTest::newRow("1 M") << "1" << 4
                          << "60 S|240 uS|250000|0.000000000 %/"
                             "59.9999547 S|228.9 uS|262123|-0.000075500 %/"
                             "60.0001836 S|228.9 uS|262124|0.000306000 %"
-                         << "111" << 1173;
+                         << "111" << candidate_ids::kRowRadios[0];
     QTest::newRow("refused") << "1.5" << 0 << "|||/|||/|||"
                              << "000" << 0;
   }
@@ -82,37 +89,38 @@ class TotalTimeDialogTest : public QObject {
     QFETCH(QString, enabled);
     QFETCH(int, checked);
     CWaveTimeDlg dialog(25000000, 100, 250000);
-    Control<QComboBox>(dialog, 1005)->setCurrentIndex(unit);
-    Control<QLineEdit>(dialog, 1001)->setText(text);
+    Control<QComboBox>(dialog, wave_time_ids::kTotalTimeUnit)->setCurrentIndex(unit);
+    Control<QLineEdit>(dialog, wave_time_ids::kTotalTime)->setText(text);
     QCOMPARE(Rows(dialog), rows);
     QCOMPARE(EnabledRows(dialog), enabled);
-    QCOMPARE(Control<QPushButton>(dialog, 1)->isEnabled(), checked != 0);
-    for (int id : {1173, 1170, 1174})
+    QCOMPARE(Control<QPushButton>(dialog, dialog_ids::kOk)->isEnabled(), checked != 0);
+    for (int id :
+         {candidate_ids::kRowRadios[0], candidate_ids::kRowRadios[1], candidate_ids::kRowRadios[2]})
       QCOMPARE(Control<QRadioButton>(dialog, id)->isChecked(), id == checked);
   }
 
   void samplingInputRows() {
     CWaveTimeDlg dialog(25000000, 100, 250000);
-    Control<QRadioButton>(dialog, 1223)->click();
-    QVERIFY(!Control<QLineEdit>(dialog, 1001)->isEnabled());
-    QVERIFY(Control<QLineEdit>(dialog, 1003)->isEnabled());
-    Control<QLineEdit>(dialog, 1002)->setText("150");
-    Control<QLineEdit>(dialog, 1003)->setText("1000");
+    Control<QRadioButton>(dialog, wave_time_ids::kSamplingInput)->click();
+    QVERIFY(!Control<QLineEdit>(dialog, wave_time_ids::kTotalTime)->isEnabled());
+    QVERIFY(Control<QLineEdit>(dialog, wave_time_ids::kCount)->isEnabled());
+    Control<QLineEdit>(dialog, wave_time_ids::kSamplingTime)->setText("150");
+    Control<QLineEdit>(dialog, wave_time_ids::kCount)->setText("1000");
     QCOMPARE(Rows(dialog), QStringLiteral("|||/100 uS|100 nS|1000|-33.333333333 %/"
                                           "200 uS|200 nS|1000|33.333333333 %"));
     QCOMPARE(EnabledRows(dialog), QStringLiteral("011"));
-    Control<QLineEdit>(dialog, 1002)->setText("abc");
+    Control<QLineEdit>(dialog, wave_time_ids::kSamplingTime)->setText("abc");
     QCOMPARE(Rows(dialog), QStringLiteral("|||/|||/|||"));
-    QVERIFY(!Control<QPushButton>(dialog, 1)->isEnabled());
+    QVERIFY(!Control<QPushButton>(dialog, dialog_ids::kOk)->isEnabled());
   }
 
   // OK returns the chosen row; with no row selected it keeps the dialog open.
   void okReturnsTheSelectedRow() {
     CWaveTimeDlg dialog(25000000, 100, 250000);
-    Control<QComboBox>(dialog, 1005)->setCurrentIndex(3);
-    Control<QLineEdit>(dialog, 1001)->setText("1");
-    Control<QRadioButton>(dialog, 1174)->click();
-    Control<QPushButton>(dialog, 1)->click();
+    Control<QComboBox>(dialog, wave_time_ids::kTotalTimeUnit)->setCurrentIndex(3);
+    Control<QLineEdit>(dialog, wave_time_ids::kTotalTime)->setText("1");
+    Control<QRadioButton>(dialog, candidate_ids::kRowRadios[2])->click();
+    Control<QPushButton>(dialog, dialog_ids::kOk)->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.TotalTime(), int64_t{1000002900});
     QCOMPARE(dialog.SamplingTime(), 3900u);
@@ -122,7 +130,7 @@ class TotalTimeDialogTest : public QObject {
   void enterDoesNotCloseTheDialog() {
     CWaveTimeDlg dialog(25000000, 100, 250000);
     dialog.show();
-    QTest::keyClick(Control<QLineEdit>(dialog, 1001), Qt::Key_Return);
+    QTest::keyClick(Control<QLineEdit>(dialog, wave_time_ids::kTotalTime), Qt::Key_Return);
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
   }

@@ -9,6 +9,7 @@
 
 #include "model/CTAMDoc.h"
 #include "ui/CTAMView.h"
+#include "ui/CommandIds.h"
 #include "ui/CommandTable.h"
 
 using namespace zel;
@@ -20,7 +21,10 @@ constexpr uint32_t kCount = 10000;  // 10 mS at 1 uS
 // 156, 78; the standard level is 3.
 constexpr uint32_t kLevels = 7;
 constexpr uint32_t kStandard = 3;
-const QList<int> kZoomIds = {32776, 32829, 32805, 32774, 32775, 32839, 32840};
+const QList<int> kZoomIds = {command_ids::kZoomWhole,        command_ids::kZoomStandard,
+                             command_ids::kZoomMax,          command_ids::kZoomIn,
+                             command_ids::kZoomOut,          command_ids::kZoomSetStandard,
+                             command_ids::kZoomResetStandard};
 
 using IdSet = QSet<int>;
 
@@ -101,11 +105,23 @@ class ViewCommandsTest : public QObject {
     QTest::addColumn<uint32_t>("level");
     QTest::addColumn<bool>("levelIsStandard");
     QTest::addColumn<IdSet>("enabled");
-    QTest::newRow("whole") << 0u << false << IdSet{32829, 32805, 32774};
-    QTest::newRow("standard") << kStandard << false << IdSet{32776, 32805, 32774, 32775};
-    QTest::newRow("between") << 5u << false << IdSet{32776, 32829, 32805, 32774, 32775, 32839};
-    QTest::newRow("highest") << kLevels << false << IdSet{32776, 32829, 32775};
-    QTest::newRow("own standard") << 5u << true << IdSet{32776, 32805, 32774, 32775, 32840};
+    QTest::newRow("whole") << 0u << false
+                           << IdSet{command_ids::kZoomStandard, command_ids::kZoomMax,
+                                    command_ids::kZoomIn};
+    QTest::newRow("standard") << kStandard << false
+                              << IdSet{command_ids::kZoomWhole, command_ids::kZoomMax,
+                                       command_ids::kZoomIn, command_ids::kZoomOut};
+    QTest::newRow("between") << 5u << false
+                             << IdSet{command_ids::kZoomWhole, command_ids::kZoomStandard,
+                                      command_ids::kZoomMax,   command_ids::kZoomIn,
+                                      command_ids::kZoomOut,   command_ids::kZoomSetStandard};
+    QTest::newRow("highest") << kLevels << false
+                             << IdSet{command_ids::kZoomWhole, command_ids::kZoomStandard,
+                                      command_ids::kZoomOut};
+    QTest::newRow("own standard") << 5u << true
+                                  << IdSet{command_ids::kZoomWhole, command_ids::kZoomMax,
+                                           command_ids::kZoomIn, command_ids::kZoomOut,
+                                           command_ids::kZoomResetStandard};
   }
   void zoomEnabling() {
     QFETCH(uint32_t, level);
@@ -113,7 +129,7 @@ class ViewCommandsTest : public QObject {
     QFETCH(IdSet, enabled);
     QCOMPARE(view_->SaveViewState().zoomLevelCount, kLevels);
     SetLevel(level);
-    if (levelIsStandard) QVERIFY(view_->RunCommand(32839));
+    if (levelIsStandard) QVERIFY(view_->RunCommand(command_ids::kZoomSetStandard));
     QCOMPARE(EnabledOf(kZoomIds), enabled);
   }
 
@@ -124,12 +140,17 @@ class ViewCommandsTest : public QObject {
     QTest::addColumn<uint32_t>("newLevel");
     QTest::addColumn<uint32_t>("newStart");
     QTest::addColumn<uint32_t>("standard");
-    QTest::newRow("standard from whole") << 0u << 0u << 32829 << kStandard << 0u << kStandard;
-    QTest::newRow("highest, centred") << 0u << 5000u << 32805 << kLevels << 4961u << kStandard;
-    QTest::newRow("in, near the end") << 3u << 9990u << 32774 << 4u << 9375u << kStandard;
-    QTest::newRow("out, near the start") << 5u << 100u << 32775 << 4u << 0u << kStandard;
-    QTest::newRow("whole") << 5u << 5000u << 32776 << 0u << 0u << kStandard;
-    QTest::newRow("set standard") << 5u << 5000u << 32839 << 5u << 4844u << 5u;
+    QTest::newRow("standard from whole")
+        << 0u << 0u << command_ids::kZoomStandard << kStandard << 0u << kStandard;
+    QTest::newRow("highest, centred")
+        << 0u << 5000u << command_ids::kZoomMax << kLevels << 4961u << kStandard;
+    QTest::newRow("in, near the end")
+        << 3u << 9990u << command_ids::kZoomIn << 4u << 9375u << kStandard;
+    QTest::newRow("out, near the start")
+        << 5u << 100u << command_ids::kZoomOut << 4u << 0u << kStandard;
+    QTest::newRow("whole") << 5u << 5000u << command_ids::kZoomWhole << 0u << 0u << kStandard;
+    QTest::newRow("set standard") << 5u << 5000u << command_ids::kZoomSetStandard << 5u << 4844u
+                                  << 5u;
   }
   void zoomCommands() {
     QFETCH(uint32_t, level);
@@ -147,7 +168,7 @@ class ViewCommandsTest : public QObject {
     QCOMPARE(s.standardZoomLevel, standard);
     QVERIFY(view_->IsVisible(view_->CursorPos()));
     // The default standard level comes back with 32840.
-    QVERIFY(view_->RunCommand(32840));
+    QVERIFY(view_->RunCommand(command_ids::kZoomResetStandard));
     QCOMPARE(view_->SaveViewState().standardZoomLevel, kStandard);
   }
 
@@ -161,35 +182,41 @@ class ViewCommandsTest : public QObject {
   }
 
   void cursorCommandsWalkTheHistory() {
-    const QList<int> ids = {32792, 32791, 32823, 32790, 32803};
+    const QList<int> ids = {command_ids::kCursorToTimeMark, command_ids::kCursorToStart,
+                            command_ids::kCursorToLatestEdit, command_ids::kCursorStepBack,
+                            command_ids::kCursorStepForward};
     QCOMPARE(EnabledOf(ids), IdSet{});
     view_->RecordEdit(100, 200);
     view_->RecordEdit(200, 300);
     view_->RecordEdit(1000, 1100);
     QCOMPARE(view_->CursorPos(), 1100u);
-    QCOMPARE(EnabledOf(ids), (IdSet{32791, 32790}));
+    QCOMPARE(EnabledOf(ids), (IdSet{command_ids::kCursorToStart, command_ids::kCursorStepBack}));
     for (uint32_t expected : {1000u, 300u, 200u}) {
-      QVERIFY(view_->RunCommand(32790));
+      QVERIFY(view_->RunCommand(command_ids::kCursorStepBack));
       QCOMPARE(view_->CursorPos(), expected);
     }
-    QCOMPARE(EnabledOf(ids), (IdSet{32791, 32823, 32790, 32803}));
-    QVERIFY(view_->RunCommand(32790));
+    QCOMPARE(EnabledOf(ids),
+             (IdSet{command_ids::kCursorToStart, command_ids::kCursorToLatestEdit,
+                    command_ids::kCursorStepBack, command_ids::kCursorStepForward}));
+    QVERIFY(view_->RunCommand(command_ids::kCursorStepBack));
     QCOMPARE(view_->CursorPos(), 100u);
-    QCOMPARE(EnabledOf(ids), (IdSet{32791, 32823, 32803}));
-    QVERIFY(view_->RunCommand(32803));
+    QCOMPARE(EnabledOf(ids), (IdSet{command_ids::kCursorToStart, command_ids::kCursorToLatestEdit,
+                                    command_ids::kCursorStepForward}));
+    QVERIFY(view_->RunCommand(command_ids::kCursorStepForward));
     QCOMPARE(view_->CursorPos(), 200u);
     // Any other cursor move ends the stepping until the cursor is back on the latest end.
     view_->MoveCursor(5000);
-    QCOMPARE(EnabledOf(ids), (IdSet{32791, 32823}));
-    QVERIFY(view_->RunCommand(32823));
+    QCOMPARE(EnabledOf(ids),
+             (IdSet{command_ids::kCursorToStart, command_ids::kCursorToLatestEdit}));
+    QVERIFY(view_->RunCommand(command_ids::kCursorToLatestEdit));
     QCOMPARE(view_->CursorPos(), 1100u);
-    QCOMPARE(EnabledOf(ids), (IdSet{32791, 32790}));
-    QVERIFY(view_->RunCommand(32791));
+    QCOMPARE(EnabledOf(ids), (IdSet{command_ids::kCursorToStart, command_ids::kCursorStepBack}));
+    QVERIFY(view_->RunCommand(command_ids::kCursorToStart));
     QCOMPARE(view_->CursorPos(), 0u);
     // Undo takes the last edit out and puts the cursor on its start.
     view_->UndoEdit();
     QCOMPARE(view_->CursorPos(), 1000u);
-    QVERIFY(view_->RunCommand(32823));
+    QVERIFY(view_->RunCommand(command_ids::kCursorToLatestEdit));
     QCOMPARE(view_->CursorPos(), 300u);
   }
 
@@ -218,41 +245,50 @@ class ViewCommandsTest : public QObject {
   }
 
   void timeMarkPlaceMoveRemove() {
-    const QList<int> ids = {32827, 32822, 32825, 32809, 32821, 32826, 32795, 32792};
-    QCOMPARE(EnabledOf(ids), (IdSet{32827, 32822}));
+    const QList<int> ids = {command_ids::kTimeMarkPlace,
+                            command_ids::kTimeMarkPlaceAtStart,
+                            command_ids::kTimeMarkPlaceAtLatestEdit,
+                            command_ids::kTimeMarkToCursor,
+                            command_ids::kTimeMarkToStart,
+                            command_ids::kTimeMarkToLatestEdit,
+                            command_ids::kTimeMarkDelete,
+                            command_ids::kCursorToTimeMark};
+    QCOMPARE(EnabledOf(ids),
+             (IdSet{command_ids::kTimeMarkPlace, command_ids::kTimeMarkPlaceAtStart}));
     view_->MoveCursor(2000);
-    QVERIFY(view_->RunCommand(32827));
+    QVERIFY(view_->RunCommand(command_ids::kTimeMarkPlace));
     QVERIFY(view_->TimeMarkSet());
     QCOMPARE(view_->TimeMarkPos(), 2000u);
-    QCOMPARE(fields_[CTAMView::kFieldInterval], QStringLiteral("0 nS"));
+    QCOMPARE(fields_[info_bar_ids::kInterval], QStringLiteral("0 nS"));
     ExpectSameAsWholeDrawing("time mark placed");
-    QCOMPARE(EnabledOf(ids), (IdSet{32821, 32795}));
+    QCOMPARE(EnabledOf(ids), (IdSet{command_ids::kTimeMarkToStart, command_ids::kTimeMarkDelete}));
     view_->MoveCursor(7000);
     ExpectSameAsWholeDrawing("cursor moved beside the time mark");
-    QCOMPARE(fields_[CTAMView::kFieldInterval], QStringLiteral("5.000 mS"));
-    QCOMPARE(EnabledOf(ids), (IdSet{32809, 32821, 32795, 32792}));
-    QVERIFY(view_->RunCommand(32809));
+    QCOMPARE(fields_[info_bar_ids::kInterval], QStringLiteral("5.000 mS"));
+    QCOMPARE(EnabledOf(ids), (IdSet{command_ids::kTimeMarkToCursor, command_ids::kTimeMarkToStart,
+                                    command_ids::kTimeMarkDelete, command_ids::kCursorToTimeMark}));
+    QVERIFY(view_->RunCommand(command_ids::kTimeMarkToCursor));
     QCOMPARE(view_->TimeMarkPos(), 7000u);
     ExpectSameAsWholeDrawing("time mark moved to the cursor");
-    QVERIFY(view_->RunCommand(32821));
+    QVERIFY(view_->RunCommand(command_ids::kTimeMarkToStart));
     QCOMPARE(view_->TimeMarkPos(), 0u);
-    QVERIFY(view_->RunCommand(32792));
+    QVERIFY(view_->RunCommand(command_ids::kCursorToTimeMark));
     QCOMPARE(view_->CursorPos(), 0u);
-    QVERIFY(view_->RunCommand(32795));
+    QVERIFY(view_->RunCommand(command_ids::kTimeMarkDelete));
     QVERIFY(!view_->TimeMarkSet());
-    QCOMPARE(fields_[CTAMView::kFieldTimeMarkTime], QString());
+    QCOMPARE(fields_[info_bar_ids::kTimeMarkTime], QString());
     ExpectSameAsWholeDrawing("time mark removed");
   }
 
   void timeMarkOutsideTheWindow() {
     SetLevel(kLevels);
     view_->MoveCursor(5000);
-    QVERIFY(view_->RunCommand(32827));
+    QVERIFY(view_->RunCommand(command_ids::kTimeMarkPlace));
     view_->MoveCursor(8000);
     QVERIFY(!view_->IsVisible(view_->TimeMarkPos()));
-    QVERIFY(!Enabled(32795));
-    QVERIFY(view_->RunCommand(32792));
-    QVERIFY(Enabled(32795));
+    QVERIFY(!Enabled(command_ids::kTimeMarkDelete));
+    QVERIFY(view_->RunCommand(command_ids::kCursorToTimeMark));
+    QVERIFY(Enabled(command_ids::kTimeMarkDelete));
     view_->RemoveTimeMark();
     // Placing outside the shown window switches to the whole waveform.
     view_->MoveCursor(8000);
@@ -266,12 +302,12 @@ class ViewCommandsTest : public QObject {
   void latestEditPlacesTheTimeMark() {
     view_->RecordEdit(300, 400);
     view_->MoveCursor(50);
-    QVERIFY(Enabled(32825));
-    QVERIFY(view_->RunCommand(32825));
+    QVERIFY(Enabled(command_ids::kTimeMarkPlaceAtLatestEdit));
+    QVERIFY(view_->RunCommand(command_ids::kTimeMarkPlaceAtLatestEdit));
     QCOMPARE(view_->TimeMarkPos(), 400u);
-    QVERIFY(view_->RunCommand(32821));
-    QVERIFY(Enabled(32826));
-    QVERIFY(view_->RunCommand(32826));
+    QVERIFY(view_->RunCommand(command_ids::kTimeMarkToStart));
+    QVERIFY(Enabled(command_ids::kTimeMarkToLatestEdit));
+    QVERIFY(view_->RunCommand(command_ids::kTimeMarkToLatestEdit));
     QCOMPARE(view_->TimeMarkPos(), 400u);
   }
 
@@ -346,12 +382,12 @@ class ViewCommandsTest : public QObject {
   void mouseCursorInterval() {
     view_->MoveCursor(1000);
     Mouse(QEvent::MouseMove, QPoint(62 + 466, 300), Qt::NoButton, Qt::NoButton);
-    QCOMPARE(fields_[CTAMView::kFieldMouseInterval], QStringLiteral("3.995 mS"));
+    QCOMPARE(fields_[info_bar_ids::kMouseInterval], QStringLiteral("3.995 mS"));
     Mouse(QEvent::MouseMove, QPoint(62, 300), Qt::NoButton, Qt::NoButton);
-    QCOMPARE(fields_[CTAMView::kFieldMouseInterval], QStringLiteral("-1.000 mS"));
+    QCOMPARE(fields_[info_bar_ids::kMouseInterval], QStringLiteral("-1.000 mS"));
     // Outside the plot's columns the field keeps its text.
     Mouse(QEvent::MouseMove, QPoint(30, 300), Qt::NoButton, Qt::NoButton);
-    QCOMPARE(fields_[CTAMView::kFieldMouseInterval], QStringLiteral("-1.000 mS"));
+    QCOMPARE(fields_[info_bar_ids::kMouseInterval], QStringLiteral("-1.000 mS"));
   }
 
   void hitTests() {

@@ -8,6 +8,7 @@
 #include "model/CTAMDoc.h"
 #include "ui/CMainFrame.h"
 #include "ui/CTAMView.h"
+#include "ui/CommandIds.h"
 #include "ui/CommandTable.h"
 #include "ui/ViewContextMenus.h"
 
@@ -43,16 +44,16 @@ class ViewFrameRoutingTest : public QObject {
 
   void commandsReachTheView() {
     frame_->UpdateCommands();
-    QVERIFY(!frame_->Commands().Action(32776)->isEnabled());
-    frame_->Commands().Action(32805)->trigger();
+    QVERIFY(!frame_->Commands().Action(command_ids::kZoomWhole)->isEnabled());
+    frame_->Commands().Action(command_ids::kZoomMax)->trigger();
     const ViewState s = View().SaveViewState();
     QCOMPARE(s.zoomLevel, s.zoomLevelCount);
     frame_->UpdateCommands();
-    QVERIFY(frame_->Commands().Action(32776)->isEnabled());
-    QVERIFY(!frame_->Commands().Action(32805)->isEnabled());
-    frame_->Commands().Run(32827);
+    QVERIFY(frame_->Commands().Action(command_ids::kZoomWhole)->isEnabled());
+    QVERIFY(!frame_->Commands().Action(command_ids::kZoomMax)->isEnabled());
+    frame_->Commands().Run(command_ids::kTimeMarkPlace);
     QVERIFY(View().TimeMarkSet());
-    frame_->Commands().Run(32795);
+    frame_->Commands().Run(command_ids::kTimeMarkDelete);
     QVERIFY(!View().TimeMarkSet());
   }
 
@@ -61,17 +62,17 @@ class ViewFrameRoutingTest : public QObject {
     QTest::addColumn<uint32_t>("cursor");
     QTest::addColumn<int>("button");
     QTest::addColumn<uint32_t>("expected");
-    QTest::newRow("≫ near the end") << 9990u << 1118 << 10000u;
-    QTest::newRow("≫ in the middle") << 5000u << 1118 << 5039u;
-    QTest::newRow("≪ near the start") << 10u << 1117 << 0u;
-    QTest::newRow("≪ in the middle") << 5000u << 1117 << 4961u;
-    QTest::newRow("→ onto the end point") << 9999u << 1016 << 10000u;
+    QTest::newRow("≫ near the end") << 9990u << info_bar_ids::kCursorHalfForward << 10000u;
+    QTest::newRow("≫ in the middle") << 5000u << info_bar_ids::kCursorHalfForward << 5039u;
+    QTest::newRow("≪ near the start") << 10u << info_bar_ids::kCursorHalfBack << 0u;
+    QTest::newRow("≪ in the middle") << 5000u << info_bar_ids::kCursorHalfBack << 4961u;
+    QTest::newRow("→ onto the end point") << 9999u << info_bar_ids::kCursorForward << 10000u;
   }
   void halfWindowStepsStopAtTheEnds() {
     QFETCH(uint32_t, cursor);
     QFETCH(int, button);
     QFETCH(uint32_t, expected);
-    View().RunCommand(32805);
+    View().RunCommand(command_ids::kZoomMax);
     View().MoveCursor(cursor);
     frame_->Commands().Run(button);
     QCOMPARE(View().CursorPos(), expected);
@@ -87,13 +88,13 @@ class ViewFrameRoutingTest : public QObject {
     View().RecordEdit(1000, 2000);
     QCOMPARE(View().CursorPos(), 2000u);
     frame_->UpdateCommands();
-    QVERIFY(frame_->Commands().Action(32790)->isEnabled());
-    frame_->Commands().Run(57643);
+    QVERIFY(frame_->Commands().Action(command_ids::kCursorStepBack)->isEnabled());
+    frame_->Commands().Run(command_ids::kEditUndo);
     QCOMPARE(doc.Samples()[1500], 0.0);
     QCOMPARE(View().CursorPos(), 1000u);
     frame_->UpdateCommands();
-    QVERIFY(!frame_->Commands().Action(32790)->isEnabled());
-    QVERIFY(!frame_->Commands().Action(32823)->isEnabled());
+    QVERIFY(!frame_->Commands().Action(command_ids::kCursorStepBack)->isEnabled());
+    QVERIFY(!frame_->Commands().Action(command_ids::kCursorToLatestEdit)->isEnabled());
   }
 
   void contextMenus() {

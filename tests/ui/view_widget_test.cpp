@@ -8,6 +8,7 @@
 
 #include "model/CTAMDoc.h"
 #include "ui/CTAMView.h"
+#include "ui/CommandIds.h"
 #include "ui/ViewRenderer.h"
 
 using namespace zel;
@@ -180,30 +181,30 @@ class ViewWidgetTest : public QObject {
   void endPointCursor() {
     view_->MoveCursor(kCount);
     QCOMPARE(Pixel(view_->Layout().Right() + 1, 300), ViewRenderer::kCursor);
-    QCOMPARE(fields_[CTAMView::kFieldCursorTime], QString("10.000 mS"));
-    QCOMPARE(fields_[CTAMView::kFieldCursorVoltage], QString("-1.25 V"));
+    QCOMPARE(fields_[info_bar_ids::kCursorTime], QString("10.000 mS"));
+    QCOMPARE(fields_[info_bar_ids::kCursorVoltage], QString("-1.25 V"));
   }
 
   void informationBar() {
-    QCOMPARE(fields_[CTAMView::kFieldTotalTime], QString("10.000 mS"));
-    QCOMPARE(fields_[CTAMView::kFieldSamplingTime], QString("1 uS"));
-    QCOMPARE(fields_[CTAMView::kFieldCursorTime], QString("0.000 mS"));
-    QCOMPARE(fields_[CTAMView::kFieldCursorVoltage], QString("2.50 V"));
+    QCOMPARE(fields_[info_bar_ids::kTotalTime], QString("10.000 mS"));
+    QCOMPARE(fields_[info_bar_ids::kSamplingTime], QString("1 uS"));
+    QCOMPARE(fields_[info_bar_ids::kCursorTime], QString("0.000 mS"));
+    QCOMPARE(fields_[info_bar_ids::kCursorVoltage], QString("2.50 V"));
     for (int id :
-         {CTAMView::kFieldTimeMarkTime, CTAMView::kFieldTimeMarkVoltage, CTAMView::kFieldInterval})
+         {info_bar_ids::kTimeMarkTime, info_bar_ids::kTimeMarkVoltage, info_bar_ids::kInterval})
       QVERIFY(fields_.contains(id) && fields_[id].isEmpty());
 
     view_->MoveCursor(1234);
-    QCOMPARE(fields_[CTAMView::kFieldCursorTime], QString("1.234 mS"));
+    QCOMPARE(fields_[info_bar_ids::kCursorTime], QString("1.234 mS"));
     view_->PlaceTimeMark(1000);
-    QCOMPARE(fields_[CTAMView::kFieldTimeMarkTime], QString("1.000 mS"));
-    QCOMPARE(fields_[CTAMView::kFieldTimeMarkVoltage], QString("3.20 V"));
-    QCOMPARE(fields_[CTAMView::kFieldInterval], QString("234 uS"));
+    QCOMPARE(fields_[info_bar_ids::kTimeMarkTime], QString("1.000 mS"));
+    QCOMPARE(fields_[info_bar_ids::kTimeMarkVoltage], QString("3.20 V"));
+    QCOMPARE(fields_[info_bar_ids::kInterval], QString("234 uS"));
     view_->MoveCursor(0);
-    QCOMPARE(fields_[CTAMView::kFieldInterval], QString("-1.000 mS"));
+    QCOMPARE(fields_[info_bar_ids::kInterval], QString("-1.000 mS"));
     view_->RemoveTimeMark();
-    QVERIFY(fields_[CTAMView::kFieldTimeMarkTime].isEmpty());
-    QVERIFY(fields_[CTAMView::kFieldInterval].isEmpty());
+    QVERIFY(fields_[info_bar_ids::kTimeMarkTime].isEmpty());
+    QVERIFY(fields_[info_bar_ids::kInterval].isEmpty());
   }
 
   void zoomedWindowFollowsTheCursor() {
@@ -318,14 +319,14 @@ class ViewWidgetTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&reopened));
     reopened.RestoreViewState(s);
     QVERIFY(!reopened.IsVisible(500));
-    QCOMPARE(fields[CTAMView::kFieldTimeMarkTime], QStringLiteral("0.500 mS"));
-    QCOMPARE(fields[CTAMView::kFieldTimeMarkVoltage],
+    QCOMPARE(fields[info_bar_ids::kTimeMarkTime], QStringLiteral("0.500 mS"));
+    QCOMPARE(fields[info_bar_ids::kTimeMarkVoltage],
              QStringLiteral("%1 V").arg(doc_->Samples()[500], 0, 'f', 2));
-    QCOMPARE(fields[CTAMView::kFieldInterval], QStringLiteral("5.000 mS"));
+    QCOMPARE(fields[info_bar_ids::kInterval], QStringLiteral("5.000 mS"));
     reopened.MoveCursor(5600);
     reopened.MoveCursor(9000);
-    QCOMPARE(fields[CTAMView::kFieldTimeMarkTime], QStringLiteral("0.500 mS"));
-    QCOMPARE(fields[CTAMView::kFieldInterval], QStringLiteral("8.500 mS"));
+    QCOMPARE(fields[info_bar_ids::kTimeMarkTime], QStringLiteral("0.500 mS"));
+    QCOMPARE(fields[info_bar_ids::kInterval], QStringLiteral("8.500 mS"));
   }
 
   void Wheel(int delta, int x, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

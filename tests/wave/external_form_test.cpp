@@ -8,7 +8,7 @@
 
 #include "file/WaveformFile.h"
 #include "model/CTAMDoc.h"
-#include "tests/wave/ScratchFolder.h"
+#include "tests/ScratchFolder.h"
 #include "wave/ExternalForm.h"
 #include "wave/SegmentForm.h"
 
@@ -18,7 +18,7 @@ namespace {
 class ExternalFormTest : public ::testing::Test {
  protected:
   std::string Write(const std::string& name, const std::string& bytes) {
-    return folder_.Write(name, bytes);
+    return folder_.Add(name, bytes);
   }
 
   // A zero waveform of count samples at s ns, the cursor at sample 0.

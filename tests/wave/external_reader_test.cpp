@@ -9,7 +9,7 @@
 
 #include "file/WaveformFile.h"
 #include "model/CTAMDoc.h"
-#include "tests/wave/ScratchFolder.h"
+#include "tests/ScratchFolder.h"
 #include "wave/ExternalDataFile.h"
 #include "wave/ExternalTextParser.h"
 
@@ -105,7 +105,7 @@ TEST(ExternalTextParser, StopsWhenFullAndLeavesTheRestUnread) {
 class ExternalFileTest : public ::testing::Test {
  protected:
   std::string Write(const std::string& name, const std::string& bytes) {
-    return folder_.Write(name, bytes);
+    return folder_.Add(name, bytes);
   }
 
   testing_support::ScratchFolder folder_;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/ScratchFolder.h"
 #include "tests/wave/FormBed.h"
-#include "tests/wave/ScratchFolder.h"
 #include "wave/FormulaForm.h"
 
 namespace zel {
@@ -263,7 +263,7 @@ TEST(FormulaSettingsTest, RoundTripThroughTheSettingsFileInCp932) {
 TEST(FormulaSettingsTest, DamagedKeysReadAsDefaults) {
   testing_support::ScratchFolder folder;
   const std::string path =
-      folder.Write("ZEL.INI", "[Formula]\nPeriod=-5\nPeriodUnit=9\nFormula1=t\nFormula2=t\n");
+      folder.Add("ZEL.INI", "[Formula]\nPeriod=-5\nPeriodUnit=9\nFormula1=t\nFormula2=t\n");
   const FormulaSettings loaded = LoadFormulaSettings(IniFile(path));
   EXPECT_EQ(loaded.period, 0);
   EXPECT_EQ(loaded.periodUnit, -1);

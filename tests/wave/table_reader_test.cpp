@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/CTAMDoc.h"
-#include "tests/wave/ScratchFolder.h"
+#include "tests/ScratchFolder.h"
 #include "tests/wave/WavBytes.h"
 #include "wave/ExternalTextParser.h"
 #include "wave/SoundFile.h"
@@ -332,7 +332,7 @@ TEST(TableReader, FileReadThroughItsBufferGivesTheSameAsText) {
     text += line;
   }
   ScratchFolder folder;
-  const std::string path = folder.Write("big.csv", text);
+  const std::string path = folder.Add("big.csv", text);
   TableFormat format;
   format.skipLines = 1;
   std::vector<double> values(MaxSamples);
@@ -356,9 +356,9 @@ TEST(TableReader, FileReadThroughItsBufferGivesTheSameAsText) {
 TEST(SoundFile, ReadsEachChannelOfIntegerAndFloatWav) {
   ScratchFolder folder;
   const std::vector<int16_t> stereo = {0, -32768, 16384, 32767, -8192, 1, 100, -100};
-  const std::string s16 = folder.Write("stereo.wav", testing_support::Wav16(2, 48000, stereo));
+  const std::string s16 = folder.Add("stereo.wav", testing_support::Wav16(2, 48000, stereo));
   const std::vector<float> mono = {0.5f, -1.25f, 3.0f, 1e-3f};
-  const std::string f32 = folder.Write("float.wav", testing_support::WavFloat(1, 100000, mono));
+  const std::string f32 = folder.Add("float.wav", testing_support::WavFloat(1, 100000, mono));
 
   std::vector<double> values(16, -99.0);
   for (uint32_t channel : {1u, 2u}) {
@@ -386,7 +386,7 @@ TEST(SoundFile, ReadsEachChannelOfIntegerAndFloatWav) {
   EXPECT_TRUE(cut.loaded && cut.truncated);
   EXPECT_EQ(cut.count, 2u);
 
-  const std::string broken = folder.Write("broken.wav", "RIFF\x04\0\0\0WAVEjunk");
+  const std::string broken = folder.Add("broken.wav", "RIFF\x04\0\0\0WAVEjunk");
   EXPECT_TRUE(LooksLikeWav(testing_support::Wav16(1, 8000, {1})));
   EXPECT_FALSE(LooksLikeWav("time,value\n"));
   EXPECT_FALSE(ReadSoundChannel(broken, 1, values).loaded);
@@ -395,7 +395,7 @@ TEST(SoundFile, ReadsEachChannelOfIntegerAndFloatWav) {
 TEST(TableImportForm, ProposesReadsAtEveryChangeAndNamesTheProblem) {
   ScratchFolder folder;
   TableImportForm form;
-  ASSERT_TRUE(form.Open(folder.Write("scope.csv", kScopeCsv)));
+  ASSERT_TRUE(form.Open(folder.Add("scope.csv", kScopeCsv)));
   EXPECT_FALSE(form.IsSound());
   EXPECT_EQ(form.Format().skipLines, 5u);
   EXPECT_EQ(form.ColumnCount(), 2u);
@@ -423,7 +423,7 @@ TEST(TableImportForm, ProposesReadsAtEveryChangeAndNamesTheProblem) {
   EXPECT_EQ(form.SamplingTime(), 0);
   EXPECT_EQ(form.Values()[1], 1e-6);
 
-  ASSERT_TRUE(form.Open(folder.Write("s.wav", testing_support::Wav16(2, 44100, {1, 2, 3, 4}))));
+  ASSERT_TRUE(form.Open(folder.Add("s.wav", testing_support::Wav16(2, 44100, {1, 2, 3, 4}))));
   EXPECT_TRUE(form.IsSound());
   EXPECT_EQ(form.ColumnCount(), 2u);
   form.SetColumn(2);

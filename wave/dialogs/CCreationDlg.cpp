@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "dialogkit/DialogControls.h"
 #include "wave/SegmentForm.h"
 #include "wave/dialogs/FigureWidget.h"
 #include "wave/dialogs/FormControls.h"
@@ -30,12 +31,6 @@ constexpr int kEndLabelX = 396;
 constexpr int kTimeLabelY = 262;
 constexpr int kTimeLabelWidth = 70;
 constexpr int kTimeLabelHeight = 8;
-
-template <typename W>
-W* Numbered(W* widget, int id) {
-  widget->setObjectName(QString::number(id));
-  return widget;
-}
 
 }  // namespace
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "ui/DialogUnits.h"
+#include "dialogkit/DialogUnits.h"
 #include "wave/SampleOps.h"
 
 class QComboBox;

@@ -16,8 +16,8 @@
 #include <QSignalBlocker>
 
 #include "app/AppInfo.h"
+#include "dialogkit/DialogUnits.h"
 #include "model/CTAMDoc.h"
-#include "ui/DialogUnits.h"
 #include "wave/SegmentForm.h"
 #include "wave/dialogs/DataPreview.h"
 #include "wave/dialogs/FormControls.h"

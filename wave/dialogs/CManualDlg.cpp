@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "dialogkit/DialogUnits.h"
 #include "model/CTAMDoc.h"
-#include "ui/DialogUnits.h"
 #include "wave/SegmentForm.h"
 #include "wave/dialogs/FormControls.h"
 #include "wave/dialogs/ModifyPreview.h"

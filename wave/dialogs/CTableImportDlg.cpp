@@ -17,7 +17,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "ui/DialogUnits.h"
+#include "dialogkit/DialogUnits.h"
 #include "wave/dialogs/CExternalDlg.h"
 #include "wave/dialogs/FormControls.h"
 

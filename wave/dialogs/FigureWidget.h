@@ -20,7 +20,6 @@ class FigureWidget : public QWidget {
 
   // Takes the figure and computes its example curve's columns for the current size.
   void SetFigure(const ParameterFigure& figure);
-  const ParameterFigure& Figure() const { return figure_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

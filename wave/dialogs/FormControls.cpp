@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "ui/DialogUnits.h"
+#include "dialogkit/DialogUnits.h"
 #include "wave/SegmentForm.h"
 
 namespace zel {

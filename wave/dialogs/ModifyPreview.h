@@ -23,7 +23,6 @@ class ModifyPreview : public PreviewWidget {
   void SetWork(const double* work, uint32_t count);
   void ClearTraces();
   bool HasTraces() const { return !work_.empty(); }
-  const std::vector<PreviewColumn>& ReferenceColumns() const { return reference_; }
   const std::vector<PreviewColumn>& WorkColumns() const { return work_; }
 
  protected:

@@ -1,4 +1,4 @@
-#include "instrument/SimulatedQdm359.h"
+#include "simulator/SimulatedQdm359.h"
 
 #include <algorithm>
 #include <charconv>

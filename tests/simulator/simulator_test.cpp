@@ -11,9 +11,9 @@
 #include "instrument/DeviceCommands.h"
 #include "instrument/DeviceLibrary.h"
 #include "instrument/DriverLink.h"
-#include "instrument/SimulatedDriver.h"
-#include "instrument/SimulatedQdm359.h"
-#include "instrument/SimulatorConfig.h"
+#include "simulator/SimulatedDriver.h"
+#include "simulator/SimulatedQdm359.h"
+#include "simulator/SimulatorConfig.h"
 
 namespace zel {
 namespace {

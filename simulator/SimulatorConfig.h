@@ -7,7 +7,7 @@
 
 #include "instrument/Calibration.h"
 #include "instrument/DriverApi.h"
-#include "instrument/SimulatedQdm359.h"
+#include "simulator/SimulatedQdm359.h"
 
 namespace zel {
 

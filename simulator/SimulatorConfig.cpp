@@ -1,4 +1,4 @@
-#include "instrument/SimulatorConfig.h"
+#include "simulator/SimulatorConfig.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

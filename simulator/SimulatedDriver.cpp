@@ -1,4 +1,4 @@
-#include "instrument/SimulatedDriver.h"
+#include "simulator/SimulatedDriver.h"
 
 #include <algorithm>
 #include <chrono>

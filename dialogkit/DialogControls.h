@@ -7,6 +7,12 @@ class QComboBox;
 
 namespace zel {
 
+// The buttons every dialog numbers alike.
+namespace dialog_ids {
+inline constexpr int kOk = 1;
+inline constexpr int kCancel = 2;
+}  // namespace dialog_ids
+
 // Gives a control its number as object name, so that tests and the dialog's own code find
 // it the way the dialog templates number them.
 template <typename W>

@@ -1,4 +1,4 @@
-#include "ui/DialogControls.h"
+#include "dialogkit/DialogControls.h"
 
 #include <QComboBox>
 

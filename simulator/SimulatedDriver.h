@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "instrument/DriverApi.h"
-#include "instrument/SimulatedQdm359.h"
-#include "instrument/SimulatorConfig.h"
+#include "simulator/SimulatedQdm359.h"
+#include "simulator/SimulatorConfig.h"
 
 namespace zel {
 

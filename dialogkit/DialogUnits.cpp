@@ -1,4 +1,4 @@
-#include "ui/DialogUnits.h"
+#include "dialogkit/DialogUnits.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
