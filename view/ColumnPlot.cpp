@@ -27,7 +27,7 @@ uint32_t FirstSampleOf(int column, double columnsPerSample, uint32_t count) {
 }
 
 // The clip mark of a column's last sample beyond the scale.
-uint8_t LastClip(const double* samples, uint32_t begin, uint32_t end) {
+ColumnClip LastClip(const double* samples, uint32_t begin, uint32_t end) {
   for (uint32_t i = end; i-- > begin;) {
     const double v = samples[i];
     if (!(v >= kBottomVolts)) return kBelowScale;
