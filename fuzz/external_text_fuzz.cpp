@@ -17,16 +17,15 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/FuzzSupport.h"
 #include "wave/ExternalTextParser.h"
 
 namespace {
 
+using zel::fuzz::Require;
+
 using zel::ExternalTextParser;
 using State = ExternalTextParser::State;
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
 
 bool IsSeparator(char c) {
   return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ',' || c == ';';

@@ -4,6 +4,8 @@
 // reading must never fail on any file. Names and values the file cannot hold are refused by
 // the writer itself; the read-back is only required of written names and values without
 // surrounding blanks or control characters.
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,14 +15,11 @@
 #include <vector>
 
 #include "app/IniFile.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
 
-std::filesystem::path g_folder;
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
+using zel::fuzz::Require;
 
 bool Plain(std::string_view s) {
   if (!s.empty() && (s.front() == ' ' || s.back() == ' ')) return false;
@@ -30,30 +29,17 @@ bool Plain(std::string_view s) {
   return true;
 }
 
+// Names as the settings file compares them: ASCII letters without regard to case (the fuzzer
+// runs in the "C" locale, where tolower changes nothing else).
 bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
+  return std::ranges::equal(
+      a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A memory-backed folder where there is one, so the writer's flushes cost nothing.
-  const char* tmp = std::getenv("TMPDIR");
-  const char* folder = std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
-                       : tmp != nullptr && *tmp != '\0'          ? tmp
-                                                                 : "/tmp";
-  std::string pattern = std::string(folder) + "/zel-fuzz-XXXXXX";
-  Require(::mkdtemp(pattern.data()) != nullptr);
-  g_folder = pattern;
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(g_folder, ec);
-  });
+  zel::fuzz::ScratchFolder();
   return 0;
 }
 
@@ -73,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string& otherSection = parts[4];
   const std::string& otherKey = parts[5];
 
-  const std::string path = (g_folder / "ZEL.INI").string();
+  const std::string path = (zel::fuzz::ScratchFolder() / "ZEL.INI").string();
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
     Require(std::fwrite(parts[0].data(), 1, parts[0].size(), f) == parts[0].size());
     std::fclose(f);

@@ -8,20 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/FuzzSupport.h"
 #include "simulator/SimulatedDriver.h"
 #include "simulator/SimulatorConfig.h"
 
-namespace {
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+using zel::fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace zel;
-  std::vector<SimulatedDeviceSpec> devices;
+  std::vector<SimulatedDeviceSetup> devices;
   std::string error;
   if (!ParseSimulatorConfig(std::string_view(reinterpret_cast<const char*>(data), size), devices,
                             error)) {
@@ -29,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     return 0;
   }
   Require(!devices.empty());
-  for (const SimulatedDeviceSpec& d : devices) {
+  for (const SimulatedDeviceSetup& d : devices) {
     Require(d.serial.size() < kSimulatedSerialBytes);
     Require(d.description.size() < kSimulatedDescriptionBytes);
     Require(d.firmwareVersion < 16);

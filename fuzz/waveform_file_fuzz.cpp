@@ -14,21 +14,19 @@
 
 #include "file/WaveformFile.h"
 #include "file/WaveformLayout.h"
+#include "fuzz/FuzzSupport.h"
 #include "model/LittleEndian.h"
 #include "view/ViewGeometry.h"
 #include "view/ViewLayout.h"
 
 namespace {
 
+using zel::fuzz::Require;
+
 using namespace zel;
 
-std::filesystem::path g_folder;
 std::vector<double> g_buffer(waveform_file::kMaxSampleCount);
 std::vector<double> g_again(waveform_file::kMaxSampleCount);
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
 
 // Reads the bytes as a file, without touching the disk.
 FileResult ReadBytes(const std::vector<uint8_t>& bytes, WaveformFileContents& contents) {
@@ -77,7 +75,7 @@ void CheckRoundTrip(const WaveformFileContents& first) {
   data.header = first.header;
   data.outputSettings = first.outputSettings;
   data.creationSettings = first.creationSettings;
-  const std::filesystem::path path = g_folder / "again.zel";
+  const std::filesystem::path path = zel::fuzz::ScratchFolder() / "again.zel";
   Require(WriteWaveformFile(path, data, std::span<const double>(g_buffer.data(), count),
                             first.viewState, first.editingFlags, first.applicationTag,
                             first.layoutKind)
@@ -113,18 +111,7 @@ void Check(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A memory-backed folder where there is one, so the writer's flushes cost nothing.
-  const char* tmp = std::getenv("TMPDIR");
-  const char* folder = std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
-                       : tmp != nullptr && *tmp != '\0'          ? tmp
-                                                                 : "/tmp";
-  std::string pattern = std::string(folder) + "/zel-fuzz-XXXXXX";
-  Require(::mkdtemp(pattern.data()) != nullptr);
-  g_folder = pattern;
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::remove_all(g_folder, ec);
-  });
+  zel::fuzz::ScratchFolder();
   return 0;
 }
 

@@ -64,10 +64,10 @@ struct Simulator {
 
   // A configuration that cannot be read leaves the bus empty, so nothing is mistaken for a
   // working instrument; the reason goes to the trace and to standard error.
-  std::vector<SimulatedDeviceSpec> Devices() const {
-    std::vector<SimulatedDeviceSpec> devices;
+  std::vector<SimulatedDeviceSetup> Devices() const {
+    std::vector<SimulatedDeviceSetup> devices;
     const char* path = configPath;
-    if (path == nullptr) return {SimulatedDeviceSpec()};
+    if (path == nullptr) return {SimulatedDeviceSetup()};
     std::string error;
     if (ReadSimulatorConfigFile(path, devices, error)) return devices;
     Trace("config-error " + error);
@@ -95,7 +95,7 @@ struct Simulator {
     const FileStamp stamp = FileStamp::Of(configPath);
     if (stamp == configStamp || stamp.size < 0) return;
     configStamp = stamp;
-    std::vector<SimulatedDeviceSpec> devices = Devices();
+    std::vector<SimulatedDeviceSetup> devices = Devices();
     if (devices.empty()) return;
     Trace("config-reloaded");
     driver->Reconfigure(devices);

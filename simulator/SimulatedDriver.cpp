@@ -13,7 +13,7 @@ namespace zel {
 using Clock = std::chrono::steady_clock;
 
 struct SimulatedDriver::Device {
-  SimulatedDeviceSpec setup;
+  SimulatedDeviceSetup setup;
   std::unique_ptr<SimulatedQdm359> instrument;
   bool open = false;
   uint32_t writes = 0;  // since opened
@@ -47,15 +47,15 @@ FtStatus CopyText(const std::string& text, void* buffer, std::size_t bytes) {
 
 }  // namespace
 
-SimulatedDriver::SimulatedDriver(const std::vector<SimulatedDeviceSpec>& devices, TraceSink trace)
+SimulatedDriver::SimulatedDriver(const std::vector<SimulatedDeviceSetup>& devices, TraceSink trace)
     : trace_(std::move(trace)) {
-  for (const SimulatedDeviceSpec& setup : devices) devices_.push_back(MakeDevice(setup));
+  for (const SimulatedDeviceSetup& setup : devices) devices_.push_back(MakeDevice(setup));
 }
 
 SimulatedDriver::~SimulatedDriver() = default;
 
 std::unique_ptr<SimulatedDriver::Device> SimulatedDriver::MakeDevice(
-    const SimulatedDeviceSpec& setup) {
+    const SimulatedDeviceSetup& setup) {
   auto device = std::make_unique<Device>();
   if (setup.IsInstrument()) {
     device->instrument =
@@ -69,7 +69,7 @@ std::unique_ptr<SimulatedDriver::Device> SimulatedDriver::MakeDevice(
   return device;
 }
 
-void SimulatedDriver::ApplySetup(Device& device, const SimulatedDeviceSpec& setup) {
+void SimulatedDriver::ApplySetup(Device& device, const SimulatedDeviceSetup& setup) {
   const bool newCalibration = setup.calibration.ToBytes() != device.setup.calibration.ToBytes();
   device.setup = setup;
   if (!device.instrument) return;
@@ -95,7 +95,7 @@ SimulatedDriver::Device* SimulatedDriver::Open(FtHandle handle) {
 }
 
 bool SimulatedDriver::Listed(const Device& device) const {
-  const SimulatedDeviceSpec& s = device.setup;
+  const SimulatedDeviceSetup& s = device.setup;
   const bool defaultIds = s.vendorId == kDefaultUsbVendorId && s.productId == kDefaultUsbProductId;
   const bool toldIds = s.vendorId == toldVendorId_ && s.productId == toldProductId_;
   return s.attached && (defaultIds || toldIds);
@@ -342,7 +342,7 @@ void SimulatedDriver::SetAttached(std::string_view serial, bool attached) {
   }
 }
 
-void SimulatedDriver::Reconfigure(const std::vector<SimulatedDeviceSpec>& devices) {
+void SimulatedDriver::Reconfigure(const std::vector<SimulatedDeviceSetup>& devices) {
   std::lock_guard lock(mutex_);
   for (auto& d : devices_) {
     const bool named = std::any_of(devices.begin(), devices.end(), [&](const auto& setup) {
@@ -350,7 +350,7 @@ void SimulatedDriver::Reconfigure(const std::vector<SimulatedDeviceSpec>& device
     });
     if (!named) d->setup.attached = false;
   }
-  for (const SimulatedDeviceSpec& setup : devices) {
+  for (const SimulatedDeviceSetup& setup : devices) {
     auto it = std::find_if(devices_.begin(), devices_.end(),
                            [&](const auto& d) { return d->setup.serial == setup.serial; });
     if (it == devices_.end()) {

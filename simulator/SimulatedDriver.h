@@ -26,7 +26,7 @@ class SimulatedDriver {
  public:
   using TraceSink = std::function<void(const std::string& line)>;
 
-  explicit SimulatedDriver(const std::vector<SimulatedDeviceSpec>& devices, TraceSink trace = {});
+  explicit SimulatedDriver(const std::vector<SimulatedDeviceSetup>& devices, TraceSink trace = {});
   ~SimulatedDriver();
 
   FtStatus ListDevices(void* arg1, void* arg2, FtDword flags);
@@ -53,12 +53,12 @@ class SimulatedDriver {
   // Takes a new configuration while the bus is in use: devices are matched by serial number
   // and keep their open handles, registers and waveform; a device the configuration no longer
   // names is unplugged, a new one is plugged in.
-  void Reconfigure(const std::vector<SimulatedDeviceSpec>& devices);
+  void Reconfigure(const std::vector<SimulatedDeviceSetup>& devices);
 
  private:
   struct Device;
-  std::unique_ptr<Device> MakeDevice(const SimulatedDeviceSpec& setup);
-  void ApplySetup(Device& device, const SimulatedDeviceSpec& setup);
+  std::unique_ptr<Device> MakeDevice(const SimulatedDeviceSetup& setup);
+  void ApplySetup(Device& device, const SimulatedDeviceSetup& setup);
   // Attached, and with ids the driver lists.
   bool Listed(const Device& device) const;
   Device* Attached(FtDword index);

@@ -79,7 +79,7 @@ bool Points(std::string_view text, uint16_t& codeA, uint16_t& codeB, double& vol
 }
 
 // Applies one key of a [device] section; false when the key or its value is not understood.
-bool ApplyKey(std::string_view key, std::string_view value, SimulatedDeviceSpec& d,
+bool ApplyKey(std::string_view key, std::string_view value, SimulatedDeviceSetup& d,
               bool& badChecksum) {
   CalibrationRecord& c = d.calibration;
   const std::map<std::string_view, FtStatus*> statuses = {{"fail-open", &d.openStatus},
@@ -126,7 +126,7 @@ bool ApplyKey(std::string_view key, std::string_view value, SimulatedDeviceSpec&
 
 }  // namespace
 
-SimulatedDeviceSpec::SimulatedDeviceSpec() : calibration(DefaultCalibrationRecord()) {}
+SimulatedDeviceSetup::SimulatedDeviceSetup() : calibration(DefaultCalibrationRecord()) {}
 
 CalibrationRecord DefaultCalibrationRecord() {
   CalibrationRecord r;
@@ -145,9 +145,9 @@ CalibrationRecord DefaultCalibrationRecord() {
   return r;
 }
 
-bool ParseSimulatorConfig(std::string_view text, std::vector<SimulatedDeviceSpec>& devices,
+bool ParseSimulatorConfig(std::string_view text, std::vector<SimulatedDeviceSetup>& devices,
                           std::string& error) {
-  std::vector<SimulatedDeviceSpec> parsed;
+  std::vector<SimulatedDeviceSetup> parsed;
   std::vector<bool> badChecksums;
   int lineNumber = 0;
   while (!text.empty()) {
@@ -193,7 +193,7 @@ bool ParseSimulatorConfig(std::string_view text, std::vector<SimulatedDeviceSpec
   return true;
 }
 
-bool ReadSimulatorConfigFile(const std::string& path, std::vector<SimulatedDeviceSpec>& devices,
+bool ReadSimulatorConfigFile(const std::string& path, std::vector<SimulatedDeviceSetup>& devices,
                              std::string& error) {
   // Without O_NONBLOCK a FIFO would hang the open until a writer came.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -19,7 +19,7 @@ inline constexpr std::size_t kSimulatedDescriptionBytes = 64;
 // One USB device on the simulated bus. A device whose description is exactly "QDM-359" has a
 // simulated instrument behind it; any other device takes what is written and never answers.
 // Call numbers for the short-write/short-read faults count from 1 since the device was opened.
-struct SimulatedDeviceSpec {
+struct SimulatedDeviceSetup {
   std::string description = "QDM-359";
   std::string serial = "QD000001";
   bool attached = true;
@@ -45,7 +45,7 @@ struct SimulatedDeviceSpec {
   uint32_t replyDelayMs = 0;
   SimulatedQdm359Faults faults;
 
-  SimulatedDeviceSpec();
+  SimulatedDeviceSetup();
   bool IsInstrument() const { return description == "QDM-359"; }
   bool TimedLink() const { return linkRate != 0 || replyDelayMs != 0; }
 };
@@ -71,12 +71,12 @@ CalibrationRecord DefaultCalibrationRecord();
 //   usb-id = VVVV:PPPP            the bridge's vendor and product id, hex (default 0403:6001)
 // A serial number longer than 15 bytes or a description longer than 63 is refused.
 // Returns false with a message naming the line when something cannot be read.
-bool ParseSimulatorConfig(std::string_view text, std::vector<SimulatedDeviceSpec>& devices,
+bool ParseSimulatorConfig(std::string_view text, std::vector<SimulatedDeviceSetup>& devices,
                           std::string& error);
 
 // Reads and parses the configuration file at path. Anything but a readable regular file (a
 // folder, a file without read permission, a FIFO) is refused with a message naming why.
-bool ReadSimulatorConfigFile(const std::string& path, std::vector<SimulatedDeviceSpec>& devices,
+bool ReadSimulatorConfigFile(const std::string& path, std::vector<SimulatedDeviceSetup>& devices,
                              std::string& error);
 
 }  // namespace zel

@@ -35,7 +35,7 @@ BENCHMARK(BM_EncodeSamples);
 void BM_TransferToSimulatedInstrument(benchmark::State& state) {
   const std::vector<double> samples = FullWaveform();
   std::vector<uint16_t> codes(kMaxSampleCodes);
-  SimulatedDriver driver({SimulatedDeviceSpec()});
+  SimulatedDriver driver({SimulatedDeviceSetup()});
   BindDriverEntryPoints(SimulatedDriverEntryPoints(driver));
   DeviceHandle handle = nullptr;
   if (OpenInstrument(nullptr, &handle) != LinkOk) {

@@ -30,20 +30,20 @@ constexpr int kTickMs = 5;
 enum class Bus { Silent, Unplugged, Rate1MBps };
 
 std::unique_ptr<SimulatedDriver> Attach(Bus bus) {
-  SimulatedDeviceSpec spec;
+  SimulatedDeviceSetup setup;
   switch (bus) {
     case Bus::Silent:
-      spec.replyDelayMs = 1;
-      spec.faults.silentAfterFrames = 1;
+      setup.replyDelayMs = 1;
+      setup.faults.silentAfterFrames = 1;
       break;
     case Bus::Unplugged:
-      spec.attached = false;
+      setup.attached = false;
       break;
     case Bus::Rate1MBps:
-      spec.linkRate = 1000000;
+      setup.linkRate = 1000000;
       break;
   }
-  auto driver = std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSpec>{spec});
+  auto driver = std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSetup>{setup});
   BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver));
   return driver;
 }

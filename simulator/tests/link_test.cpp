@@ -106,7 +106,7 @@ TEST_F(SimulatorTest, OwnUsbIdsAreListedOnceTheDriverIsToldThem) {
 }
 
 TEST(DeviceLibrary, TheUsbIdCallIsOptional) {
-  SimulatedDriver driver({SimulatedDeviceSpec()});
+  SimulatedDriver driver({SimulatedDeviceSetup()});
   DriverEntryPoints entry = SimulatedDriverEntryPoints(driver);
   entry.setVidPid = nullptr;
   ASSERT_TRUE(BindDriverEntryPoints(entry));

@@ -15,14 +15,14 @@ namespace {
 class InstrumentListTest : public ::testing::Test {
  protected:
   void Attach(const std::vector<std::string>& serials, const std::string& foreign = {}) {
-    std::vector<SimulatedDeviceSpec> devices;
+    std::vector<SimulatedDeviceSetup> devices;
     for (const std::string& serial : serials) {
-      SimulatedDeviceSpec setup;
+      SimulatedDeviceSetup setup;
       setup.serial = serial;
       devices.push_back(setup);
     }
     if (!foreign.empty()) {
-      SimulatedDeviceSpec setup;
+      SimulatedDeviceSetup setup;
       setup.description = "FT232R USB UART";
       setup.serial = foreign;
       devices.push_back(setup);

@@ -20,19 +20,19 @@ namespace {
 
 class OutputSessionTest : public ::testing::Test {
  protected:
-  void Attach(std::vector<SimulatedDeviceSpec> devices) {
+  void Attach(std::vector<SimulatedDeviceSetup> devices) {
     driver = std::make_unique<SimulatedDriver>(
         devices, [this](const std::string& line) { trace.push_back(line); });
     ASSERT_TRUE(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));
   }
-  void SetUp() override { Attach({SimulatedDeviceSpec()}); }
+  void SetUp() override { Attach({SimulatedDeviceSetup()}); }
   void TearDown() override { FreeDeviceLibrary(); }
 
   static std::unique_ptr<InstrumentConnection> Driver(std::string serial = {}) {
     return std::make_unique<DriverConnection>(std::move(serial));
   }
-  static SimulatedDeviceSpec Device(const std::string& serial) {
-    SimulatedDeviceSpec setup;
+  static SimulatedDeviceSetup Device(const std::string& serial) {
+    SimulatedDeviceSetup setup;
     setup.serial = serial;
     return setup;
   }
@@ -176,9 +176,9 @@ TEST_F(OutputSessionTest, TransferEncodesWithTheCalibrationOfTheChosenRange) {
 
 TEST_F(OutputSessionTest, OpensByOrderOrBySerialAndReportsWhatFails) {
   TearDown();
-  SimulatedDeviceSpec foreign = Device("A5012345");
+  SimulatedDeviceSetup foreign = Device("A5012345");
   foreign.description = "FT232R USB UART";
-  SimulatedDeviceSpec broken = Device("QD000009");
+  SimulatedDeviceSetup broken = Device("QD000009");
   broken.calibration.checksum ^= 1;
   Attach({foreign, Device("QD000002"), broken});
 

@@ -19,8 +19,8 @@
 namespace zel {
 namespace {
 
-std::vector<SimulatedDeviceSpec> Parse(const std::string& text) {
-  std::vector<SimulatedDeviceSpec> devices;
+std::vector<SimulatedDeviceSetup> Parse(const std::string& text) {
+  std::vector<SimulatedDeviceSetup> devices;
   std::string error;
   EXPECT_TRUE(ParseSimulatorConfig(text, devices, error)) << error;
   return devices;
@@ -62,7 +62,7 @@ TEST(SimulatorConfigTiming, ReadsRateAndDelayAndLeavesAnUntimedLinkByDefault) {
   EXPECT_EQ(devices[0].replyDelayMs, 5u);
   EXPECT_TRUE(devices[0].TimedLink());
   EXPECT_FALSE(devices[1].TimedLink());
-  std::vector<SimulatedDeviceSpec> refused;
+  std::vector<SimulatedDeviceSetup> refused;
   std::string error;
   EXPECT_FALSE(ParseSimulatorConfig("[device]\nlink-rate = fast\n", refused, error));
   EXPECT_FALSE(ParseSimulatorConfig("[device]\nreply-delay = -5\n", refused, error));

@@ -19,7 +19,7 @@ namespace zel {
 namespace {
 
 TEST(SimulatorConfig, ReadsDevicesAndNamesTheLineItCannotRead) {
-  std::vector<SimulatedDeviceSpec> devices;
+  std::vector<SimulatedDeviceSetup> devices;
   std::string error;
   ASSERT_TRUE(
       ParseSimulatorConfig("# two\n[device]\n serial = A1 \ndescription = FT232R USB UART\n"
@@ -66,7 +66,7 @@ TEST(SimulatorConfig, ReadsDevicesAndNamesTheLineItCannotRead) {
 }
 
 TEST(SimulatorConfig, CommentsFollowValuesAndSectionHeaders) {
-  std::vector<SimulatedDeviceSpec> devices;
+  std::vector<SimulatedDeviceSetup> devices;
   std::string error;
   ASSERT_TRUE(ParseSimulatorConfig("[device]   # the first\n"
                                    "serial = Q1\t# its serial\n"
@@ -75,9 +75,10 @@ TEST(SimulatorConfig, CommentsFollowValuesAndSectionHeaders) {
                                    "[device]#not a comment, so not a section\n",
                                    devices, error) == false);
   EXPECT_EQ(error, "line 5: cannot read \"[device]#not a comment, so not a section\"");
-  ASSERT_TRUE(ParseSimulatorConfig("[device]   # the first\nserial = Q1\t# its serial\n"
-                                   "description = FT232R#2 # a '#' inside a value stays\n",
-                                   devices, error))
+  ASSERT_TRUE(
+      ParseSimulatorConfig("[device]   # the first\nserial = Q1\t# its serial\n"
+                           "description = FT232R#2 # a '#' inside a value stays\n",
+                           devices, error))
       << error;
   ASSERT_EQ(devices.size(), 1u);
   EXPECT_EQ(devices[0].serial, "Q1");
@@ -94,11 +95,10 @@ TEST(SimulatorConfig, TheReadmeExampleIsAccepted) {
   ASSERT_NE(start, std::string::npos) << "the README's example block";
   const std::size_t end = readme.find("```", start + lead.size());
   ASSERT_NE(end, std::string::npos);
-  std::vector<SimulatedDeviceSpec> devices;
+  std::vector<SimulatedDeviceSetup> devices;
   std::string error;
   const std::size_t text = start + 4;
-  ASSERT_TRUE(ParseSimulatorConfig(readme.substr(text, end - text), devices, error))
-      << error;
+  ASSERT_TRUE(ParseSimulatorConfig(readme.substr(text, end - text), devices, error)) << error;
   ASSERT_EQ(devices.size(), 2u);
   EXPECT_FALSE(devices[0].IsInstrument());
   EXPECT_EQ(devices[0].serial, "A5012345");
@@ -114,7 +114,7 @@ TEST(SimulatorConfig, TheReadmeExampleIsAccepted) {
 // The driver lists into buffers of 16 (serial) and 64 bytes (description), terminator
 // included; longer texts are refused in the configuration and cut by the driver.
 TEST(SimulatorConfig, SerialsAndDescriptionsKeepTheDriversLimits) {
-  std::vector<SimulatedDeviceSpec> devices;
+  std::vector<SimulatedDeviceSetup> devices;
   std::string error;
   const std::string serial15(15, 'S'), description63(63, 'D');
   ASSERT_TRUE(ParseSimulatorConfig(
@@ -128,10 +128,10 @@ TEST(SimulatorConfig, SerialsAndDescriptionsKeepTheDriversLimits) {
       ParseSimulatorConfig("[device]\ndescription = " + description63 + "X\n", devices, error));
   EXPECT_EQ(error, "line 2: description longer than 63 bytes");
 
-  SimulatedDeviceSpec spec;
-  spec.serial = std::string(100, 's');
-  spec.description = std::string(100, 'd');
-  SimulatedDriver driver({spec});
+  SimulatedDeviceSetup setup;
+  setup.serial = std::string(100, 's');
+  setup.description = std::string(100, 'd');
+  SimulatedDriver driver({setup});
   std::array<char, 64 + 4> buffer;
   buffer.fill('#');
   ASSERT_EQ(driver.ListDevices(nullptr, buffer.data(), kFtListByIndex | kFtOpenByDescription),
@@ -195,7 +195,7 @@ TEST_F(SimulatedQdm359Test, IgnoresSixBytesThatAreNotAFrame) {
 
 // The simulated bus bound in-process, as a window test would use it.
 TEST(SimulatedDriver, StandsBehindTheLinkInProcessAndCanBeUnplugged) {
-  std::vector<SimulatedDeviceSpec> devices;
+  std::vector<SimulatedDeviceSetup> devices;
   std::string error;
   ASSERT_TRUE(
       ParseSimulatorConfig("[device]\nserial = Q1\n[device]\nserial = Q2\n", devices, error));

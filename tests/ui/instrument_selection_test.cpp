@@ -52,9 +52,9 @@ class InstrumentSelectionTest : public QObject {
     return rows.join('|');
   }
   void Attach(const std::vector<std::string>& serials) {
-    std::vector<SimulatedDeviceSpec> devices;
+    std::vector<SimulatedDeviceSetup> devices;
     for (const std::string& serial : serials) {
-      SimulatedDeviceSpec setup;
+      SimulatedDeviceSetup setup;
       setup.serial = serial;
       devices.push_back(setup);
     }

@@ -80,7 +80,7 @@ class OutputDialogTest : public QObject {
 
  private slots:
   void init() {
-    driver = std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSpec>{{}});
+    driver = std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSetup>{{}});
     QVERIFY(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));
     messages.clear();
   }

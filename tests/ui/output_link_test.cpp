@@ -163,9 +163,9 @@ class OutputLinkTest : public QObject {
   // The samples are copied when the transfer is asked for: an edit made while the block is on
   // its way changes nothing that is sent.
   void anEditDuringTheTransferDoesNotTearIt() {
-    SimulatedDeviceSpec slow;
+    SimulatedDeviceSetup slow;
     slow.linkRate = 40000;  // 16000 bytes: about 0.4 s
-    driver = std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSpec>{slow});
+    driver = std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSetup>{slow});
     QVERIFY(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));
     auto doc = Document(8000);
     const std::vector<double> before(doc->Samples(), doc->Samples() + 8000);
@@ -183,11 +183,11 @@ class OutputLinkTest : public QObject {
   }
 
   void closingDuringATransferEndsItWithAResetAndSaysSo() {
-    SimulatedDeviceSpec slow;
+    SimulatedDeviceSetup slow;
     slow.linkRate = 20000;  // 200000 bytes would take 10 s
     std::vector<std::string> trace;
     driver =
-        std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSpec>{slow},
+        std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSetup>{slow},
                                           [&](const std::string& line) { trace.push_back(line); });
     QVERIFY(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));
     auto doc = Document(100000);
@@ -209,9 +209,9 @@ class OutputLinkTest : public QObject {
   // The main window closing under a transfer: the transfer is ended and the link reset before
   // the driver library is released, and the user is told.
   void closingTheMainWindowDuringATransfer() {
-    SimulatedDeviceSpec slow;
+    SimulatedDeviceSetup slow;
     slow.linkRate = 20000;
-    driver = std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSpec>{slow});
+    driver = std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSetup>{slow});
     QVERIFY(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));
     CMainFrame frame;
     frame.SelectInstrument(1);
@@ -235,7 +235,7 @@ class OutputLinkTest : public QObject {
   }
 
   void theWindowIsOneOfItsOwnSoItMinimisesAlone() {
-    driver = std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSpec>{{}});
+    driver = std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSetup>{{}});
     QVERIFY(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));
     QWidget owner;
     CTAMDoc doc;
