@@ -13,15 +13,22 @@ namespace zel {
 
 namespace {
 
-// The table of the last sigma used. It is kept (9.6 MB) because rebuilding it costs far more
+// The table of the last sigma used. It is kept (10.6 MB) because rebuilding it costs far more
 // than drawing a whole waveform of noise; it is keyed by sigma's exact bits, since the table
-// of a nearly equal sigma may differ in its last bits.
+// of a nearly equal sigma may differ in its last bits. A new sigma rebuilds it in the same
+// storage unless a call in progress still reads it.
 std::shared_ptr<const NoiseTable> TableFor(double sigma) {
   static std::mutex mutex;
-  static std::shared_ptr<const NoiseTable> last;
+  static std::shared_ptr<NoiseTable> last;
   const std::lock_guard lock(mutex);
-  if (!last || std::bit_cast<uint64_t>(last->Sigma()) != std::bit_cast<uint64_t>(sigma)) {
-    last = std::make_shared<const NoiseTable>(sigma);
+  if (!last) {
+    last = std::make_shared<NoiseTable>(sigma);
+  } else if (std::bit_cast<uint64_t>(last->Sigma()) != std::bit_cast<uint64_t>(sigma)) {
+    if (last.use_count() == 1) {
+      last->Rebuild(sigma);
+    } else {
+      last = std::make_shared<NoiseTable>(sigma);
+    }
   }
   return last;
 }
@@ -48,32 +55,43 @@ bool MakeNoise(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t
   // order of |y|: the lookups then walk the 9.6 MB table from front to back instead of
   // jumping across it for every sample. A sample's value does not depend on the order. The
   // grouped copy is read and written in sequence; only the last step gathers.
-  CrtRandom random = CrtRandom::FromClock(clock);
   std::vector<uint32_t> next(kBins + 1, 0);
-  for (uint32_t i = 0; i < n; ++i) {
-    const int r1 = random.Next();
-    const int r2 = random.Next();
+  const auto draw = [&](uint32_t i, int r1, int r2) {
     const double u = r1 * 32768.0 + r2;
     // The factor keeps |y| below 0.5, inside the table.
     const double y = (u / 1073741823.0 - 0.5) * 0.99999999;
     buffer[i] = y;
     ++next[Bin(y) + 1];
+  };
+  CrtRandom random = CrtRandom::FromClock(clock);
+  uint32_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const std::array<int, 4> r = random.NextFour();
+    draw(i, r[0], r[1]);
+    draw(i + 1, r[2], r[3]);
+  }
+  if (i < n) {
+    const int r1 = random.Next();
+    draw(i, r1, random.Next());
   }
   for (uint32_t b = 0; b < kBins; ++b) next[b + 1] += next[b];
   const auto sorted = std::make_unique_for_overwrite<double[]>(n);
-  const auto place = std::make_unique_for_overwrite<uint32_t[]>(n);
-  // sorted holds the values bin by bin, place[i] where value i went.
+  const auto origin = std::make_unique_for_overwrite<uint32_t[]>(n);
+  // sorted holds the values bin by bin, origin[k] where sorted[k] came from.
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t k = next[Bin(buffer[i])]++;
     sorted[k] = buffer[i];
-    place[i] = k;
+    origin[k] = i;
   }
+  // The sign is y's sign bit laid over the magnitude, which is what negating it for a
+  // negative y does (y is never -0): a branch on the sign would be mispredicted half the time.
+  constexpr uint64_t kSignBit = uint64_t{1} << 63;
   for (uint32_t k = 0; k < n; ++k) {
     const double y = sorted[k];
     const double magnitude = table->Magnitude(std::fabs(y));
-    sorted[k] = y < 0 ? -magnitude : magnitude;
+    buffer[origin[k]] = std::bit_cast<double>(std::bit_cast<uint64_t>(magnitude) ^
+                                              (std::bit_cast<uint64_t>(y) & kSignBit));
   }
-  for (uint32_t i = 0; i < n; ++i) buffer[i] = sorted[place[i]];
   return true;
 }
 

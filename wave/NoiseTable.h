@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <span>
 
 namespace zel {
 
 // The tabulated integral of the normal distribution from 0 up to just under 6 sigma that the
 // noise generator inverts, with the step d in volts. Building it costs 1.2 million
-// exponentials, so the generator keeps the last one and rebuilds only when sigma changes.
+// exponentials, so the generator keeps the last one and rebuilds it in place when sigma
+// changes.
 //
 // The search for the interval of a uniform value is the plain bisection of the table, but
 // started from a coarse index: when the table rises monotonically, any search that ends on
@@ -19,17 +21,19 @@ class NoiseTable {
 
   explicit NoiseTable(double sigma);
 
+  // Builds the table of another sigma in the same storage.
+  void Rebuild(double sigma);
+
   double Sigma() const { return sigma_; }
   double Step() const { return step_; }
-  const std::vector<double>& Values() const { return values_; }
+  std::span<const double> Values() const { return {values_.get(), kSize}; }
 
   // The lower end lo of the interval values[lo] .. values[lo + 1] that holds a. The search
   // inside a bucket does not branch on the values: the way a search over a random value goes
   // cannot be predicted, and each wrong guess costs more than a comparison.
   uint32_t Interval(double a) const {
-    if (first_.empty() || !(a >= 0.0)) return Bisect(a);
-    // Values of 0.5 and more (never drawn) belong to the last bucket, which ends at the end.
-    const uint32_t b = a < 0.5 ? static_cast<uint32_t>(a * kBucketScale) : kBuckets - 1;
+    if (!indexed_ || !(a >= 0.0)) return Bisect(a);
+    const uint32_t b = Bucket(a);
     const uint32_t start = first_[b], end = first_[b + 1];
     // Most buckets hold at most two entries: count those below a. The entry at end (and
     // after it) is at least the bucket's upper edge, above a, unless the walk stopped at the
@@ -38,7 +42,7 @@ class NoiseTable {
       return start + static_cast<uint32_t>(values_[start] < a) +
              static_cast<uint32_t>(values_[start + 1] < a) - 1;
     }
-    const double* first = values_.data() + start;
+    const double* first = values_.get() + start;
     uint32_t length = end - start;
     while (length > 1) {
       const uint32_t half = length / 2;
@@ -46,7 +50,16 @@ class NoiseTable {
       length -= half;
     }
     if (length == 1) first += static_cast<uint32_t>(*first < a);
-    return static_cast<uint32_t>(first - values_.data()) - 1;
+    return static_cast<uint32_t>(first - values_.get()) - 1;
+  }
+
+  // Asks the processor to fetch, ahead of a lookup of a, first the index entry and then
+  // (once the index entry has arrived) the table entries the lookup reads.
+  void PrefetchIndex(double a) const {
+    if (indexed_) __builtin_prefetch(first_.get() + Bucket(a));
+  }
+  void PrefetchEntries(double a) const {
+    if (indexed_) __builtin_prefetch(values_.get() + first_[Bucket(a)]);
   }
 
   // The noise magnitude for a uniform value a in 0 .. 0.5: the start of a's interval plus
@@ -64,15 +77,21 @@ class NoiseTable {
   static constexpr uint32_t kBuckets = 1u << 18;
   static constexpr double kBucketScale = 2.0 * kBuckets;
 
+  // Values of 0.5 and more (never drawn) belong to the last bucket, which ends at the end.
+  static uint32_t Bucket(double a) {
+    return a < 0.5 ? static_cast<uint32_t>(a * kBucketScale) : kBuckets - 1;
+  }
+
   uint32_t Bisect(double a) const;
 
-  double sigma_;
-  double step_;
-  std::vector<double> values_;
+  double sigma_ = 0.0;
+  double step_ = 0.0;
+  std::unique_ptr<double[]> values_;
   // first_[b] is the first index >= 1 whose value is >= b / kBucketScale; first_[kBuckets] is
-  // the last index. Empty when the table does not rise monotonically (sigma 0 or infinite
+  // the last index. Unused when the table does not rise monotonically (sigma 0 or infinite
   // gives NaN entries); the plain bisection is used then.
-  std::vector<uint32_t> first_;
+  std::unique_ptr<uint32_t[]> first_;
+  bool indexed_ = false;
 };
 
 }  // namespace zel

@@ -21,5 +21,17 @@ TEST(CrtRandom, SameSecondGivesSameSequence) {
   for (int i = 0; i < 100; ++i) EXPECT_EQ(a.Next(), b.Next());
 }
 
+// Four at a time is the same sequence, whatever the seed and however the calls mix.
+TEST(CrtRandom, FourAtATimeIsTheSameSequence) {
+  for (uint32_t seed : {0u, 1u, 1765000000u, 0xFFFFFFFFu}) {
+    CrtRandom one(seed), four(seed);
+    for (int round = 0; round < 1000; ++round) {
+      const std::array<int, 4> r = four.NextFour();
+      for (int value : r) ASSERT_EQ(value, one.Next()) << "seed " << seed;
+      ASSERT_EQ(four.Next(), one.Next()) << "seed " << seed;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zel

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "wave/NoiseTable.h"
@@ -15,7 +16,7 @@ namespace {
 constexpr uint32_t kS = 100;
 
 // The plain bisection of the table.
-uint32_t Bisect(const std::vector<double>& F, double a) {
+uint32_t Bisect(std::span<const double> F, double a) {
   uint32_t lo = 0, hi = NoiseTable::kSize - 1;
   while (hi - lo >= 2) {
     const uint32_t mid = (lo + hi) / 2;
@@ -92,12 +93,14 @@ TEST(NoiseTest, MatchesThePlainAlgorithmBitForBit) {
 }
 
 // Probes every table entry and its two neighbouring doubles, every bucket edge and its
-// neighbours, and the values that are never drawn.
+// neighbours, and the values that are never drawn. The table is rebuilt in place for each
+// sigma, so what one build leaves behind must not leak into the next.
 TEST(NoiseTableTest, IndexedSearchLandsOnTheBisectionInterval) {
-  for (double sigma : {1.0, 0.0123, 0.0}) {
+  NoiseTable table(0.5);
+  for (double sigma : {1.0, 0.0, 0.0123}) {
     SCOPED_TRACE(sigma);
-    const NoiseTable table(sigma);
-    const std::vector<double>& F = table.Values();
+    table.Rebuild(sigma);
+    const std::span<const double> F = table.Values();
     std::vector<double> probes = {0.0,
                                   -0.0,
                                   -1e-300,
