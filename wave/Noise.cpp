@@ -1,5 +1,6 @@
 #include "wave/Noise.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <memory>
@@ -13,23 +14,23 @@ namespace zel {
 
 namespace {
 
-// The table of the last sigma used. It is kept (10.6 MB) because rebuilding it costs far more
-// than drawing a whole waveform of noise; it is keyed by sigma's exact bits, since the table
-// of a nearly equal sigma may differ in its last bits. A new sigma rebuilds it in the same
-// storage unless a call in progress still reads it.
-std::shared_ptr<const NoiseTable> TableFor(double sigma) {
+// The table of the last sigma used. It is kept (up to 10.6 MB) because rebuilding it costs
+// far more than drawing a whole waveform of noise; it is keyed by sigma's exact bits, since
+// the table of a nearly equal sigma may differ in its last bits. A new sigma rebuilds it in
+// the same storage, and a larger value than it covers extends it, unless a call in progress
+// still reads it; such a call gets a table of its own.
+std::shared_ptr<const NoiseTable> TableFor(double sigma, double largest) {
   static std::mutex mutex;
   static std::shared_ptr<NoiseTable> last;
   const std::lock_guard lock(mutex);
-  if (!last) {
+  const bool same = last && std::bit_cast<uint64_t>(last->Sigma()) == std::bit_cast<uint64_t>(sigma);
+  if (same && last->Covers(largest)) return last;
+  if (!last || last.use_count() > 1) {
     last = std::make_shared<NoiseTable>(sigma);
-  } else if (std::bit_cast<uint64_t>(last->Sigma()) != std::bit_cast<uint64_t>(sigma)) {
-    if (last.use_count() == 1) {
-      last->Rebuild(sigma);
-    } else {
-      last = std::make_shared<NoiseTable>(sigma);
-    }
+  } else if (!same) {
+    last->Rebuild(sigma);
   }
+  last->Cover(largest);
   return last;
 }
 
@@ -50,18 +51,20 @@ bool MakeNoise(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t
   if (!PeriodFits(totalTime, samplingTime, period)) return false;
   if (!(sigma >= 0.0)) return false;
   const uint32_t n = SamplesIn(period, samplingTime);
-  const std::shared_ptr<const NoiseTable> table = TableFor(sigma);
   // First the uniform values y of every sample, then their magnitudes, looked up in rising
   // order of |y|: the lookups then walk the 9.6 MB table from front to back instead of
-  // jumping across it for every sample. A sample's value does not depend on the order. The
-  // grouped copy is read and written in sequence; only the last step gathers.
+  // jumping across it for every sample, and the table need only be built as far as the
+  // largest |y|. A sample's value does not depend on the order. The grouped copy is read in
+  // sequence, and each result is written back where its value came from.
   std::vector<uint32_t> next(kBins + 1, 0);
+  double largest = 0.0;
   const auto draw = [&](uint32_t i, int r1, int r2) {
     const double u = r1 * 32768.0 + r2;
     // The factor keeps |y| below 0.5, inside the table.
     const double y = (u / 1073741823.0 - 0.5) * 0.99999999;
     buffer[i] = y;
     ++next[Bin(y) + 1];
+    largest = std::max(largest, std::fabs(y));
   };
   CrtRandom random = CrtRandom::FromClock(clock);
   uint32_t i = 0;
@@ -75,6 +78,7 @@ bool MakeNoise(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t
     draw(i, r1, random.Next());
   }
   for (uint32_t b = 0; b < kBins; ++b) next[b + 1] += next[b];
+  const std::shared_ptr<const NoiseTable> table = TableFor(sigma, largest);
   const auto sorted = std::make_unique_for_overwrite<double[]>(n);
   const auto origin = std::make_unique_for_overwrite<uint32_t[]>(n);
   // sorted holds the values bin by bin, origin[k] where sorted[k] came from.

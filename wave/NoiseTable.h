@@ -7,9 +7,10 @@
 namespace zel {
 
 // The tabulated integral of the normal distribution from 0 up to just under 6 sigma that the
-// noise generator inverts, with the step d in volts. Building it costs 1.2 million
-// exponentials, so the generator keeps the last one and rebuilds it in place when sigma
-// changes.
+// noise generator inverts, with the step d in volts. The whole table costs 1.2 million
+// exponentials, so it is built only as far as the lookups asked of it need (a waveform of
+// noise rarely reaches beyond 5 sigma), and the generator keeps the last one and rebuilds it
+// in place when sigma changes.
 //
 // The search for the interval of a uniform value is the plain bisection of the table, but
 // started from a coarse index: when the table rises monotonically, any search that ends on
@@ -19,20 +20,28 @@ class NoiseTable {
  public:
   static constexpr uint32_t kSize = 1200000;
 
+  // The table of sigma, with nothing built yet.
   explicit NoiseTable(double sigma);
 
-  // Builds the table of another sigma in the same storage.
+  // Starts over with another sigma in the same storage.
   void Rebuild(double sigma);
+
+  // Builds the table far enough for the lookups of every value up to a: the whole table for
+  // a value outside 0 .. 0.5 (or NaN), and when the table does not rise monotonically
+  // (sigma 0 or infinite gives NaN entries), since the plain bisection reads all of it.
+  void Cover(double a);
+  bool Covers(double a) const;
 
   double Sigma() const { return sigma_; }
   double Step() const { return step_; }
-  std::span<const double> Values() const { return {values_.get(), kSize}; }
+  // The entries built so far.
+  std::span<const double> Values() const { return {values_.get(), built_}; }
 
-  // The lower end lo of the interval values[lo] .. values[lo + 1] that holds a. The search
-  // inside a bucket does not branch on the values: the way a search over a random value goes
-  // cannot be predicted, and each wrong guess costs more than a comparison.
+  // The lower end lo of the interval values[lo] .. values[lo + 1] that holds a covered a. The
+  // search inside a bucket does not branch on the values: the way a search over a random
+  // value goes cannot be predicted, and each wrong guess costs more than a comparison.
   uint32_t Interval(double a) const {
-    if (!indexed_ || !(a >= 0.0)) return Bisect(a);
+    if (!rising_ || !(a >= 0.0)) return Bisect(a);
     const uint32_t b = Bucket(a);
     const uint32_t start = first_[b], end = first_[b + 1];
     // Most buckets hold at most two entries: count those below a. The entry at end (and
@@ -53,17 +62,8 @@ class NoiseTable {
     return static_cast<uint32_t>(first - values_.get()) - 1;
   }
 
-  // Asks the processor to fetch, ahead of a lookup of a, first the index entry and then
-  // (once the index entry has arrived) the table entries the lookup reads.
-  void PrefetchIndex(double a) const {
-    if (indexed_) __builtin_prefetch(first_.get() + Bucket(a));
-  }
-  void PrefetchEntries(double a) const {
-    if (indexed_) __builtin_prefetch(values_.get() + first_[Bucket(a)]);
-  }
-
-  // The noise magnitude for a uniform value a in 0 .. 0.5: the start of a's interval plus
-  // the linear interpolation inside it.
+  // The noise magnitude for a covered uniform value a in 0 .. 0.5: the start of a's interval
+  // plus the linear interpolation inside it.
   double Magnitude(double a) const {
     const uint32_t lo = Interval(a);
     const double f = (a - values_[lo]) / (values_[lo + 1] - values_[lo]);
@@ -81,17 +81,29 @@ class NoiseTable {
   static uint32_t Bucket(double a) {
     return a < 0.5 ? static_cast<uint32_t>(a * kBucketScale) : kBuckets - 1;
   }
+  // The index entries first_[0 .. n - 1] that a lookup of a reads.
+  static uint32_t IndexNeeded(double a) {
+    return a >= 0.0 && a < 0.5 ? Bucket(a) + 2 : kBuckets + 1;
+  }
 
+  void Extend(uint32_t to);
+  void Sum(const double* areas, uint32_t from, uint32_t to);
+  void Settle(uint32_t buckets);
   uint32_t Bisect(double a) const;
 
   double sigma_ = 0.0;
   double step_ = 0.0;
+  double area_ = 0.0;  // c: a step's area is (left + right) * c * 0.5
   std::unique_ptr<double[]> values_;
-  // first_[b] is the first index >= 1 whose value is >= b / kBucketScale; first_[kBuckets] is
-  // the last index. Unused when the table does not rise monotonically (sigma 0 or infinite
-  // gives NaN entries); the plain bisection is used then.
+  uint32_t built_ = 0;  // values_[0 .. built_ - 1] are built
+  bool rising_ = true;  // and rise monotonically
+  // first_[b] is the first index >= 1 whose value is >= b / kBucketScale, and
+  // first_[kBuckets] the last index, for b below settled_. Above, while the table grows,
+  // first_[b] collects the last index whose value falls in bucket b (out-of-range values go
+  // to the spare slot at kBuckets); settled_ grows as the built values pass the buckets.
   std::unique_ptr<uint32_t[]> first_;
-  bool indexed_ = false;
+  uint32_t settled_ = 0;
+  uint32_t lastBelow_ = 0;  // the last index of any settled bucket
 };
 
 }  // namespace zel

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -79,11 +80,12 @@ struct ReferenceCase {
   int64_t seconds;
 };
 
-// The sigma values alternate so that the kept table has to follow each change.
+// The sigma values alternate so that the kept table has to follow each change, and a
+// short run before a long one with the same sigma makes the kept table grow.
 TEST(NoiseTest, MatchesThePlainAlgorithmBitForBit) {
   const ReferenceCase cases[] = {
       {1.0, 262144, 1700000000}, {0.01, 1, 5}, {0.000001, 7, 0}, {1.0, 3, 42},
-      {3.7, 20000, -1234},       {0.0, 5, 9},
+      {3.7, 2, 77},              {3.7, 20000, -1234}, {0.0, 5, 9},
   };
   for (const ReferenceCase& c : cases) {
     SCOPED_TRACE(c.sigma);
@@ -100,6 +102,8 @@ TEST(NoiseTableTest, IndexedSearchLandsOnTheBisectionInterval) {
   for (double sigma : {1.0, 0.0, 0.0123}) {
     SCOPED_TRACE(sigma);
     table.Rebuild(sigma);
+    table.Cover(std::numeric_limits<double>::infinity());
+    ASSERT_EQ(table.Values().size(), NoiseTable::kSize);
     const std::span<const double> F = table.Values();
     std::vector<double> probes = {0.0,
                                   -0.0,
@@ -118,6 +122,32 @@ TEST(NoiseTableTest, IndexedSearchLandsOnTheBisectionInterval) {
       probes.insert(probes.end(), {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1.0)});
     }
     for (double a : probes) ASSERT_EQ(table.Interval(a), Bisect(F, a)) << "a = " << a;
+  }
+}
+
+// A table built step by step as far as each lookup needs answers every covered value as
+// the whole table does, and stops well short of the end for the values noise draws.
+TEST(NoiseTableTest, ATableBuiltAsFarAsNeededAnswersAsTheWholeTable) {
+  NoiseTable whole(0.0123);
+  whole.Cover(std::numeric_limits<double>::infinity());
+  const std::span<const double> F = whole.Values();
+  NoiseTable table(0.0123);
+  for (double reach : {0.0, 1e-7, 0.1, 0.1000001, 0.3, 0.4999, 0.49999999, 0.5}) {
+    SCOPED_TRACE(reach);
+    table.Cover(reach);
+    EXPECT_TRUE(table.Covers(reach));
+    if (reach <= 0.4999) {
+      EXPECT_LT(table.Values().size(), NoiseTable::kSize * 7 / 10);
+    }
+    for (size_t j = 0; j < table.Values().size(); j += 997) ASSERT_EQ(table.Values()[j], F[j]);
+    for (double a = 0.0; a <= reach; a += reach / 50000 + 1e-12) {
+      for (double probe : {a, std::nextafter(a, 0.0), std::nextafter(a, 1.0)}) {
+        if (probe > reach) continue;
+        ASSERT_EQ(table.Interval(probe), Bisect(F, probe)) << "a = " << probe;
+        ASSERT_EQ(std::bit_cast<uint64_t>(table.Magnitude(probe)),
+                  std::bit_cast<uint64_t>(whole.Magnitude(probe)));
+      }
+    }
   }
 }
 
