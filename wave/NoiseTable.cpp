@@ -24,8 +24,9 @@ void StepAreas(double* areas, uint32_t from, uint32_t to, double d, double c, do
   }
 }
 
-// About the index at which the table reaches the value t in 0 .. 0.5 (the integral of the
-// normal distribution up to x is erf(x / sqrt 2) / 2): only where to split the work.
+// A little beyond the index at which the table reaches the value t in 0 .. 0.5 (the
+// integral of the normal distribution up to x is erf(x / sqrt 2) / 2): only where to split
+// the work.
 uint32_t EstimatedIndex(double t) {
   double low = 0.0, high = 6.0;
   for (int k = 0; k < 40; ++k) {
@@ -63,24 +64,19 @@ bool NoiseTable::Covers(double a) const {
 void NoiseTable::Cover(double a) {
   if (Covers(a)) return;
   // The buckets below the one that holds the last built value are settled, so the values
-  // must pass the lower edge of the bucket after the last one needed.
+  // must reach the bucket after the last one needed.
   const uint32_t needed = IndexNeeded(a);
-  const double target = needed < kBuckets ? needed / kBucketScale : 1.0;
-  const auto reached = [&] { return rising_ && values_[built_ - 1] >= target; };
-  if (!reached()) Extend(std::max(built_, EstimatedIndex(std::min(target, 0.5))));
+  const auto reached = [&] { return rising_ && Bucket(values_[built_ - 1]) >= needed; };
+  if (!reached()) Extend(std::max(built_, EstimatedIndex(std::min(a, 0.5))));
   constexpr uint32_t kBlock = 16384;
   while (built_ < kSize && !reached()) Extend(std::min(built_ + kBlock, kSize));
-  if (!rising_) {
-    Extend(kSize);
-    return;
-  }
+  if (!rising_) return;
   if (built_ == kSize) {
     Settle(kBuckets);
     first_[kBuckets] = kSize - 1;
     settled_ = kBuckets + 1;
   } else {
-    const double scaled = values_[built_ - 1] * kBucketScale;
-    Settle(scaled < kBuckets ? static_cast<uint32_t>(scaled) : kBuckets);
+    Settle(Bucket(values_[built_ - 1]));
   }
 }
 
@@ -126,8 +122,7 @@ void NoiseTable::Sum(const double* areas, uint32_t from, uint32_t to) {
     const double next = value + areas[j - from];
     rising &= next >= value;
     values[j] = next;
-    const double scaled = next * kBucketScale;
-    first[scaled < kBuckets ? static_cast<uint32_t>(scaled) : kBuckets] = j;
+    first[Bucket(next)] = j;
     value = next;
   }
   rising_ = rising;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -45,8 +46,8 @@ class NoiseTable {
     const uint32_t b = Bucket(a);
     const uint32_t start = first_[b], end = first_[b + 1];
     // Most buckets hold at most two entries: count those below a. The entry at end (and
-    // after it) is at least the bucket's upper edge, above a, unless the walk stopped at the
-    // table's last entry.
+    // after it) is in a later bucket, above a, unless the walk stopped at the table's last
+    // entry.
     if (end - start <= 2 && end < kSize - 1) {
       return start + static_cast<uint32_t>(values_[start] < a) +
              static_cast<uint32_t>(values_[start + 1] < a) - 1;
@@ -62,6 +63,22 @@ class NoiseTable {
     return static_cast<uint32_t>(first - values_.get()) - 1;
   }
 
+  // The index's bucket of a value a >= 0 (or NaN, which falls in the last). Up to 3/8 the
+  // buckets are 2^-19 wide (near the middle about one table entry each). Above, where the
+  // curve flattens and the entries crowd together, a bucket is 1/8192 of a binade of the
+  // distance 0.5 - a (exact there), read off its bits: a bucket then holds at most about 15
+  // entries out to the end of the table, where even-width buckets would hold thousands. The
+  // buckets rise with a, which is all the search needs.
+  static uint32_t Bucket(double a) {
+    if (a < kLinearEnd) return static_cast<uint32_t>(a * kLinearScale);
+    const double r = 0.5 - a;
+    if (!(r >= kSmallestDistance)) return kBuckets - 1;
+    return kLinearBuckets +
+           static_cast<uint32_t>((std::bit_cast<uint64_t>(0.5 - kLinearEnd) -
+                                  std::bit_cast<uint64_t>(r)) >> kMantissaDropped);
+  }
+  static constexpr uint32_t kBuckets = 425985;
+
   // The noise magnitude for a covered uniform value a in 0 .. 0.5: the start of a's interval
   // plus the linear interpolation inside it.
   double Magnitude(double a) const {
@@ -72,15 +89,15 @@ class NoiseTable {
   }
 
  private:
-  // 2^18 buckets over 0 .. 0.5 (near the middle about one table entry each): a bucket
-  // number is a times a power of two, which is exact.
-  static constexpr uint32_t kBuckets = 1u << 18;
-  static constexpr double kBucketScale = 2.0 * kBuckets;
+  static constexpr double kLinearEnd = 0.375;
+  static constexpr double kLinearScale = 524288.0;
+  static constexpr uint32_t kLinearBuckets = 196608;  // 0.375 * 2^19
+  // 28 binades of 0.5 - a, from 2^-3 down to 2^-31 (the table ends about 2^-30 short of
+  // 0.5), each in 2^13 buckets: a bucket number drops the mantissa's lower 52 - 13 bits.
+  static constexpr int kMantissaDropped = 39;
+  static constexpr double kSmallestDistance = 0x1p-31;
+  static_assert(kBuckets == kLinearBuckets + (28 << 13) + 1);
 
-  // Values of 0.5 and more (never drawn) belong to the last bucket, which ends at the end.
-  static uint32_t Bucket(double a) {
-    return a < 0.5 ? static_cast<uint32_t>(a * kBucketScale) : kBuckets - 1;
-  }
   // The index entries first_[0 .. n - 1] that a lookup of a reads.
   static uint32_t IndexNeeded(double a) {
     return a >= 0.0 && a < 0.5 ? Bucket(a) + 2 : kBuckets + 1;
@@ -97,10 +114,10 @@ class NoiseTable {
   std::unique_ptr<double[]> values_;
   uint32_t built_ = 0;  // values_[0 .. built_ - 1] are built
   bool rising_ = true;  // and rise monotonically
-  // first_[b] is the first index >= 1 whose value is >= b / kBucketScale, and
+  // first_[b] is the first index >= 1 whose value lies in bucket b or above, and
   // first_[kBuckets] the last index, for b below settled_. Above, while the table grows,
-  // first_[b] collects the last index whose value falls in bucket b (out-of-range values go
-  // to the spare slot at kBuckets); settled_ grows as the built values pass the buckets.
+  // first_[b] collects the last index whose value falls in bucket b; settled_ grows as the
+  // built values pass the buckets.
   std::unique_ptr<uint32_t[]> first_;
   uint32_t settled_ = 0;
   uint32_t lastBelow_ = 0;  // the last index of any settled bucket

@@ -117,8 +117,13 @@ TEST(NoiseTableTest, IndexedSearchLandsOnTheBisectionInterval) {
     for (double v : F) {
       probes.insert(probes.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1.0)});
     }
-    for (int b = 0; b <= (1 << 18); ++b) {
-      const double edge = b / 524288.0;
+    // The index's bucket edges: 2^-19 apart up to 3/8, then 2^13 to a binade of 0.5 - a.
+    std::vector<double> edges;
+    for (int b = 0; b <= 196608; ++b) edges.push_back(b / 524288.0);
+    for (uint64_t k = 0; k <= (28 << 13); ++k) {
+      edges.push_back(0.5 - std::bit_cast<double>(std::bit_cast<uint64_t>(0.125) - (k << 39)));
+    }
+    for (double edge : edges) {
       probes.insert(probes.end(), {edge, std::nextafter(edge, 0.0), std::nextafter(edge, 1.0)});
     }
     for (double a : probes) ASSERT_EQ(table.Interval(a), Bisect(F, a)) << "a = " << a;
