@@ -1,6 +1,8 @@
 #include "wave/FormulaExpression.h"
 
-#include <muParser.h>
+#include "wave/FormulaLibrary.h"
+
+#include <muParserDef.h>
 
 #include <cmath>
 #include <numbers>
@@ -37,10 +39,10 @@ std::size_t CharactersBefore(const std::string& text, std::size_t bytes) {
   return count;
 }
 
-std::string Describe(const mu::ParserError& e) {
-  const std::string token = e.GetToken();
-  const std::string quoted = token.empty() ? std::string() : " \"" + token + "\"";
-  switch (e.GetCode()) {
+std::string Describe(int code, const char* token) {
+  const std::string quoted =
+      token == nullptr || *token == '\0' ? std::string() : " \"" + std::string(token) + "\"";
+  switch (code) {
     case mu::ecUNEXPECTED_OPERATOR:
       return "予期しない演算子" + quoted;
     case mu::ecUNASSIGNABLE_TOKEN:
@@ -87,22 +89,26 @@ bool Blank(const std::string& text) {
 // The parser with the variables it reads: muparser keeps their addresses, so they live
 // beside it and never move.
 struct FormulaExpression::Parser {
-  Parser() {
-    parser.DefineVar("t", &t);
-    parser.DefineVar("T", &length);
-    parser.DefineVar("n", &n);
-    parser.DefineVar("s", &s);
-    parser.DefineVar("x", &x);
-    parser.DefineConst("pi", std::numbers::pi);
-    parser.DefineConst("e", std::numbers::e);
-    parser.DefineFun("atan2", Atan2);
-    parser.DefineFun("floor", Floor);
-    parser.DefineFun("ceil", Ceil);
-    parser.DefineFun("round", Round);
-    parser.DefineFun("rem", Rem);
+  explicit Parser(const FormulaLibrary& library) : mu(library), handle(mu.create(muBASETYPE_FLOAT)) {
+    mu.define_var(handle, "t", &t);
+    mu.define_var(handle, "T", &length);
+    mu.define_var(handle, "n", &n);
+    mu.define_var(handle, "s", &s);
+    mu.define_var(handle, "x", &x);
+    mu.define_const(handle, "pi", std::numbers::pi);
+    mu.define_const(handle, "e", std::numbers::e);
+    mu.define_fun2(handle, "atan2", Atan2, 1);
+    mu.define_fun1(handle, "floor", Floor, 1);
+    mu.define_fun1(handle, "ceil", Ceil, 1);
+    mu.define_fun1(handle, "round", Round, 1);
+    mu.define_fun2(handle, "rem", Rem, 1);
   }
+  ~Parser() { mu.release(handle); }
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
 
-  mu::Parser parser;
+  const FormulaLibrary& mu;
+  muParserHandle_t handle;
   double t = 0;
   double length = 0;
   double n = 0;
@@ -110,7 +116,7 @@ struct FormulaExpression::Parser {
   double x = 0;
 };
 
-FormulaExpression::FormulaExpression() : parser_(std::make_unique<Parser>()) {}
+FormulaExpression::FormulaExpression() = default;
 
 FormulaExpression::~FormulaExpression() = default;
 
@@ -121,17 +127,34 @@ bool FormulaExpression::Parse(const std::string& text, FormulaError& error) {
     error = {1, "数式を入力してください"};
     return false;
   }
-  try {
-    parser_->parser.SetExpr(text);
-    // muparser reads the whole text only on its first evaluation.
-    parser_->parser.Eval();
-    usesPresentValue_ = parser_->parser.GetUsedVar().count("x") != 0;
-  } catch (const mu::ParserError& e) {
-    const std::size_t at = e.GetPos() < 0 ? 0 : static_cast<std::size_t>(e.GetPos());
-    error.position = CharactersBefore(text, at) + 1;
+  // muparser is loaded when the first formula is read.
+  if (!parser_) {
+    std::string why;
+    const FormulaLibrary* library = BindFormulaLibrary(why);
+    if (library == nullptr) {
+      error = {1, "数式を読めません（" + why + "）"};
+      return false;
+    }
+    parser_ = std::make_unique<Parser>(*library);
+  }
+  const FormulaLibrary& mu = parser_->mu;
+  const muParserHandle_t handle = parser_->handle;
+  mu.set_expr(handle, text.c_str());
+  // muparser reads the whole text only on its first evaluation.
+  if (!mu.error(handle)) mu.eval(handle);
+  if (mu.error(handle)) {
+    const int at = mu.error_pos(handle);
+    error.position = CharactersBefore(text, at < 0 ? 0 : static_cast<std::size_t>(at)) + 1;
     error.text = "数式の " + std::to_string(error.position) + " 文字目に誤りがあります（" +
-                 Describe(e) + "）";
+                 Describe(mu.error_code(handle), mu.error_token(handle)) + "）";
     return false;
+  }
+  const int used = mu.expr_var_num(handle);
+  for (int i = 0; i < used; ++i) {
+    const char* name = nullptr;
+    double* variable = nullptr;
+    mu.expr_var(handle, static_cast<unsigned>(i), &name, &variable);
+    usesPresentValue_ = usesPresentValue_ || variable == &parser_->x;
   }
   parsed_ = true;
   return true;
@@ -139,6 +162,7 @@ bool FormulaExpression::Parse(const std::string& text, FormulaError& error) {
 
 uint32_t FormulaExpression::Evaluate(double* out, uint32_t count, uint32_t samplingTime,
                                      int64_t length, const double* present, uint32_t presentCount) {
+  if (!parsed_) return 0;
   Parser& p = *parser_;
   p.length = static_cast<double>(length) / 1e9;
   p.s = static_cast<double>(samplingTime) / 1e9;
@@ -147,7 +171,7 @@ uint32_t FormulaExpression::Evaluate(double* out, uint32_t count, uint32_t sampl
     p.t = static_cast<double>(int64_t{i} * samplingTime) / 1e9;
     p.n = i;
     p.x = (present != nullptr && i < presentCount) ? present[i] : 0.0;
-    const double v = p.parser.Eval();
+    const double v = p.mu.eval(p.handle);
     if (!std::isfinite(v)) return i;
     out[i] = v;
   }

@@ -34,7 +34,8 @@ class FormulaExpression {
 
   // Writes `count` samples for a segment of `length` ns at `samplingTime` ns. x is
   // present[i] for i < presentCount and 0 beyond (past the waveform's end). Gives the index
-  // of the first sample that is not finite, or `count` when every one is.
+  // of the first sample that is not finite, or `count` when every one is; 0 unless a text
+  // has been parsed.
   uint32_t Evaluate(double* out, uint32_t count, uint32_t samplingTime, int64_t length,
                     const double* present, uint32_t presentCount);
 

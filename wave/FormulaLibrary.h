@@ -1,0 +1,32 @@
+#pragma once
+
+#include <muParserDLL.h>
+
+#include <string>
+
+namespace zel {
+
+// muparser's C entry points that formulas use, bound when a formula is first read. The C
+// interface keeps muparser's exceptions inside the library: a failed call marks the parser,
+// and error() tells (and clears) it.
+struct FormulaLibrary {
+  decltype(&::mupCreate) create = nullptr;
+  decltype(&::mupRelease) release = nullptr;
+  decltype(&::mupSetExpr) set_expr = nullptr;
+  decltype(&::mupEval) eval = nullptr;
+  decltype(&::mupDefineVar) define_var = nullptr;
+  decltype(&::mupDefineConst) define_const = nullptr;
+  decltype(&::mupDefineFun1) define_fun1 = nullptr;
+  decltype(&::mupDefineFun2) define_fun2 = nullptr;
+  decltype(&::mupGetExprVarNum) expr_var_num = nullptr;
+  decltype(&::mupGetExprVar) expr_var = nullptr;
+  decltype(&::mupError) error = nullptr;
+  decltype(&::mupGetErrorCode) error_code = nullptr;
+  decltype(&::mupGetErrorPos) error_pos = nullptr;
+  decltype(&::mupGetErrorToken) error_token = nullptr;
+};
+
+// The bound library, or nullptr with the reason in why when it cannot be loaded.
+const FormulaLibrary* BindFormulaLibrary(std::string& why);
+
+}  // namespace zel
