@@ -63,6 +63,16 @@ class NoiseTable {
     return static_cast<uint32_t>(first - values_.get()) - 1;
   }
 
+  // The noise magnitude for a covered uniform value a in 0 .. 0.5: the start of a's interval
+  // plus the linear interpolation inside it.
+  double Magnitude(double a) const {
+    const uint32_t lo = Interval(a);
+    const double f = (a - values_[lo]) / (values_[lo + 1] - values_[lo]);
+    // A NaN f (a flat interval) falls to the lower end, as f >= 1 does.
+    return f < 1 ? static_cast<double>(lo) * step_ + f * step_ : static_cast<double>(lo) * step_;
+  }
+
+ private:
   // The index's bucket of a value a >= 0 (or NaN, which falls in the last). Up to 3/8 the
   // buckets are 2^-19 wide (near the middle about one table entry each). Above, where the
   // curve flattens and the entries crowd together, a bucket is 1/8192 of a binade of the
@@ -79,16 +89,6 @@ class NoiseTable {
   }
   static constexpr uint32_t kBuckets = 425985;
 
-  // The noise magnitude for a covered uniform value a in 0 .. 0.5: the start of a's interval
-  // plus the linear interpolation inside it.
-  double Magnitude(double a) const {
-    const uint32_t lo = Interval(a);
-    const double f = (a - values_[lo]) / (values_[lo + 1] - values_[lo]);
-    // A NaN f (a flat interval) falls to the lower end, as f >= 1 does.
-    return f < 1 ? static_cast<double>(lo) * step_ + f * step_ : static_cast<double>(lo) * step_;
-  }
-
- private:
   static constexpr double kLinearEnd = 0.375;
   static constexpr double kLinearScale = 524288.0;
   static constexpr uint32_t kLinearBuckets = 196608;  // 0.375 * 2^19
