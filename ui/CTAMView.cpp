@@ -43,10 +43,16 @@ void CTAMView::FixClientSize(const QSize& size) {
   clientSize_ = size;
   layout_ = ComputeViewLayout(size.width(), size.height());
   scale_ = DeviceScale();
+  // Without a waveform the client is only grey, so the image waits for the first drawing.
+  image_ = QImage();
+  if (doc_.HasWaveform()) MakeImage();
+  UpdateScrollBars();
+}
+
+void CTAMView::MakeImage() {
   image_ = QImage(layout_.width * scale_, layout_.height * scale_, QImage::Format_RGB32);
   image_.setDevicePixelRatio(scale_);
   image_.fill(ViewRenderer::kBackground);
-  UpdateScrollBars();
 }
 
 int CTAMView::DeviceScale() const {
@@ -168,6 +174,7 @@ void CTAMView::FillColumns() {
 }
 
 void CTAMView::DrawWholeImage() {
+  if (image_.isNull()) MakeImage();
   const ViewScene scene = Scene();
   renderer_->DrawBase(image_, scene);
   // A time mark outside the window is not drawn, but its fields still show it.

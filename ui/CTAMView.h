@@ -129,7 +129,7 @@ class CTAMView : public QAbstractScrollArea {
 
   const ViewLayout& Layout() const { return layout_; }
   const ColumnArrays& Columns() const { return columns_; }
-  // The off-screen image of the stored client size; empty before the first show.
+  // The off-screen image of the stored client size; empty until a waveform is drawn.
   const QImage& Image() const { return image_; }
 
   // What the image is drawn from (also for its vector pictures).
@@ -166,6 +166,7 @@ class CTAMView : public QAbstractScrollArea {
   void WriteMouseInterval(int x);
   void MoveTimeMarkTo(uint32_t position);
   void FixClientSize(const QSize& size);
+  void MakeImage();
   // Lays the view out again when the client size or the device pixel ratio changed.
   void FollowClientSize();
   // The whole device pixels per layout pixel the image is drawn with.

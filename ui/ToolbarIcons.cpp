@@ -8,6 +8,8 @@
 #include <cmath>
 #include <functional>
 
+#include "ui/DrawnIconEngine.h"
+
 // The program icon is the same drawing that is installed for the desktop (ui/zel.svg); a
 // resource inside a static library must be pulled in by name.
 static void InitProgramIconResource() {
@@ -23,19 +25,15 @@ const QColor kTrace(0, 0, 200);
 const QColor kInk(40, 40, 40);
 
 // Every picture is drawn on a 16 × 16 grid and scaled to the wanted size.
-QIcon Draw(const Drawing& drawing) {
-  QIcon icon;
-  for (int size : {16, 24, 32, 48}) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 16.0, size / 16.0);
-    drawing(p);
-    p.end();
-    icon.addPixmap(pixmap);
-  }
-  return icon;
+QPixmap DrawAt(const Drawing& drawing, int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / 16.0, size / 16.0);
+  drawing(p);
+  p.end();
+  return pixmap;
 }
 
 void Frame(QPainter& p) {
@@ -249,22 +247,28 @@ Drawing DrawingFor(const QString& name) {
 
 }  // namespace
 
+QPixmap ToolbarPicture(const QString& name, int size) {
+  return DrawAt(DrawingFor(name), size);
+}
+
 QIcon ToolbarIcon(const QString& name) {
-  return Draw(DrawingFor(name));
+  return QIcon(new DrawnIconEngine([name](int size) { return ToolbarPicture(name, size); },
+                                   {16, 24, 32, 48}));
+}
+
+QPixmap ProgramPicture(int size) {
+  InitProgramIconResource();
+  QSvgRenderer drawing(QStringLiteral(":/zel.svg"));
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  drawing.render(&p);
+  p.end();
+  return pixmap;
 }
 
 QIcon ProgramIcon() {
-  InitProgramIconResource();
-  QSvgRenderer drawing(QStringLiteral(":/zel.svg"));
-  QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    drawing.render(&p);
-    icon.addPixmap(pixmap);
-  }
-  return icon;
+  return QIcon(new DrawnIconEngine(ProgramPicture, {16, 24, 32, 48, 64, 128, 256}));
 }
 
 }  // namespace zel

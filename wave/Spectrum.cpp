@@ -17,10 +17,10 @@ namespace {
 constexpr double kFlatTop[] = {0.21557895, 0.41663158, 0.277263158, 0.083578947, 0.006947368};
 
 // The periodic form of each window, so that a tone on a bin reads its exact level. The
-// window is symmetric (w[i] = w[n - i]), so half of it is computed; the flat-top's higher
-// cosines come from the first by the multiple-angle formulas.
-std::vector<double> WindowValues(SpectrumWindow window, std::size_t n) {
-  std::vector<double> w(n, 1.0);
+// window is symmetric (w[i] = w[n - i]), so only its first half, w[0] … w[n/2], is computed
+// and kept; the flat-top's higher cosines come from the first by the multiple-angle formulas.
+std::vector<double> HalfWindowValues(SpectrumWindow window, std::size_t n) {
+  std::vector<double> w(n / 2 + 1, 1.0);
   if (window == SpectrumWindow::kRectangular) return w;
   const double step = 2.0 * std::numbers::pi / static_cast<double>(n);
   for (std::size_t i = 0; i <= n / 2; ++i) {
@@ -35,7 +35,6 @@ std::vector<double> WindowValues(SpectrumWindow window, std::size_t n) {
       v = kFlatTop[0] - kFlatTop[1] * c + kFlatTop[2] * c2 - kFlatTop[3] * c3 + kFlatTop[4] * c4;
     }
     w[i] = v;
-    if (i != 0) w[n - i] = v;
   }
   return w;
 }
@@ -54,7 +53,7 @@ struct PlanDestroy {
 struct Transform {
   std::size_t n = 0;
   SpectrumWindow window = SpectrumWindow::kRectangular;
-  std::vector<double> w;
+  std::vector<double> halfWindow;
   double windowSum = 0;
   std::unique_ptr<double, FftwFree> in;
   std::unique_ptr<fftw_complex, FftwFree> out;
@@ -74,13 +73,16 @@ Transform& TransformFor(std::size_t n, SpectrumWindow window) {
     transform.plan.reset(fftw->plan_dft_r2c_1d(static_cast<int>(n), transform.in.get(),
                                                transform.out.get(), FFTW_ESTIMATE));
     transform.n = transform.plan ? n : 0;
-    transform.w.clear();
+    transform.halfWindow.clear();
   }
-  if (transform.w.empty() || transform.window != window) {
-    transform.w = WindowValues(window, n);
+  if (transform.halfWindow.empty() || transform.window != window) {
+    transform.halfWindow = HalfWindowValues(window, n);
     transform.window = window;
+    // Summed over the whole window in order, so the sum is that of the full array.
     transform.windowSum = 0;
-    for (double v : transform.w) transform.windowSum += v;
+    const double* w = transform.halfWindow.data();
+    for (std::size_t i = 0; i <= n / 2; ++i) transform.windowSum += w[i];
+    for (std::size_t i = n / 2 + 1; i < n; ++i) transform.windowSum += w[n - i];
   }
   return transform;
 }
@@ -119,7 +121,9 @@ Spectrum ComputeSpectrum(std::span<const double> samples, uint32_t samplingTime,
   Transform& t = TransformFor(n, window);
   if (!t.plan) return Spectrum{};
   double* data = t.in.get();
-  for (std::size_t i = 0; i < n; ++i) data[i] = samples[i] * t.w[i];
+  const double* w = t.halfWindow.data();
+  for (std::size_t i = 0; i <= n / 2; ++i) data[i] = samples[i] * w[i];
+  for (std::size_t i = n / 2 + 1; i < n; ++i) data[i] = samples[i] * w[n - i];
   BindFftwLibrary()->execute(t.plan.get());
 
   spectrum.level.resize(bins);

@@ -163,7 +163,7 @@ void COutputDlg::BuildControls() {
 bool COutputDlg::Initialize() {
   bool allocated = worker_->AllocateCodeBuffer();
   try {
-    transferSamples_.resize(MaxSamples);
+    transferSamples_.Reset(MaxSamples);
   } catch (const std::bad_alloc&) {
     allocated = false;
   }

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "instrument/OutputRequest.h"
 #include "instrument/OutputSession.h"
 #include "model/CTAMDoc.h"
 #include "model/OutputSettings.h"
+#include "model/ZeroedSamples.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -144,7 +144,7 @@ class COutputDlg : public QDialog, public OutputDialogLink {
   bool commandPending_ = false;  // a transfer, start/stop or P-OUT is under way
   bool closed_ = false;
   // The samples a transfer sends, copied when it is asked for; taken once, like the codes.
-  std::vector<double> transferSamples_;
+  ZeroedSamples transferSamples_;
   bool deviceSettingsKnown_ = false;
   OutputSettings deviceSettings_;
   OutputButtons shownButtons_;
