@@ -255,10 +255,11 @@ FtStatus SimulatedDriver::Read(FtHandle handle, void* buffer, FtDword length, Ft
     *read = static_cast<FtDword>(d->instrument->TakeReply(static_cast<uint8_t*>(buffer), wanted));
     return kFtOk;
   }
-  // A timed link waits for the reply to arrive, and at most the read timeout.
+  // A timed link waits for the reply to arrive, and at most the read timeout. Only what
+  // arrived by the deadline counts, however late this thread wakes from its wait.
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(d->readTimeoutMs);
   auto arrived = [&] {
-    return Clock::now() >= d->replyReadyAt ? d->instrument->PendingReply() : 0;
+    return std::min(Clock::now(), deadline) >= d->replyReadyAt ? d->instrument->PendingReply() : 0;
   };
   for (Clock::time_point until : {std::min(d->replyReadyAt, deadline), deadline}) {
     if (arrived() >= wanted) break;

@@ -1,11 +1,11 @@
 #include "wave/FormulaExpression.h"
 
-#include "wave/FormulaLibrary.h"
-
 #include <muParserDef.h>
 
 #include <cmath>
 #include <numbers>
+
+#include "wave/FormulaLibrary.h"
 
 namespace zel {
 
@@ -89,7 +89,8 @@ bool Blank(const std::string& text) {
 // The parser with the variables it reads: muparser keeps their addresses, so they live
 // beside it and never move.
 struct FormulaExpression::Parser {
-  explicit Parser(const FormulaLibrary& library) : mu(library), handle(mu.create(muBASETYPE_FLOAT)) {
+  explicit Parser(const FormulaLibrary& library)
+      : mu(library), handle(mu.create(muBASETYPE_FLOAT)) {
     mu.define_var(handle, "t", &t);
     mu.define_var(handle, "T", &length);
     mu.define_var(handle, "n", &n);

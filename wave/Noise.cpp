@@ -23,7 +23,8 @@ std::shared_ptr<const NoiseTable> TableFor(double sigma, double largest) {
   static std::mutex mutex;
   static std::shared_ptr<NoiseTable> last;
   const std::lock_guard lock(mutex);
-  const bool same = last && std::bit_cast<uint64_t>(last->Sigma()) == std::bit_cast<uint64_t>(sigma);
+  const bool same =
+      last && std::bit_cast<uint64_t>(last->Sigma()) == std::bit_cast<uint64_t>(sigma);
   if (same && last->Covers(largest)) return last;
   if (!last || last.use_count() > 1) {
     last = std::make_shared<NoiseTable>(sigma);

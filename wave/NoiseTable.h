@@ -83,9 +83,9 @@ class NoiseTable {
     if (a < kLinearEnd) return static_cast<uint32_t>(a * kLinearScale);
     const double r = 0.5 - a;
     if (!(r >= kSmallestDistance)) return kBuckets - 1;
-    return kLinearBuckets +
-           static_cast<uint32_t>((std::bit_cast<uint64_t>(0.5 - kLinearEnd) -
-                                  std::bit_cast<uint64_t>(r)) >> kMantissaDropped);
+    return kLinearBuckets + static_cast<uint32_t>((std::bit_cast<uint64_t>(0.5 - kLinearEnd) -
+                                                   std::bit_cast<uint64_t>(r)) >>
+                                                  kMantissaDropped);
   }
   static constexpr uint32_t kBuckets = 425985;
 

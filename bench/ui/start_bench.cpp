@@ -79,12 +79,16 @@ void BM_ZelStart(benchmark::State& s) {
 void BM_BareStart(benchmark::State& s) {
   Measure(s, {BARE_START_PROGRAM});
 }
+void BM_BareMaximizedTextStart(benchmark::State& s) {
+  Measure(s, {BARE_START_PROGRAM, "--maximized-text"});
+}
 void BM_ZelLargestWaveformEveryDialog(benchmark::State& s) {
   Measure(s, {ZEL_START_PROGRAM, "--open-dialogs", LargestWaveform()}, true);
 }
 
 BENCHMARK(BM_ZelStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareMaximizedTextStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZelLargestWaveformEveryDialog)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

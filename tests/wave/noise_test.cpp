@@ -84,8 +84,8 @@ struct ReferenceCase {
 // short run before a long one with the same sigma makes the kept table grow.
 TEST(NoiseTest, MatchesThePlainAlgorithmBitForBit) {
   const ReferenceCase cases[] = {
-      {1.0, 262144, 1700000000}, {0.01, 1, 5}, {0.000001, 7, 0}, {1.0, 3, 42},
-      {3.7, 2, 77},              {3.7, 20000, -1234}, {0.0, 5, 9},
+      {1.0, 262144, 1700000000}, {0.01, 1, 5}, {0.000001, 7, 0}, {1.0, 3, 42}, {3.7, 2, 77},
+      {3.7, 20000, -1234},       {0.0, 5, 9},
   };
   for (const ReferenceCase& c : cases) {
     SCOPED_TRACE(c.sigma);
