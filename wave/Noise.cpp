@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -35,14 +36,58 @@ std::shared_ptr<const NoiseTable> TableFor(double sigma, double largest) {
   return last;
 }
 
-// The uniform values are grouped coarsely by |y| (a counting sort into 65536 bins over
-// 0 .. 0.5), which is all the table walk needs: the lookups of one bin touch a few
-// neighbouring table entries.
+// A sample's uniform value y from its 30-bit number u (two numbers of the generator): y rises
+// with u.
+double Uniform(uint32_t u) {
+  // The factor keeps |y| below 0.5, inside the table.
+  return (static_cast<double>(u) / 1073741823.0 - 0.5) * 0.99999999;
+}
+
+// The samples are grouped coarsely by |y| (a counting sort into 65536 bins over the distance
+// of u from the middle of its range), which is all the table walk needs: the lookups of one
+// bin touch a few neighbouring table entries.
 constexpr uint32_t kBins = 1u << 16;
 
-uint32_t Bin(double y) {
-  const double a = std::fabs(y);
-  return a < 0.5 ? static_cast<uint32_t>(a * (2.0 * kBins)) : kBins - 1;
+uint32_t Bin(uint32_t u) {
+  // Without a branch on the side of the middle, which is as likely as not.
+  return static_cast<uint32_t>(std::abs(static_cast<int32_t>(u) - (1 << 29))) >> 13;  // 0 .. kBins
+}
+
+// The numbers u of the n samples in order, as (index, u), from a copy of the generator.
+template <typename Visit>
+void EachNumber(CrtRandom random, uint32_t n, Visit visit) {
+  const auto number = [](int r1, int r2) {
+    return static_cast<uint32_t>(r1) * 32768u + static_cast<uint32_t>(r2);
+  };
+  uint32_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const std::array<int, 4> r = random.NextFour();
+    visit(i, number(r[0], r[1]));
+    visit(i + 1, number(r[2], r[3]));
+  }
+  if (i < n) {
+    const int r1 = random.Next();
+    visit(i, number(r1, random.Next()));
+  }
+}
+
+// The work arrays of a thread's calls, kept for the next call: fresh ones would be faulted in
+// page by page on every call.
+struct Scratch {
+  std::vector<uint32_t> next = std::vector<uint32_t>(kBins + 2);
+  std::unique_ptr<double[]> sorted;
+  std::unique_ptr<uint32_t[]> origin;
+  uint32_t capacity = 0;
+};
+
+Scratch& ScratchFor(uint32_t n) {
+  thread_local Scratch scratch;
+  if (scratch.capacity < n) {
+    scratch.sorted = std::make_unique_for_overwrite<double[]>(n);
+    scratch.origin = std::make_unique_for_overwrite<uint32_t[]>(n);
+    scratch.capacity = n;
+  }
+  return scratch;
 }
 
 }  // namespace
@@ -52,42 +97,36 @@ bool MakeNoise(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t
   if (!PeriodFits(totalTime, samplingTime, period)) return false;
   if (!(sigma >= 0.0)) return false;
   const uint32_t n = SamplesIn(period, samplingTime);
-  // First the uniform values y of every sample, then their magnitudes, looked up in rising
-  // order of |y|: the lookups then walk the 9.6 MB table from front to back instead of
-  // jumping across it for every sample, and the table need only be built as far as the
-  // largest |y|. A sample's value does not depend on the order. The grouped copy is read in
-  // sequence, and each result is written back where its value came from.
-  std::vector<uint32_t> next(kBins + 1, 0);
-  double largest = 0.0;
-  const auto draw = [&](uint32_t i, int r1, int r2) {
-    const double u = r1 * 32768.0 + r2;
-    // The factor keeps |y| below 0.5, inside the table.
-    const double y = (u / 1073741823.0 - 0.5) * 0.99999999;
-    buffer[i] = y;
-    ++next[Bin(y) + 1];
-    largest = std::max(largest, std::fabs(y));
-  };
-  CrtRandom random = CrtRandom::FromClock(clock);
-  uint32_t i = 0;
-  for (; i + 2 <= n; i += 2) {
-    const std::array<int, 4> r = random.NextFour();
-    draw(i, r[0], r[1]);
-    draw(i + 1, r[2], r[3]);
-  }
-  if (i < n) {
-    const int r1 = random.Next();
-    draw(i, r1, random.Next());
-  }
-  for (uint32_t b = 0; b < kBins; ++b) next[b + 1] += next[b];
-  const std::shared_ptr<const NoiseTable> table = TableFor(sigma, largest);
-  const auto sorted = std::make_unique_for_overwrite<double[]>(n);
-  const auto origin = std::make_unique_for_overwrite<uint32_t[]>(n);
-  // sorted holds the values bin by bin, origin[k] where sorted[k] came from.
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint32_t k = next[Bin(buffer[i])]++;
-    sorted[k] = buffer[i];
+  // First the uniform numbers u of every sample are counted by bin, then drawn again and their
+  // values y grouped by bin with the sample each belongs to, then their magnitudes are looked
+  // up in rising order of |y|: the lookups then walk the 9.6 MB table from front to back instead
+  // of jumping across it for every sample, and the table need only be built as far as the
+  // largest |y|. A sample's value does not depend on the order. Drawing twice costs less than
+  // keeping the numbers.
+  // The clock is read once: both passes draw the same numbers.
+  const CrtRandom generator = CrtRandom::FromClock(clock);
+  Scratch& scratch = ScratchFor(n);
+  uint32_t* const next = scratch.next.data();
+  std::fill(scratch.next.begin(), scratch.next.end(), 0u);
+  uint32_t lowest = UINT32_MAX, highest = 0;
+  EachNumber(generator, n, [&](uint32_t, uint32_t u) {
+    ++next[Bin(u) + 1];
+    lowest = std::min(lowest, u);
+    highest = std::max(highest, u);
+  });
+  if (n == 0) return true;
+  for (uint32_t b = 0; b <= kBins; ++b) next[b + 1] += next[b];
+  // The largest |y| belongs to the lowest or the highest number.
+  const std::shared_ptr<const NoiseTable> table =
+      TableFor(sigma, std::max(std::fabs(Uniform(lowest)), std::fabs(Uniform(highest))));
+  // sorted holds the uniform values bin by bin, origin[k] the sample sorted[k] belongs to.
+  double* const sorted = scratch.sorted.get();
+  uint32_t* const origin = scratch.origin.get();
+  EachNumber(generator, n, [&](uint32_t i, uint32_t u) {
+    const uint32_t k = next[Bin(u)]++;
+    sorted[k] = Uniform(u);
     origin[k] = i;
-  }
+  });
   // The sign is y's sign bit laid over the magnitude, which is what negating it for a
   // negative y does (y is never -0): a branch on the sign would be mispredicted half the time.
   constexpr uint64_t kSignBit = uint64_t{1} << 63;
