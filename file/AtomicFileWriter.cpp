@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "file/Prefault.h"
+
 namespace zel {
 namespace {
 
@@ -158,6 +160,7 @@ bool AtomicFileWriter::TakeOldAttributes() {
 bool AtomicFileWriter::Write(const void* data, std::size_t size) {
   if (fd_ < 0) return false;
   const auto* p = static_cast<const char*>(data);
+  PrefaultForReading(p, size);
   while (size > 0) {
     const ssize_t n = ::write(fd_, p, size);
     if (n < 0) {

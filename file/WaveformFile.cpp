@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "file/AtomicFileWriter.h"
+#include "file/Prefault.h"
 #include "file/WaveformLayout.h"
 
 namespace zel {
@@ -40,6 +41,7 @@ class ReadHandle {
 // Reads exactly size bytes; false on a short read or an error.
 bool ReadAll(int fd, void* data, std::size_t size) {
   auto* p = static_cast<char*>(data);
+  PrefaultForWriting(p, size);
   while (size > 0) {
     const ssize_t n = ::read(fd, p, size);
     if (n < 0) {
