@@ -5,6 +5,7 @@
 #include <span>
 
 #include "app/AppInfo.h"
+#include "model/Prefault.h"
 
 namespace zel {
 
@@ -44,6 +45,7 @@ FileResult WaveformSession::Open(const std::filesystem::path& path) {
     doc_->LoadBasicFromFile(contents.header, contents.outputSettings);
     viewNeedsReset_ = true;
   }
+  PrefaultForWriting(doc_->Samples(), std::size_t{contents.header.sampleCount} * sizeof(double));
   std::copy_n(buffer.get(), contents.header.sampleCount, doc_->Samples());
   return result;
 }

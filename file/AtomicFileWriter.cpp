@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "file/Prefault.h"
+#include "model/Prefault.h"
 
 namespace zel {
 namespace {

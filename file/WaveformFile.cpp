@@ -9,8 +9,8 @@
 #include <cerrno>
 
 #include "file/AtomicFileWriter.h"
-#include "file/Prefault.h"
 #include "file/WaveformLayout.h"
+#include "model/Prefault.h"
 
 namespace zel {
 namespace {

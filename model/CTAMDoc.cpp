@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "model/Prefault.h"
+
 namespace zel {
 
 // The sample arrays start as zeros without being written, so an unused capacity costs
@@ -63,6 +65,7 @@ void CTAMDoc::TakeEditBackup() {
 
 void CTAMDoc::TakeBackup(uint32_t count) {
   backupCount_ = count;
+  PrefaultForWriting(editBackup_.data(), std::size_t{count} * sizeof(double));
   std::copy_n(samples_.begin(), count, editBackup_.begin());
 }
 

@@ -5,6 +5,7 @@
 
 #include "model/CTAMDoc.h"
 #include "model/NumericText.h"
+#include "model/Prefault.h"
 #include "wave/SegmentWindow.h"
 
 namespace zel {
@@ -181,6 +182,7 @@ ExternalForm::ActionResult ExternalForm::LoadValues(const std::string& name,
   ClearLoad();
   fileName_ = name;
   const std::size_t count = std::min(values.size(), values_.size());
+  PrefaultForWriting(values_.data(), count * sizeof(double));
   std::copy_n(values.begin(), count, values_.begin());
   FinishLoad(count > 0, static_cast<uint32_t>(count), samplingTime);
   result.done = loaded_;

@@ -1,4 +1,4 @@
-#include "file/Prefault.h"
+#include "model/Prefault.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
