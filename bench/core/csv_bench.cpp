@@ -12,28 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFolder.h"
 #include "wave/ExternalDataFile.h"
 
 namespace zel {
 namespace {
-
-// One scratch folder for the whole run, removed at exit.
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zel-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] { std::filesystem::remove_all(Folder()); });
-    return std::filesystem::path(pattern);
-  }();
-  return folder;
-}
 
 // A file of count values with 17 significant digits, as the export writes a waveform.
 const std::filesystem::path& DataFile(uint32_t count) {
   static std::map<uint32_t, std::filesystem::path> files;
   auto [at, made] = files.try_emplace(count);
   if (made) {
-    at->second = Folder() / ("values" + std::to_string(count) + ".csv");
+    at->second = BenchFolder() / ("values" + std::to_string(count) + ".csv");
     std::ofstream out(at->second, std::ios::binary);
     char text[64];
     for (uint32_t i = 0; i < count; ++i) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFolder.h"
 #include "file/WaveformFile.h"
 
 namespace zel {
@@ -17,17 +18,6 @@ namespace {
 
 constexpr uint32_t kCount = 262144;
 constexpr std::size_t kFileBytes = 5120 + std::size_t{kCount} * 8;
-
-// One scratch folder for the whole run, removed at exit.
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zel-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] { std::filesystem::remove_all(Folder()); });
-    return std::filesystem::path(pattern);
-  }();
-  return folder;
-}
 
 struct FullWaveform {
   DocumentFileData data;
@@ -42,7 +32,7 @@ struct FullWaveform {
 
 void BM_SaveWaveformFile(benchmark::State& state) {
   const FullWaveform wave;
-  const auto path = Folder() / "save.zel";
+  const auto path = BenchFolder() / "save.zel";
   for (auto _ : state) {
     const FileResult r =
         WriteWaveformFile(path, wave.data, wave.samples, ViewState{}, EditingFlags{}, "", 0);
@@ -53,8 +43,8 @@ void BM_SaveWaveformFile(benchmark::State& state) {
 
 void BM_PlainWriteFsyncRename(benchmark::State& state) {
   const std::vector<char> bytes(kFileBytes, 1);
-  const auto temporary = Folder() / "plain.tmp";
-  const auto path = Folder() / "plain.zel";
+  const auto temporary = BenchFolder() / "plain.tmp";
+  const auto path = BenchFolder() / "plain.zel";
   for (auto _ : state) {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const bool ok =
@@ -67,7 +57,7 @@ void BM_PlainWriteFsyncRename(benchmark::State& state) {
 
 void BM_ReadWaveformFile(benchmark::State& state) {
   const FullWaveform wave;
-  const auto path = Folder() / "read.zel";
+  const auto path = BenchFolder() / "read.zel";
   WriteWaveformFile(path, wave.data, wave.samples, ViewState{}, EditingFlags{}, "", 0);
   std::vector<double> buffer(kCount);
   WaveformFileContents contents;
@@ -80,7 +70,7 @@ void BM_ReadWaveformFile(benchmark::State& state) {
 
 void BM_PlainRead(benchmark::State& state) {
   const FullWaveform wave;
-  const auto path = Folder() / "plainread.zel";
+  const auto path = BenchFolder() / "plainread.zel";
   WriteWaveformFile(path, wave.data, wave.samples, ViewState{}, EditingFlags{}, "", 0);
   std::vector<char> buffer(kFileBytes);
   for (auto _ : state) {

@@ -12,31 +12,32 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFolder.h"
+
 namespace {
 
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zel-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] { std::filesystem::remove_all(Folder()); });
-    std::ofstream(std::filesystem::path(pattern) / "sim.conf") << "[device]\nserial = QD000001\n";
-    return std::filesystem::path(pattern);
-  }();
-  return folder;
+std::string In(const std::string& name) {
+  return (zel::BenchFolder() / name).string();
 }
 
-std::string In(const std::string& name) {
-  return (Folder() / name).string();
+// The simulated instrument's configuration.
+const std::string& SimulatorConfig() {
+  static const std::string path = [] {
+    std::ofstream(In("sim.conf")) << "[device]\nserial = QD000001\n";
+    return In("sim.conf");
+  }();
+  return path;
 }
 
 // Runs a program to its end with output discarded; false unless it exits with 0.
 bool Run(const std::vector<std::string>& args) {
+  const std::string& config = SimulatorConfig();
   const pid_t pid = fork();
   if (pid == 0) {
     if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("ZEL_FTD2XX_LIBRARY", QDM359SIM_LIBRARY, 1);
-    setenv("QDM359_SIM_CONFIG", In("sim.conf").c_str(), 1);
+    setenv("QDM359_SIM_CONFIG", config.c_str(), 1);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -99,8 +100,8 @@ void BM_ZeltoolRender(benchmark::State& s) {
   Measure(s, {ZELTOOL_PROGRAM, "render", In(Prepared(s.range(0)) + ".zel"), In("r.png")});
 }
 void BM_ZeltoolUpload(benchmark::State& s) {
-  Measure(s, {ZELTOOL_PROGRAM, "upload", In(Prepared(s.range(0)) + ".zel"), "--serial",
-              "QD000001"});
+  Measure(s,
+          {ZELTOOL_PROGRAM, "upload", In(Prepared(s.range(0)) + ".zel"), "--serial", "QD000001"});
 }
 
 #define ZEL_SIZES ->Arg(1024)->Arg(16384)->Arg(262144)->Unit(benchmark::kMillisecond)->UseRealTime()

@@ -13,19 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFolder.h"
+
 namespace {
 
+// The run's scratch folder with the programs' own settings and runtime folders and the
+// simulated instrument's configuration, made before the first child starts.
 const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zel-start-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] { std::filesystem::remove_all(Folder()); });
-    std::ofstream(std::filesystem::path(pattern) / "sim.conf") << "[device]\nserial = QD000001\n";
-    for (const char* sub : {"config", "runtime"})
-      std::filesystem::create_directory(std::filesystem::path(pattern) / sub);
-    std::filesystem::permissions(std::filesystem::path(pattern) / "runtime",
-                                 std::filesystem::perms::owner_all);
-    return std::filesystem::path(pattern);
+  static const std::filesystem::path& folder = []() -> const std::filesystem::path& {
+    const std::filesystem::path& root = zel::BenchFolder();
+    std::ofstream(root / "sim.conf") << "[device]\nserial = QD000001\n";
+    for (const char* sub : {"config", "runtime"}) std::filesystem::create_directory(root / sub);
+    std::filesystem::permissions(root / "runtime", std::filesystem::perms::owner_all);
+    return root;
   }();
   return folder;
 }
@@ -33,15 +33,16 @@ const std::filesystem::path& Folder() {
 // Runs a program to its end with its own settings and output discarded, with the simulated
 // instrument when asked; the peak resident memory in KiB, or -1 unless it exits with 0.
 long Run(const std::vector<std::string>& args, bool instrument = false) {
+  const std::filesystem::path& folder = Folder();
   const pid_t pid = fork();
   if (pid == 0) {
     if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_CONFIG_HOME", (Folder() / "config").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (Folder() / "runtime").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
     if (instrument) {
       setenv("ZEL_FTD2XX_LIBRARY", QDM359SIM_LIBRARY, 1);
-      setenv("QDM359_SIM_CONFIG", (Folder() / "sim.conf").c_str(), 1);
+      setenv("QDM359_SIM_CONFIG", (folder / "sim.conf").c_str(), 1);
     }
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
