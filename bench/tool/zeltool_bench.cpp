@@ -2,9 +2,6 @@
 // against a minimal program doing the same file work in the same run: new (save), info
 // (open), import and export; render and upload to the simulated instrument for the figures.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -13,6 +10,7 @@
 #include <vector>
 
 #include "bench/BenchFolder.h"
+#include "bench/ChildProcess.h"
 
 namespace {
 
@@ -31,22 +29,9 @@ const std::string& SimulatorConfig() {
 
 // Runs a program to its end with output discarded; false unless it exits with 0.
 bool Run(const std::vector<std::string>& args) {
-  const std::string& config = SimulatorConfig();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("ZEL_FTD2XX_LIBRARY", QDM359SIM_LIBRARY, 1);
-    setenv("QDM359_SIM_CONFIG", config.c_str(), 1);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return zel::RunQuietly(args, {{"QT_QPA_PLATFORM", "offscreen"},
+                                {"ZEL_FTD2XX_LIBRARY", QDM359SIM_LIBRARY},
+                                {"QDM359_SIM_CONFIG", SimulatorConfig()}}) >= 0;
 }
 
 // A file of n samples of a sine and the same values as text.

@@ -3,17 +3,15 @@
 // zel holding the largest waveform with every dialog opened once (the output window with the
 // simulated instrument), against the bare program's.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchFolder.h"
+#include "bench/ChildProcess.h"
 
 namespace {
 
@@ -34,26 +32,15 @@ const std::filesystem::path& Folder() {
 // instrument when asked; the peak resident memory in KiB, or -1 unless it exits with 0.
 long Run(const std::vector<std::string>& args, bool instrument = false) {
   const std::filesystem::path& folder = Folder();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
-    if (instrument) {
-      setenv("ZEL_FTD2XX_LIBRARY", QDM359SIM_LIBRARY, 1);
-      setenv("QDM359_SIM_CONFIG", (folder / "sim.conf").c_str(), 1);
-    }
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
+  std::vector<std::pair<std::string, std::string>> environment = {
+      {"QT_QPA_PLATFORM", "offscreen"},
+      {"XDG_CONFIG_HOME", folder / "config"},
+      {"XDG_RUNTIME_DIR", folder / "runtime"}};
+  if (instrument) {
+    environment.push_back({"ZEL_FTD2XX_LIBRARY", QDM359SIM_LIBRARY});
+    environment.push_back({"QDM359_SIM_CONFIG", folder / "sim.conf"});
   }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+  return zel::RunQuietly(args, environment);
 }
 
 // A waveform file of the largest sample count.

@@ -8,12 +8,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
-#include <cstdio>
+#include <memory>
+#include <string>
 
 #include "bench/ui/start/FirstPaint.h"
-#include "ui/CTAMApp.h"
-#include "ui/CommandLineInfo.h"
-#include "ui/JapaneseQtTexts.h"
+#include "ui/ProgramMain.h"
 
 namespace {
 
@@ -55,18 +54,9 @@ int main(int argc, char** argv) {
     ++argv;
     --argc;
   }
-  if (auto text = zel::InformationRequest(std::vector<std::string>(argv + 1, argv + argc))) {
-    std::fputs(text->c_str(), stdout);
-    return 0;
-  }
-  QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("ZEL"));
-  QGuiApplication::setDesktopFileName(QStringLiteral("zel"));
-  zel::InstallJapaneseQtTexts(application);
-  FirstPaint watcher([openDialogs] {
-    if (openDialogs) OpenEveryDialog();
+  return zel::ProgramMain(argc, argv, [openDialogs] {
+    return std::make_unique<FirstPaint>([openDialogs] {
+      if (openDialogs) OpenEveryDialog();
+    });
   });
-  zel::CTAMApp app;
-  int exitCode = app.InitInstance(application.arguments().mid(1)) ? application.exec() : 1;
-  return app.ExitInstance(exitCode);
 }
