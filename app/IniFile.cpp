@@ -193,10 +193,15 @@ std::optional<Line> MakeLine(std::string text) {
   return line;
 }
 
-// Inserts a line before `at`, giving the line before it an ending if it was the last one.
+// Inserts a line before `at`, giving the line before it an ending if it was the last one. A
+// last line that ends in a bare CR keeps it: a "\n" after it would make the CR part of the
+// line's end and change what the line holds.
 void InsertLine(Document& doc, std::size_t at, Line line) {
   line.ending = doc.newline;
-  if (at > 0 && doc.lines[at - 1].ending.empty()) doc.lines[at - 1].ending = doc.newline;
+  if (at > 0 && doc.lines[at - 1].ending.empty()) {
+    Line& last = doc.lines[at - 1];
+    last.ending = last.raw.ends_with('\r') ? "\r\n" : doc.newline;
+  }
   doc.lines.insert(doc.lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
 }
 

@@ -102,6 +102,17 @@ TEST_F(IniFileTest, KeepsEveryOtherLineInPlace) {
             "MaxNumber=1\r\n");
 }
 
+// A last line ending in a bare CR holds the CR; ending that line for a new one must not turn
+// the CR into part of a CR LF.
+TEST_F(IniFileTest, AWriteAfterALastLineEndingInABareCrLeavesThatLineAsItWas) {
+  ScratchFolder::Write(path_, "[ZEL]\nA=02\tn\r");
+  IniFile ini(path_);
+  const std::string before = ini.ReadString("ZEL", "A");
+  EXPECT_TRUE(ini.WriteString("ZEL", "B", "2"));
+  EXPECT_EQ(ini.ReadString("ZEL", "A"), before);
+  EXPECT_EQ(ScratchFolder::Read(path_), "[ZEL]\nA=02\tn\r\r\nB=2\n");
+}
+
 TEST_F(IniFileTest, JapaneseValuesAreCp932OnDisk) {
   IniFile ini(path_);
   const std::string name = "左の架台～ｱｲｳ";
