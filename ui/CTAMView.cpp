@@ -302,8 +302,19 @@ void CTAMView::paintEvent(QPaintEvent* event) {
   QRegion background(event->rect());
   if (doc_.HasWaveform() && drawn_) {
     const QPoint origin(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-    painter.drawImage(origin, image_);
-    background -= QRect(origin, QSize(layout_.width, layout_.height));
+    const QRect shown(origin, QSize(layout_.width, layout_.height));
+    // Each damaged rectangle is copied on its own, in bands of at most kBandRows rows: under
+    // a clip of several rectangles (a cursor move damages two thin strips far apart) Qt
+    // copies a taller stretch through its thread pool, whose hand-offs cost more than the
+    // copy of a few thousand pixels.
+    constexpr int kBandRows = 64;
+    for (const QRect& r : event->region() & shown)
+      for (int top = r.top(); top <= r.bottom(); top += kBandRows) {
+        const QRect band(r.left(), top, r.width(), std::min(kBandRows, r.bottom() + 1 - top));
+        painter.drawImage(band.topLeft(), image_,
+                          QRect((band.topLeft() - origin) * scale_, band.size() * scale_));
+      }
+    background -= shown;
   }
   // Beyond the image (only before the first layout) the client stays grey.
   for (const QRect& r : background) painter.fillRect(r, QColor(ViewRenderer::kBackground));

@@ -413,6 +413,25 @@ class ViewWidgetTest : public QObject {
     QCOMPARE(shot.pixel(200, 150), kGreyBackground);
     QCOMPARE(shot.pixel(5, 5), kGreyBackground);
   }
+
+  // A paint of a few separate strips, as a cursor move asks for, shows the image's own pixels
+  // in them: strips taller than one copy band and one at the client's bottom edge too.
+  void paintOfSeparateStripsShowsTheImage() {
+    view_->MoveCursor(4321);
+    const QImage& image = view_->Image();
+    const QRegion strips =
+        QRegion(95, 30, 11, 520) + QRegion(700, 0, 3, 64) + QRegion(400, 535, 200, 65);
+    QImage screen(image.size(), QImage::Format_RGB32);
+    screen.fill(Qt::magenta);
+    // render() puts the region's bounding box at the offset given.
+    view_->viewport()->render(&screen, strips.boundingRect().topLeft(), strips,
+                              QWidget::DrawChildren);
+    for (const QRect& r : strips)
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+          if (screen.pixel(x, y) != image.pixel(x, y))
+            QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) differs").arg(x).arg(y)));
+  }
 };
 
 QTEST_MAIN(ViewWidgetTest)
