@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstring>
+#include <functional>
+#include <span>
+#include <string_view>
 
 #include "model/CTAMDoc.h"
 #include "model/TimeQuantity.h"
@@ -15,6 +17,14 @@
 namespace zel {
 
 namespace {
+
+// The analysed samples are recognised by a 64-bit hash of their bytes rather than kept as a
+// copy (2 MB for the longest waveform): an edit that left the hash unchanged would have to
+// hit one chance in 2^64.
+std::size_t SamplesHash(const double* samples, uint32_t count) {
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(samples), count * sizeof(double)));
+}
 
 QString TimeWithUnit(int64_t ns) {
   const TimeText text = TimeToText(ns);
@@ -93,18 +103,17 @@ void CSpectrumDlg::Follow() {
   const SampleSpan span = part_->currentIndex() == kShownPart
                               ? ShownPart(view_.SaveViewState(), count)
                               : SampleSpan{0, count};
-  const double* samples = doc_.Samples() + span.start;
-  const bool same =
-      computed_ && hasWaveform == hadWaveform_ && doc_.SamplingTime() == samplingTime_ &&
-      span.start == span_.start && span.count == span_.count &&
-      window_->currentIndex() == windowChoice_ &&
-      (span.count == 0 || std::memcmp(samples, analysed_.data(), span.count * sizeof(double)) == 0);
+  const std::size_t hash = SamplesHash(doc_.Samples() + span.start, span.count);
+  const bool same = computed_ && hasWaveform == hadWaveform_ &&
+                    doc_.SamplingTime() == samplingTime_ && span.start == span_.start &&
+                    span.count == span_.count && window_->currentIndex() == windowChoice_ &&
+                    hash == analysedHash_;
   if (!same) {
     hadWaveform_ = hasWaveform;
     samplingTime_ = doc_.SamplingTime();
     span_ = span;
     windowChoice_ = window_->currentIndex();
-    analysed_.assign(samples, samples + span.count);
+    analysedHash_ = hash;
     Recompute();
     computed_ = true;
   }
@@ -119,7 +128,8 @@ void CSpectrumDlg::Follow() {
 }
 
 void CSpectrumDlg::Recompute() {
-  spectrum_ = hadWaveform_ ? ComputeSpectrum(analysed_, samplingTime_,
+  const std::span<const double> analysed(doc_.Samples() + span_.start, span_.count);
+  spectrum_ = hadWaveform_ ? ComputeSpectrum(analysed, samplingTime_,
                                              static_cast<SpectrumWindow>(windowChoice_))
                            : Spectrum{};
   ++computations_;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "wave/Spectrum.h"
 
@@ -60,13 +60,13 @@ class CSpectrumDlg : public QDialog {
   QLabel* mouse_;
   QLabel* peak_;
 
-  // What the shown spectrum was computed from.
+  // What the shown spectrum was computed from: the samples by their hash.
   bool computed_ = false;
   bool hadWaveform_ = false;
   uint32_t samplingTime_ = 0;
   SampleSpan span_;
   int windowChoice_ = -1;
-  std::vector<double> analysed_;
+  std::size_t analysedHash_ = 0;
   Spectrum spectrum_;
   int computations_ = 0;
 };

@@ -298,6 +298,7 @@ void CTAMView::RemoveTimeMark() {
 }
 
 void CTAMView::paintEvent(QPaintEvent* event) {
+  constexpr int kBandRows = 64;
   QPainter painter(viewport());
   QRegion background(event->rect());
   if (doc_.HasWaveform() && drawn_) {
@@ -307,7 +308,6 @@ void CTAMView::paintEvent(QPaintEvent* event) {
     // a clip of several rectangles (a cursor move damages two thin strips far apart) Qt
     // copies a taller stretch through its thread pool, whose hand-offs cost more than the
     // copy of a few thousand pixels.
-    constexpr int kBandRows = 64;
     for (const QRect& r : event->region() & shown)
       for (int top = r.top(); top <= r.bottom(); top += kBandRows) {
         const QRect band(r.left(), top, r.width(), std::min(kBandRows, r.bottom() + 1 - top));
@@ -317,7 +317,10 @@ void CTAMView::paintEvent(QPaintEvent* event) {
     background -= shown;
   }
   // Beyond the image (only before the first layout) the client stays grey.
-  for (const QRect& r : background) painter.fillRect(r, QColor(ViewRenderer::kBackground));
+  for (const QRect& r : background)
+    for (int top = r.top(); top <= r.bottom(); top += kBandRows)
+      painter.fillRect(QRect(r.left(), top, r.width(), std::min(kBandRows, r.bottom() + 1 - top)),
+                       QColor(ViewRenderer::kBackground));
 }
 
 void CTAMView::showEvent(QShowEvent* event) {
