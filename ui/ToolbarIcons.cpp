@@ -1,6 +1,5 @@
 #include "ui/ToolbarIcons.h"
 
-#include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -165,14 +164,19 @@ Drawing DrawingFor(const QString& name) {
   if (name == "formula")
     return [](QPainter& p) {
       Frame(p);
-      // An italic f beside a small curve: a waveform written as a function.
-      QFont font(QStringLiteral("serif"));
-      font.setPixelSize(10);
-      font.setItalic(true);
-      font.setBold(true);
-      p.setFont(font);
-      p.setPen(kInk);
-      p.drawText(QRectF(1.5, 2.5, 7, 11), Qt::AlignCenter, QStringLiteral("f"));
+      // An italic f beside a small curve: a waveform written as a function. The f is drawn
+      // as strokes, so the toolbar needs no font of its own (a serif face would be loaded
+      // for this one letter at the first paint).
+      QPainterPath letter;
+      letter.moveTo(7.3, 4.4);
+      letter.cubicTo(6.8, 3.4, 5.5, 3.6, 5.2, 5.0);
+      letter.lineTo(4.3, 10.9);
+      letter.cubicTo(4.1, 12.3, 3.0, 12.5, 2.6, 11.7);
+      letter.moveTo(3.5, 6.7);
+      letter.lineTo(6.9, 6.7);
+      p.setPen(QPen(kInk, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+      p.setBrush(Qt::NoBrush);
+      p.drawPath(letter);
       QPainterPath path;
       for (int i = 0; i <= 12; ++i) {
         const QPointF point(8.0 + 6.0 * i / 12.0, 8.0 - 3.0 * std::sin(2 * M_PI * i / 12.0));
