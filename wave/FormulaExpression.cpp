@@ -1,10 +1,9 @@
 #include "wave/FormulaExpression.h"
 
-#include <muParserDef.h>
-
 #include <cmath>
 #include <numbers>
 
+#include "wave/FormulaErrorCodes.h"
 #include "wave/FormulaLibrary.h"
 
 namespace zel {
@@ -43,37 +42,37 @@ std::string Describe(int code, const char* token) {
   const std::string quoted =
       token == nullptr || *token == '\0' ? std::string() : " \"" + std::string(token) + "\"";
   switch (code) {
-    case mu::ecUNEXPECTED_OPERATOR:
+    case formula_error::kUnexpectedOperator:
       return "予期しない演算子" + quoted;
-    case mu::ecUNASSIGNABLE_TOKEN:
+    case formula_error::kUnassignableToken:
       return "不明な名前または記号" + quoted;
-    case mu::ecUNEXPECTED_EOF:
-    case mu::ecEMPTY_EXPRESSION:
+    case formula_error::kUnexpectedEof:
+    case formula_error::kEmptyExpression:
       return "式が途中で終わっています";
-    case mu::ecUNEXPECTED_ARG_SEP:
+    case formula_error::kUnexpectedArgSep:
       return "予期しない \",\"";
-    case mu::ecUNEXPECTED_ARG:
-    case mu::ecUNEXPECTED_VAL:
-    case mu::ecUNEXPECTED_VAR:
+    case formula_error::kUnexpectedArg:
+    case formula_error::kUnexpectedVal:
+    case formula_error::kUnexpectedVar:
       return "予期しない値" + quoted;
-    case mu::ecUNEXPECTED_PARENS:
+    case formula_error::kUnexpectedParens:
       return "予期しない括弧" + quoted;
-    case mu::ecMISSING_PARENS:
+    case formula_error::kMissingParens:
       return "括弧が閉じていません";
-    case mu::ecUNEXPECTED_FUN:
+    case formula_error::kUnexpectedFun:
       return "予期しない関数" + quoted;
-    case mu::ecTOO_MANY_PARAMS:
+    case formula_error::kTooManyParams:
       return "関数の引数が多すぎます" + quoted;
-    case mu::ecTOO_FEW_PARAMS:
+    case formula_error::kTooFewParams:
       return "関数の引数が足りません" + quoted;
-    case mu::ecUNEXPECTED_CONDITIONAL:
-    case mu::ecMISSING_ELSE_CLAUSE:
-    case mu::ecMISPLACED_COLON:
+    case formula_error::kUnexpectedConditional:
+    case formula_error::kMissingElseClause:
+    case formula_error::kMisplacedColon:
       return "\"?\" と \":\" の組が正しくありません";
-    case mu::ecEXPRESSION_TOO_LONG:
-    case mu::ecIDENTIFIER_TOO_LONG:
+    case formula_error::kExpressionTooLong:
+    case formula_error::kIdentifierTooLong:
       return "式が長すぎます";
-    case mu::ecINVALID_CHARACTERS_FOUND:
+    case formula_error::kInvalidCharactersFound:
       return "使えない文字があります";
     default:
       return "式を読めません";
