@@ -96,6 +96,12 @@ void CSpectrumDlg::showEvent(QShowEvent* event) {
   Follow();
 }
 
+// A closed window keeps its spectrum, to show again, but not the transform's memory.
+void CSpectrumDlg::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  ReleaseSpectrumTransform();
+}
+
 void CSpectrumDlg::Follow() {
   if (!isVisible()) return;
   const bool hasWaveform = doc_.HasWaveform();

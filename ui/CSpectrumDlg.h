@@ -44,6 +44,7 @@ class CSpectrumDlg : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   QComboBox* AddChoice(const char* name, const QStringList& items, int current);

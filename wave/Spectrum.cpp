@@ -60,8 +60,13 @@ struct Transform {
   std::unique_ptr<std::remove_pointer_t<fftw_plan>, PlanDestroy> plan;
 };
 
-Transform& TransformFor(std::size_t n, SpectrumWindow window) {
+Transform& Kept() {
   static Transform transform;
+  return transform;
+}
+
+Transform& TransformFor(std::size_t n, SpectrumWindow window) {
+  Transform& transform = Kept();
   // Without the library there is no plan, as when planning fails.
   const FftwLibrary* fftw = BindFftwLibrary();
   if (fftw == nullptr) return transform;
@@ -137,6 +142,12 @@ Spectrum ComputeSpectrum(std::span<const double> samples, uint32_t samplingTime,
     spectrum.level[k] = ToDb(power);
   }
   return spectrum;
+}
+
+void ReleaseSpectrumTransform() {
+  Transform& transform = Kept();
+  transform.plan.reset();  // before the arrays it was made for
+  transform = Transform{};
 }
 
 std::optional<SpectrumPeak> LargestPeak(const Spectrum& spectrum) {

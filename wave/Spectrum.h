@@ -39,6 +39,11 @@ struct Spectrum {
 Spectrum ComputeSpectrum(std::span<const double> samples, uint32_t samplingTime,
                          SpectrumWindow window);
 
+// Frees what ComputeSpectrum keeps between calls for the last length (FFTW's arrays, plan
+// and the window: about 7 MB for the longest waveform); the next call plans again, with the
+// same result.
+void ReleaseSpectrumTransform();
+
 struct SpectrumPeak {
   std::size_t bin = 0;
   double frequency = 0;  // Hz

@@ -134,6 +134,22 @@ TEST(SpectrumTest, EdgeCases) {
   EXPECT_TRUE(refused.Empty());
 }
 
+// What is kept between calls (plan, arrays, window) only saves work: released, or replaced
+// by another length's, it is made again to the same bits.
+TEST(SpectrumTest, ReleasedOrReplacedTransformGivesTheSameBits) {
+  const std::vector<double> tone = Sine(6000, 1.5, 123.4, 0.25);
+  const std::vector<double> other = Sine(4096, 1.0, 17);
+  for (SpectrumWindow window : kWindows) {
+    const Spectrum first = ComputeSpectrum(tone, kS, window);
+    ReleaseSpectrumTransform();
+    EXPECT_EQ(ComputeSpectrum(tone, kS, window).level, first.level);
+    ComputeSpectrum(other, kS, SpectrumWindow::kHann);
+    EXPECT_EQ(ComputeSpectrum(tone, kS, window).level, first.level);
+  }
+  ReleaseSpectrumTransform();
+  ReleaseSpectrumTransform();  // twice, and with nothing kept, is harmless
+}
+
 TEST(SpectrumTest, WindowNamesAndShownPart) {
   EXPECT_EQ(SpectrumWindowNamed("rect"), SpectrumWindow::kRectangular);
   EXPECT_EQ(SpectrumWindowNamed("hann"), SpectrumWindow::kHann);
