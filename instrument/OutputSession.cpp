@@ -73,7 +73,7 @@ OutputSession::~OutputSession() {
 
 bool OutputSession::AllocateCodeBuffer() {
   try {
-    codeBuffer_.resize(kMaxSampleCodes);
+    if (!codeBuffer_) codeBuffer_ = std::make_unique_for_overwrite<uint16_t[]>(kMaxSampleCodes);
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -178,9 +178,9 @@ uint32_t OutputSession::Transfer(uint32_t sampleCount, uint32_t samplingTime100,
                                  const double* samples, const OutputSettings& settings,
                                  const BlockProgress& progress) {
   if (!open_) return kFtDeviceNotOpened;
-  if (codeBuffer_.empty()) return LinkNothingToDo;
+  if (!codeBuffer_) return LinkNothingToDo;
   return TransferWaveform(*link_, sampleCount, samplingTime100, samples, settings,
-                          codeBuffer_.data(), static_cast<uint32_t>(codeBuffer_.size()), progress);
+                          codeBuffer_.get(), kMaxSampleCodes, progress);
 }
 
 void OutputSession::ResetAndClose() {

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "instrument/DeviceCommands.h"
 #include "instrument/InstrumentConnection.h"
@@ -135,7 +134,8 @@ class OutputSession {
   OutputSettings deviceSettings_;
   bool portOutSynced_ = false;
   OutputButtons buttons_;
-  std::vector<uint16_t> codeBuffer_;
+  // Each transfer writes the codes it sends first, so the buffer is never cleared.
+  std::unique_ptr<uint16_t[]> codeBuffer_;
 };
 
 }  // namespace zel
