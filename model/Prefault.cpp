@@ -42,4 +42,8 @@ void PrefaultForWriting(void* data, std::size_t size) {
   Populate(data, size, MADV_POPULATE_WRITE);
 }
 
+void PrefaultFreshForWriting(void* data, std::size_t size) {
+  if (size >= kWorthIt) Populate(data, size, MADV_POPULATE_WRITE);
+}
+
 }  // namespace zel

@@ -12,5 +12,7 @@ namespace zel {
 // and is left alone.
 void PrefaultForReading(const void* data, std::size_t size);
 void PrefaultForWriting(void* data, std::size_t size);
+// For a block known to be new, whose mapped pages cannot tell (others write beside it).
+void PrefaultFreshForWriting(void* data, std::size_t size);
 
 }  // namespace zel

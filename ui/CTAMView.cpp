@@ -1,11 +1,14 @@
 #include "ui/CTAMView.h"
 
+#include <QBackingStore>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <utility>
 
 #include "model/CTAMDoc.h"
+#include "model/Prefault.h"
 #include "model/TimeQuantity.h"
 #include "ui/CommandIds.h"
 #include "ui/ViewRenderer.h"
@@ -297,8 +300,27 @@ void CTAMView::RemoveTimeMark() {
   ClearTimeMarkFields();
 }
 
+void CTAMView::PrefaultWindowBuffer(const QRect& rect) {
+  QBackingStore* store = viewport()->backingStore();
+  QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
+  if (device == nullptr || device->devType() != QInternal::Image) return;
+  const auto* buffer = static_cast<const QImage*>(device);
+  const std::pair<const uchar*, QSize> identity(buffer->constBits(), buffer->size());
+  if (identity == windowBuffer_) return;
+  windowBuffer_ = identity;
+  const qreal ratio = buffer->devicePixelRatio();
+  const QRect rows = QRect(viewport()->mapTo(window(), rect.topLeft()) * ratio, rect.size() * ratio)
+                         .intersected(buffer->rect());
+  if (rows.isEmpty()) return;
+  // The window paints its other parts first, into pages at both ends of these rows, so
+  // whether a page is mapped says nothing here; pages mapped already cost only a walk.
+  PrefaultFreshForWriting(const_cast<uchar*>(buffer->constScanLine(rows.top())),
+                          static_cast<std::size_t>(rows.height()) * buffer->bytesPerLine());
+}
+
 void CTAMView::paintEvent(QPaintEvent* event) {
   constexpr int kBandRows = 64;
+  PrefaultWindowBuffer(event->rect());
   QPainter painter(viewport());
   QRegion background(event->rect());
   if (doc_.HasWaveform() && drawn_) {

@@ -3,10 +3,12 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "model/ViewState.h"
 #include "view/ColumnPlot.h"
@@ -143,6 +145,9 @@ class CTAMView : public QAbstractScrollArea {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // A window buffer the view has not painted into yet (a new window, or one just resized)
+  // has no pages: those under rect are mapped in one call, not faulted one by one.
+  void PrefaultWindowBuffer(const QRect& rect);
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
@@ -202,6 +207,7 @@ class CTAMView : public QAbstractScrollArea {
   ColumnArrays columns_;
   ColumnArrays fineColumns_;  // the trace at device resolution, when the scale is above 1
   int scale_ = 1;
+  std::pair<const uchar*, QSize> windowBuffer_;  // the last one prefaulted
   int wheelRemainder_ = 0;  // eighths of a degree not yet used by a whole notch
   ViewState state_;
   uint32_t previousCursorPos_ = 0;
