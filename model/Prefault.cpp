@@ -23,6 +23,11 @@ void Populate(const void* data, std::size_t size, int advice) {
   (void)::madvise(reinterpret_cast<void*>(start), end - start, advice);
 }
 
+bool Resident(const void* byte) {
+  unsigned char resident = 0;
+  return ::mincore(reinterpret_cast<void*>(PageStart(byte)), 1, &resident) == 0 && (resident & 1);
+}
+
 }  // namespace
 
 void PrefaultForReading(const void* data, std::size_t size) {
@@ -32,18 +37,13 @@ void PrefaultForReading(const void* data, std::size_t size) {
 
 void PrefaultForWriting(void* data, std::size_t size) {
   if (size < kWorthIt) return;
-  // A buffer whose last page is in memory is one in use, mapped already: walking its pages
-  // again would cost more than it saves. (Its first page says less: an allocator writes its
-  // own record just before a fresh block.)
-  unsigned char resident = 0;
-  const void* last = static_cast<const char*>(data) + size - 1;
-  if (::mincore(reinterpret_cast<void*>(PageStart(last)), 1, &resident) == 0 && (resident & 1))
-    return;
+  // A buffer whose middle and last pages are in memory is one in use, mapped already:
+  // walking its pages again would cost more than it saves. One page alone says less: an
+  // allocator writes its own records just before and just after a block it hands out, and
+  // a window buffer's other parts are painted before the view's.
+  const auto* bytes = static_cast<const char*>(data);
+  if (Resident(bytes + size / 2) && Resident(bytes + size - 1)) return;
   Populate(data, size, MADV_POPULATE_WRITE);
-}
-
-void PrefaultFreshForWriting(void* data, std::size_t size) {
-  if (size >= kWorthIt) Populate(data, size, MADV_POPULATE_WRITE);
 }
 
 }  // namespace zel

@@ -8,11 +8,9 @@ namespace zel {
 // whole (filled by read() or a copy) in one call. Otherwise every page not yet mapped (a
 // waveform of never-written zero pages, a fresh buffer) faults on its own, which costs
 // several times the copy itself. Only hints: a small block, or a kernel without them, simply
-// faults as before; a block to be written whose last page is mapped already is one in use
-// and is left alone.
+// faults as before; a block to be written whose middle and last pages are mapped already is
+// one in use and is left alone.
 void PrefaultForReading(const void* data, std::size_t size);
 void PrefaultForWriting(void* data, std::size_t size);
-// For a block known to be new, whose mapped pages cannot tell (others write beside it).
-void PrefaultFreshForWriting(void* data, std::size_t size);
 
 }  // namespace zel

@@ -55,6 +55,7 @@ void CTAMView::FixClientSize(const QSize& size) {
 void CTAMView::MakeImage() {
   image_ = QImage(layout_.width * scale_, layout_.height * scale_, QImage::Format_RGB32);
   image_.setDevicePixelRatio(scale_);
+  PrefaultForWriting(image_.bits(), static_cast<std::size_t>(image_.sizeInBytes()));
   image_.fill(ViewRenderer::kBackground);
 }
 
@@ -312,10 +313,8 @@ void CTAMView::PrefaultWindowBuffer(const QRect& rect) {
   const QRect rows = QRect(viewport()->mapTo(window(), rect.topLeft()) * ratio, rect.size() * ratio)
                          .intersected(buffer->rect());
   if (rows.isEmpty()) return;
-  // The window paints its other parts first, into pages at both ends of these rows, so
-  // whether a page is mapped says nothing here; pages mapped already cost only a walk.
-  PrefaultFreshForWriting(const_cast<uchar*>(buffer->constScanLine(rows.top())),
-                          static_cast<std::size_t>(rows.height()) * buffer->bytesPerLine());
+  PrefaultForWriting(const_cast<uchar*>(buffer->constScanLine(rows.top())),
+                     static_cast<std::size_t>(rows.height()) * buffer->bytesPerLine());
 }
 
 void CTAMView::paintEvent(QPaintEvent* event) {
