@@ -6,6 +6,7 @@
 #include <numbers>
 #include <type_traits>
 
+#include "model/Prefault.h"
 #include "wave/FftwLibrary.h"
 
 namespace zel {
@@ -74,6 +75,11 @@ Transform& TransformFor(std::size_t n, SpectrumWindow window) {
     transform.plan.reset();
     transform.in.reset(fftw->alloc_real(n));
     transform.out.reset(fftw->alloc_complex(n / 2 + 1));
+    // Both are written whole by every transform; fresh ones get their pages in one call.
+    if (transform.in && transform.out) {
+      PrefaultForWriting(transform.in.get(), n * sizeof(double));
+      PrefaultForWriting(transform.out.get(), (n / 2 + 1) * sizeof(fftw_complex));
+    }
     // Estimated plans never touch the arrays while they are made.
     transform.plan.reset(fftw->plan_dft_r2c_1d(static_cast<int>(n), transform.in.get(),
                                                transform.out.get(), FFTW_ESTIMATE));
