@@ -205,6 +205,7 @@ void ExternalForm::FinishLoad(bool loaded, uint32_t count, int64_t samplingTime)
     }
     const double spread = externalMax_ - externalMin_;
     const bool flat = spread > -kFlatSpread && spread < kFlatSpread;
+    PrefaultForWriting(normalised_.data(), externalCount_ * sizeof(double));
     for (uint32_t i = 0; i < externalCount_; ++i) {
       normalised_[i] = flat ? 0.0 : -6 + 17 * (values_[i] - externalMin_) / spread;
     }
@@ -327,6 +328,9 @@ ExternalForm::ActionResult ExternalForm::Convert() {
                             dataSampling_.value};
     const ConversionRequest request{conversionStart_, period_.value, step_.samplingTime,
                                     amplitude_.value, offset_.value, interpolation_};
+    const std::size_t written =
+        std::min<std::size_t>(SamplesIn(period_.value, step_.samplingTime), output_.size());
+    PrefaultForWriting(output_.data(), written * sizeof(double));
     ok = ConvertExternalData(data, request, output_);
   }
   if (ok) {
