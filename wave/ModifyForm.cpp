@@ -4,6 +4,7 @@
 #include <new>
 
 #include "model/CTAMDoc.h"
+#include "model/Prefault.h"
 #include "wave/SegmentWindow.h"
 
 namespace zel {
@@ -260,6 +261,8 @@ bool ModifyForm::CopyRange(CopyResult& result) {
   uint32_t n = SamplesIn(period, step_.samplingTime);
   const uint32_t sampleCount = SamplesIn(step_.totalTime, step_.samplingTime);
   if (k0 + static_cast<uint64_t>(n) > sampleCount) n = sampleCount - k0;
+  PrefaultForWriting(reference_.data(), std::size_t{n} * sizeof(double));
+  PrefaultForWriting(work_.data(), std::size_t{n} * sizeof(double));
   std::copy(step_.samples + k0, step_.samples + k0 + n, reference_.begin());
   std::copy(step_.samples + k0, step_.samples + k0 + n, work_.begin());
   copyCount_ = n;

@@ -1,8 +1,10 @@
 #include "wave/SegmentForm.h"
 
+#include <algorithm>
 #include <new>
 
 #include "model/CTAMDoc.h"
+#include "model/Prefault.h"
 #include "wave/SegmentWindow.h"
 
 namespace zel {
@@ -224,7 +226,15 @@ SegmentForm::CreateResult SegmentForm::CreateSegment() {
     if (auto message = AlignPeriod(period_, step_.samplingTime)) {
       result.messages.push_back(*message);
     }
-    ok = FinalCheck() && Generate(work_.data());
+    ok = FinalCheck();
+    if (ok) {
+      // A fresh buffer's pages come in one call rather than one fault each.
+      PrefaultForWriting(
+          work_.data(),
+          std::min<std::size_t>(SamplesIn(period_.value, step_.samplingTime), work_.size()) *
+              sizeof(double));
+      ok = Generate(work_.data());
+    }
   }
   if (ok) {
     segmentSamples_ = SamplesIn(period_.value, step_.samplingTime);
