@@ -106,6 +106,9 @@ void CTAMDoc::RecordEdit(HistoryStep step, std::optional<EditRange> span) {
   step.stateBefore = state_;
   step.stateAfter = ++lastState_;
   try {
+    const std::size_t kept = changed.end - changed.start;
+    step.other.reserve(kept);
+    PrefaultForWriting(step.other.data(), kept * sizeof(double));
     step.other.assign(editBackup_.begin() + changed.start, editBackup_.begin() + changed.end);
     history_.Push(std::move(step));
   } catch (const std::bad_alloc&) {
