@@ -17,6 +17,20 @@
 
 namespace zel {
 
+namespace {
+
+// Paints rect a band of at most 64 rows at a time. Qt hands a fill or copy of more rows
+// under a clip of several rectangles (a cursor move damages two thin strips far apart) to
+// its thread pool, whose hand-offs cost more than the few thousand pixels themselves.
+template <class Paint>
+void InBands(const QRect& rect, Paint paint) {
+  constexpr int kBandRows = 64;
+  for (int top = rect.top(); top <= rect.bottom(); top += kBandRows)
+    paint(QRect(rect.left(), top, rect.width(), std::min(kBandRows, rect.bottom() + 1 - top)));
+}
+
+}  // namespace
+
 CTAMView::CTAMView(CTAMDoc& doc, QWidget* parent)
     : QAbstractScrollArea(parent), doc_(doc), renderer_(std::make_unique<ViewRenderer>()) {
   setFrameShape(QFrame::NoFrame);
@@ -318,30 +332,24 @@ void CTAMView::PrefaultWindowBuffer(const QRect& rect) {
 }
 
 void CTAMView::paintEvent(QPaintEvent* event) {
-  constexpr int kBandRows = 64;
   PrefaultWindowBuffer(event->rect());
   QPainter painter(viewport());
   QRegion background(event->rect());
   if (doc_.HasWaveform() && drawn_) {
     const QPoint origin(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     const QRect shown(origin, QSize(layout_.width, layout_.height));
-    // Each damaged rectangle is copied on its own, in bands of at most kBandRows rows: under
-    // a clip of several rectangles (a cursor move damages two thin strips far apart) Qt
-    // copies a taller stretch through its thread pool, whose hand-offs cost more than the
-    // copy of a few thousand pixels.
+    // Each damaged rectangle is copied on its own, from the same place in the image.
     for (const QRect& r : event->region() & shown)
-      for (int top = r.top(); top <= r.bottom(); top += kBandRows) {
-        const QRect band(r.left(), top, r.width(), std::min(kBandRows, r.bottom() + 1 - top));
+      InBands(r, [&](const QRect& band) {
         painter.drawImage(band.topLeft(), image_,
                           QRect((band.topLeft() - origin) * scale_, band.size() * scale_));
-      }
+      });
     background -= shown;
   }
   // Beyond the image (only before the first layout) the client stays grey.
   for (const QRect& r : background)
-    for (int top = r.top(); top <= r.bottom(); top += kBandRows)
-      painter.fillRect(QRect(r.left(), top, r.width(), std::min(kBandRows, r.bottom() + 1 - top)),
-                       QColor(ViewRenderer::kBackground));
+    InBands(r,
+            [&](const QRect& band) { painter.fillRect(band, QColor(ViewRenderer::kBackground)); });
 }
 
 void CTAMView::showEvent(QShowEvent* event) {
