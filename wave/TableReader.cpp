@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "model/NumericText.h"
+#include "model/Prefault.h"
 #include "wave/TableText.h"
 
 namespace zel {
@@ -74,6 +76,12 @@ bool TableColumnReader::Line(std::string_view line) {
     done_ = true;
     return false;
   }
+  // A fresh buffer's pages are mapped a stretch at a time, as the values reach them, rather
+  // than one fault each; a short table never gets past the first stretch.
+  constexpr std::size_t kStretch = 8192;
+  if (result_.count > 0 && result_.count % kStretch == 0)
+    PrefaultForWriting(values_.data() + result_.count,
+                       std::min(kStretch, values_.size() - result_.count) * sizeof(double));
   values_[result_.count++] = value;
   if (format_.timeColumn > 0) {
     const std::string_view t = fields[format_.timeColumn - 1];
