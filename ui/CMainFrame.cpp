@@ -44,6 +44,7 @@
 #include "ui/FilePathBytes.h"
 #include "ui/RecentFilesMenu.h"
 #include "ui/TimePositionCommand.h"
+#include "ui/ToolBarStyle.h"
 #include "ui/ToolbarIcons.h"
 #include "ui/ViewContextMenus.h"
 #include "ui/ViewPicture.h"
@@ -86,11 +87,15 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), doc_(&session_.Do
   setCentralWidget(view_);
   commands_ = new CommandTable(*this);
   BuildMenus();
+  auto* toolBarStyle = new ToolBarStyle;
+  toolBarStyle->setParent(this);
   BuildToolBar();
+  toolBar_->setStyle(toolBarStyle);
   BuildStatusBar();
 
   auto* infoBarHolder = new QToolBar(QStringLiteral("インフォメーションバー"), this);
   infoBarHolder->setObjectName(QStringLiteral("infoBarHolder"));
+  infoBarHolder->setStyle(toolBarStyle);
   infoBar_ = new CInfoBar(infoBarHolder);
   infoBarHolder->addWidget(infoBar_);
   addToolBarBreak(Qt::TopToolBarArea);

@@ -253,6 +253,23 @@ class FrameTest : public QObject {
     QVERIFY(frame_->minimumSize() == QSize(710, 500));
   }
 
+  // The tool bars' own style draws their background part by part; every pixel of both bars,
+  // buttons and the information bar included, is the application style's, painted whole
+  // and painted where children leave holes.
+  void toolBarsDrawAsTheApplicationStyle() {
+    const QList<QToolBar*> bars = frame_->findChildren<QToolBar*>();
+    QCOMPARE(bars.size(), 2);
+    for (QToolBar* bar : bars) {
+      QStyle* own = bar->style();
+      QVERIFY(own != QApplication::style());
+      const QImage parts = frame_->grab().toImage();
+      bar->setStyle(nullptr);
+      const QImage plain = frame_->grab().toImage();
+      bar->setStyle(own);
+      QVERIFY2(parts == plain, qPrintable(bar->windowTitle()));
+    }
+  }
+
   void newWaveformAndEditLock() {
     NewWaveform();
     QCOMPARE(frame_->Document().SampleCount(), 10000u);
