@@ -255,18 +255,21 @@ class FrameTest : public QObject {
 
   // The tool bars' own style draws their background part by part; every pixel of both bars,
   // buttons and the information bar included, is the application style's, painted whole
-  // and painted where children leave holes.
+  // and painted where children leave holes, docked across the top and down the side.
   void toolBarsDrawAsTheApplicationStyle() {
     const QList<QToolBar*> bars = frame_->findChildren<QToolBar*>();
     QCOMPARE(bars.size(), 2);
-    for (QToolBar* bar : bars) {
-      QStyle* own = bar->style();
-      QVERIFY(own != QApplication::style());
-      const QImage parts = frame_->grab().toImage();
-      bar->setStyle(nullptr);
-      const QImage plain = frame_->grab().toImage();
-      bar->setStyle(own);
-      QVERIFY2(parts == plain, qPrintable(bar->windowTitle()));
+    for (Qt::ToolBarArea area : {Qt::TopToolBarArea, Qt::LeftToolBarArea}) {
+      for (QToolBar* bar : bars) {
+        frame_->addToolBar(area, bar);
+        QStyle* own = bar->style();
+        QVERIFY(own != QApplication::style());
+        const QImage parts = frame_->grab().toImage();
+        bar->setStyle(nullptr);
+        const QImage plain = frame_->grab().toImage();
+        bar->setStyle(own);
+        QVERIFY2(parts == plain, qPrintable(bar->windowTitle()));
+      }
     }
   }
 
