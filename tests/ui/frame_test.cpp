@@ -493,6 +493,8 @@ class FrameTest : public QObject {
     // No file under the lossy name came into being.
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path().toStdString()))
       QVERIFY(entry.path().filename().string().find("\xEF\xBF\xBD") == std::string::npos);
+    // Qt cannot name this file to remove it with the temporary folder.
+    std::filesystem::remove(bytes.toStdString());
   }
 
   // Undoing a total-time change resets the view to the old timing.
