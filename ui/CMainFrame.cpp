@@ -87,8 +87,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), doc_(&session_.Do
   setCentralWidget(view_);
   commands_ = new CommandTable(*this);
   BuildMenus();
-  auto* toolBarStyle = new ToolBarStyle;
-  toolBarStyle->setParent(this);
+  auto* toolBarStyle = new ToolBarStyle(this);
   BuildToolBar();
   toolBar_->setStyle(toolBarStyle);
   BuildStatusBar();

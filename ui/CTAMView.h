@@ -145,9 +145,6 @@ class CTAMView : public QAbstractScrollArea {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  // A window buffer the view has not painted into yet (a new window, or one just resized)
-  // has no pages: those under rect are mapped in one call, not faulted one by one.
-  void PrefaultWindowBuffer(const QRect& rect);
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
@@ -161,6 +158,9 @@ class CTAMView : public QAbstractScrollArea {
   bool viewportEvent(QEvent* event) override;
 
  private:
+  // A window buffer the view has not painted into yet (a new window, or one just resized)
+  // has no pages: those under rect are mapped in one call, not faulted one by one.
+  void PrefaultWindowBuffer(const QRect& rect);
   // A point of the viewport in image coordinates (the scroll offsets added).
   QPoint ImagePoint(const QPoint& viewportPos) const;
   QPoint ImagePointOfGlobal(const QPoint& globalPos) const;

@@ -9,7 +9,10 @@
 namespace zel {
 
 // A style of the application's kind of its own: a proxy owns and deletes its base style.
-ToolBarStyle::ToolBarStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+ToolBarStyle::ToolBarStyle(QObject* parent)
+    : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {
+  setParent(parent);
+}
 
 void ToolBarStyle::drawControl(ControlElement element, const QStyleOption* option,
                                QPainter* painter, const QWidget* widget) const {

@@ -12,7 +12,7 @@ namespace zel {
 // for every piece, at each paint of the bar.
 class ToolBarStyle : public QProxyStyle {
  public:
-  ToolBarStyle();
+  explicit ToolBarStyle(QObject* parent);
 
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget) const override;
