@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ./build.sh run [FILE.zel]  — set up, build and start ZEL
-# ./build.sh test            — set up, build and run every test, then the core's tests under
-#                              the sanitizers and each fuzz target for a short while
+# ./build.sh test            — set up, build and run every test (with the include-order and
+#                              format checks), build the tree with clang, then run the core's
+#                              tests under the sanitizers and each fuzz target for a short while
 # ./build.sh package         — set up, build and make build/zel_<version>_amd64.deb
 # ./build.sh fuzz MINUTES    — run each fuzz target for MINUTES minutes
 set -euo pipefail
@@ -21,6 +22,13 @@ case "$mode" in
   test | fuzz) testing=ON ;;
   *) usage ;;
 esac
+
+# The whole tree once more with clang, unoptimised and only built: its warnings are errors too.
+clang_build() {
+  CC=clang-14 CXX=clang++-14 cmake -S . -B build-clang -DBUILD_TESTING=ON -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0" >/dev/null
+  cmake --build build-clang -j"$(nproc)"
+}
 
 # The core, its tests and the fuzz targets under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitized_build() {
@@ -58,6 +66,7 @@ case "$mode" in
     ;;
   test)
     ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
+    clang_build
     sanitized_build
     ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 900
     ;;

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <vector>
 
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 
 namespace zel {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 
 namespace zel {
 

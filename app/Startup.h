@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/IniFile.h"
 #include "app/ProfileLocation.h"
+#include "base/IniFile.h"
 
 namespace zel {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 
 namespace zel {
 

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "app/AppInfo.h"
-#include "model/Prefault.h"
+#include "base/Prefault.h"
 
 namespace zel {
 

@@ -8,9 +8,9 @@
 #include <bit>
 #include <cerrno>
 
-#include "file/AtomicFileWriter.h"
+#include "base/AtomicFileWriter.h"
+#include "base/Prefault.h"
 #include "file/WaveformLayout.h"
-#include "model/Prefault.h"
 
 namespace zel {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "model/LittleEndian.h"
+#include "base/LittleEndian.h"
 
 namespace zel::waveform_layout {
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "wave/ExternalTextParser.h"
+#include "import/ExternalTextParser.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

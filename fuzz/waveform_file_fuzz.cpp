@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "base/LittleEndian.h"
 #include "file/WaveformFile.h"
 #include "file/WaveformLayout.h"
 #include "fuzz/FuzzSupport.h"
-#include "model/LittleEndian.h"
 #include "view/ViewGeometry.h"
 #include "view/ViewLayout.h"
 
@@ -102,7 +102,7 @@ void Check(const std::vector<uint8_t>& bytes) {
   const uint32_t count = contents.header.sampleCount;
   Require(count >= waveform_file::kMinSampleCount && count <= waveform_file::kMaxSampleCount);
   Require(contents.outputSettings.outputRange <= 1);
-  for (const auto [width, height] : {std::pair{1022, 600}, std::pair{320, 200}}) {
+  for (const auto& [width, height] : {std::pair{1022, 600}, std::pair{320, 200}}) {
     CheckRepairedView(contents.viewState, count, ComputeViewLayout(width, height).Columns());
   }
   CheckRoundTrip(contents);

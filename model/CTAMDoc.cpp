@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "model/Prefault.h"
+#include "base/Prefault.h"
 
 namespace zel {
 

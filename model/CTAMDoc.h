@@ -4,12 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "base/Random.h"
+#include "base/SampleBuffer.h"
 #include "model/CreationSettings.h"
 #include "model/DocumentFileData.h"
 #include "model/EditHistory.h"
 #include "model/OutputSettings.h"
-#include "model/Random.h"
-#include "model/SampleBuffer.h"
 
 namespace zel {
 

@@ -1,6 +1,6 @@
 #include "model/CreationSettings.h"
 
-#include "model/LittleEndian.h"
+#include "base/LittleEndian.h"
 
 namespace zel {
 

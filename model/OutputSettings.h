@@ -17,8 +17,12 @@ struct OutputSettings {
   uint8_t outputRange = 0;      // 0 "-5V～+5V", 1 "0V～+10V"
 
   std::array<uint8_t, kBytes> ToBytes() const {
-    return {startControl, outputMode, triggerPolarity, static_cast<uint8_t>(repeatCount & 0xFF),
-            static_cast<uint8_t>(repeatCount >> 8), outputRange};
+    return {startControl,
+            outputMode,
+            triggerPolarity,
+            static_cast<uint8_t>(repeatCount & 0xFF),
+            static_cast<uint8_t>(repeatCount >> 8),
+            outputRange};
   }
   static OutputSettings FromBytes(const std::array<uint8_t, kBytes>& b) {
     OutputSettings s;

@@ -1,11 +1,11 @@
 // The commands of the modification and external-data dialogs.
 #include "app/AppInfo.h"
+#include "forms/ExternalForm.h"
+#include "forms/ModifyForm.h"
+#include "forms/SegmentForm.h"
 #include "tool/EditSession.h"
 #include "tool/TableData.h"
 #include "tool/ToolCommand.h"
-#include "wave/ExternalForm.h"
-#include "wave/ModifyForm.h"
-#include "wave/SegmentForm.h"
 
 namespace zel {
 

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "forms/DialogRunner.h"
+#include "forms/FormField.h"
+#include "forms/FormMessage.h"
 #include "tool/Options.h"
 #include "tool/TimeArgument.h"
 #include "tool/ToolCommand.h"
-#include "wave/DialogRunner.h"
-#include "wave/FormField.h"
-#include "wave/FormMessage.h"
 #include "wave/SampleOps.h"
 
 namespace zel {

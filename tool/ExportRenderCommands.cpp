@@ -2,7 +2,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "file/AtomicFileWriter.h"
+#include "base/AtomicFileWriter.h"
 #include "model/NumericText.h"
 #include "model/TimeQuantity.h"
 #include "tool/Json.h"

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
-#include "file/AtomicFileWriter.h"
+#include "base/AtomicFileWriter.h"
+#include "forms/FormulaForm.h"
 #include "tool/EditSession.h"
 #include "tool/Json.h"
 #include "tool/RenderPart.h"
 #include "tool/SegmentFormDriver.h"
 #include "tool/ToolCommand.h"
 #include "tool/ToolDocument.h"
-#include "wave/FormulaForm.h"
 #include "wave/Spectrum.h"
 
 namespace zel {

@@ -1,15 +1,15 @@
 // One command per creation dialog: sine, rectangle, DC, ramp, exponential and noise.
+#include "forms/DcForm.h"
+#include "forms/ExponentialForm.h"
+#include "forms/NoiseForm.h"
+#include "forms/RampForm.h"
+#include "forms/RectangleForm.h"
+#include "forms/SineForm.h"
+#include "forms/TwoLevelFields.h"
 #include "tool/EditSession.h"
 #include "tool/SegmentFormDriver.h"
 #include "tool/ToolCommand.h"
 #include "tool/ToolDocument.h"
-#include "wave/DcForm.h"
-#include "wave/ExponentialForm.h"
-#include "wave/NoiseForm.h"
-#include "wave/RampForm.h"
-#include "wave/RectangleForm.h"
-#include "wave/SineForm.h"
-#include "wave/TwoLevelFields.h"
 
 namespace zel {
 

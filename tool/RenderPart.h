@@ -29,9 +29,9 @@ using PictureNameEntry = bool (*)(const std::string& path);
 // any letter case) into `known`. False with a message when the library cannot be loaded.
 bool PictureNameThroughPart(const std::string& path, bool& known, std::string& error);
 
-// Loads the library and draws `doc` into a picture file (its format by the name's extension) as the view shows it (`state` restored,
-// or a reset view when null). False with a message when the library cannot be loaded or the
-// file cannot be written.
+// Loads the library and draws `doc` into a picture file (its format by the name's extension) as the
+// view shows it (`state` restored, or a reset view when null). False with a message when the
+// library cannot be loaded or the file cannot be written.
 bool RenderThroughPart(CTAMDoc& doc, const ViewState* state, int width, int height,
                        const std::string& path, std::string& error);
 

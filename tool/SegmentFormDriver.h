@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "forms/SegmentForm.h"
 #include "tool/Options.h"
-#include "wave/SegmentForm.h"
 
 namespace zel {
 

@@ -1,11 +1,11 @@
 // Import of text tables and WAV files: the table import step driven by options.
 #include "tool/TableData.h"
 
+#include "forms/ExternalForm.h"
+#include "forms/TableImportForm.h"
 #include "model/NumericText.h"
 #include "tool/EditSession.h"
 #include "tool/ToolCommand.h"
-#include "wave/ExternalForm.h"
-#include "wave/TableImportForm.h"
 
 namespace zel {
 namespace {

@@ -45,8 +45,7 @@ const ViewState& ToolView(WaveformSession& session) {
 
 uint32_t ToolCursorPosition(WaveformSession& session) {
   // Where the main window's view puts the cursor when it opens the file.
-  return RestoredViewState(ToolView(session),
-                           ComputeViewLayout(kFreshViewWidth, kFreshViewHeight),
+  return RestoredViewState(ToolView(session), ComputeViewLayout(kFreshViewWidth, kFreshViewHeight),
                            session.Doc().SampleCount())
       .cursorPos;
 }

@@ -26,8 +26,8 @@ ViewState RestoredViewState(const ViewState& saved, const ViewLayout& layout,
   SanitiseViewState(state, sampleCount, layout.Columns());
   const ViewWindow window = WindowOfState(state, layout, sampleCount);
   if (!window.IsVisible(state.cursorPos))
-    state.windowStart = RecentredWindowStart(state.cursorPos, state.zoomTable[state.zoomLevel],
-                                             sampleCount);
+    state.windowStart =
+        RecentredWindowStart(state.cursorPos, state.zoomTable[state.zoomLevel], sampleCount);
   return state;
 }
 

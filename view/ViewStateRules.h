@@ -22,8 +22,7 @@ void ResetViewState(ViewState& state, const ViewLayout& layout, uint32_t sampleC
 
 // A saved state as the view takes it back when a file is opened: made safe for the sample
 // count and the plot's columns, and the window recentred on a cursor it does not show.
-ViewState RestoredViewState(const ViewState& saved, const ViewLayout& layout,
-                            uint32_t sampleCount);
+ViewState RestoredViewState(const ViewState& saved, const ViewLayout& layout, uint32_t sampleCount);
 
 // The state a view of a width × height client area has right after it was first shown and
 // reset over sampleCount samples.

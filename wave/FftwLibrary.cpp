@@ -1,6 +1,6 @@
 #include "wave/FftwLibrary.h"
 
-#include "wave/RuntimeLibrary.h"
+#include "base/RuntimeLibrary.h"
 
 namespace zel {
 

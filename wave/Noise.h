@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "model/Random.h"
+#include "base/Random.h"
 
 namespace zel {
 

@@ -71,9 +71,9 @@ void ApplySegment(double* samples, int64_t totalTime, uint32_t samplingTime, int
   CombineSamples(samples + r.first, work, r.count, operation);
 }
 
-uint32_t CountNonFiniteAfterSegment(const double* samples, int64_t totalTime,
-                                    uint32_t samplingTime, int64_t editStart, int64_t period,
-                                    const double* work, CombineOp operation) {
+uint32_t CountNonFiniteAfterSegment(const double* samples, int64_t totalTime, uint32_t samplingTime,
+                                    int64_t editStart, int64_t period, const double* work,
+                                    CombineOp operation) {
   const SegmentRange r = SegmentRangeOf(totalTime, samplingTime, editStart, period);
   uint32_t count = 0;
   for (uint32_t j = 0; j < r.count; ++j) {

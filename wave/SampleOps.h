@@ -26,8 +26,8 @@ void ApplySegment(double* samples, int64_t totalTime, uint32_t samplingTime, int
                   int64_t period, const double* work, CombineOp operation);
 
 // How many of the samples ApplySegment would write come out NaN or infinite.
-uint32_t CountNonFiniteAfterSegment(const double* samples, int64_t totalTime,
-                                    uint32_t samplingTime, int64_t editStart, int64_t period,
-                                    const double* work, CombineOp operation);
+uint32_t CountNonFiniteAfterSegment(const double* samples, int64_t totalTime, uint32_t samplingTime,
+                                    int64_t editStart, int64_t period, const double* work,
+                                    CombineOp operation);
 
 }  // namespace zel

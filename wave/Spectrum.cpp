@@ -6,7 +6,7 @@
 #include <numbers>
 #include <type_traits>
 
-#include "model/Prefault.h"
+#include "base/Prefault.h"
 #include "wave/FftwLibrary.h"
 
 namespace zel {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/BenchFolder.h"
-#include "wave/ExternalDataFile.h"
+#include "import/ExternalDataFile.h"
 
 namespace zel {
 namespace {

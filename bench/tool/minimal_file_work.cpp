@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   } else if (command == "import" && argc == 4) {
     const std::string text = ReadAll(argv[3]);
     std::vector<double> values;
-    for (const char* p = text.data(), *end = p + text.size(); p < end;) {
+    for (const char *p = text.data(), *end = p + text.size(); p < end;) {
       double v = 0;
       p = std::from_chars(p, end, v).ptr + 1;
       values.push_back(v);

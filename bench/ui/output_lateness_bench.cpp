@@ -14,10 +14,10 @@
 #include <memory>
 #include <vector>
 
+#include "gui/dialogs/output/COutputDlg.h"
 #include "instrument/DeviceLibrary.h"
 #include "instrument/DriverConnection.h"
 #include "instrument/OutputSession.h"
-#include "instrument/dialogs/COutputDlg.h"
 #include "model/CTAMDoc.h"
 #include "simulator/SimulatedDriver.h"
 

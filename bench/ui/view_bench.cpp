@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "gui/view/CTAMView.h"
 #include "model/CTAMDoc.h"
-#include "ui/CTAMView.h"
 
 namespace {
 

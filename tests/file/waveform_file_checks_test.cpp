@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file/WaveformFile.h"
@@ -157,7 +157,8 @@ TEST_F(ReaderChecks, FlagAndOutputWordsAreNarrowedOnRead) {
 // The transfer sends the low bit of the range word, so that is the range the file holds: the
 // view's band, the information bar and the output window all show the range that is sent.
 TEST_F(ReaderChecks, OutputRangeIsReadAsTheRangeThatIsSent) {
-  const std::pair<uint32_t, uint8_t> cases[] = {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {0xFF, 1}, {0x100, 0}};
+  const std::pair<uint32_t, uint8_t> cases[] = {{0, 0}, {1, 1},    {2, 0},
+                                                {3, 1}, {0xFF, 1}, {0x100, 0}};
   for (const auto& [word, range] : cases) {
     auto b = ValidBytes();
     PutU32(b, 804, word);

@@ -38,6 +38,17 @@ TEST_F(SaveTest, MissingFolderGivesOpenErrorAndCreatesNothing) {
   EXPECT_TRUE(folder_.Names().empty());
 }
 
+TEST_F(SaveTest, SaveOverAFifoIsAnOpenErrorAndLeavesTheFifo) {
+  const auto fifo = folder_ / "fifo.zel";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  const FileResult r = Save(fifo, 20, 1.0);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "ファイルオープンエラーです。");
+  struct stat info {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
 // A file-size limit makes the second save fail part-way through its sample block, which
 // works even for root. It runs in a child process so the limit stays there.
 TEST_F(SaveTest, FailedSaveLeavesTheOldFileIntactAndNoTemporary) {

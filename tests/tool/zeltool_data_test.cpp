@@ -2,14 +2,14 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 
+#include "gui/view/CTAMView.h"
 #include "model/CTAMDoc.h"
+#include "tests/gui/SameDrawing.h"
+#include "tests/import/WavBytes.h"
 #include "tests/tool/ToolRun.h"
-#include "tests/ui/SameDrawing.h"
-#include "tests/wave/WavBytes.h"
-#include "ui/CTAMView.h"
 
 namespace zel {
 namespace {
@@ -75,8 +75,8 @@ TEST_F(ZeltoolData, OnlyRenderNeedsAPlatformThatStarts) {
   Ok({"new", "x.zel", "--total", "10mS"}, noDisplay);
   Ok({"info", "x.zel"}, noDisplay);
   Ok({"export", "x.zel", "x.csv"}, noDisplay);
-  Ok({"import", "x.zel", "x.csv", "--data-sampling", "100nS", "--interpolation", "none",
-      "--factor", "1", "--offset", "0"},
+  Ok({"import", "x.zel", "x.csv", "--data-sampling", "100nS", "--interpolation", "none", "--factor",
+      "1", "--offset", "0"},
      noDisplay);
   const ToolOutcome render = Run({"render", "x.zel", "x.png"}, noDisplay);
   EXPECT_EQ(render.exitCode, 1);
@@ -335,13 +335,11 @@ TEST_F(ZeltoolData, NonFiniteResultsAreCounted) {
       Run({"import", "n.zel", "huge.csv", "--data-sampling", "10uS", "--interpolation", "none",
            "--factor", "1e10", "--offset", "0", "--start", "0uS"});
   EXPECT_EQ(imported.exitCode, 0) << imported.err;
-  EXPECT_NE(imported.err.find("20 samples came out nan or inf"), std::string::npos)
-      << imported.err;
+  EXPECT_NE(imported.err.find("20 samples came out nan or inf"), std::string::npos) << imported.err;
   const ToolOutcome modified = Run({"modify", "n.zel", "--copy-start", "10uS", "--copy-period",
                                     "5uS", "--amplify", "1e300", "--start", "50uS"});
   EXPECT_EQ(modified.exitCode, 0) << modified.err;
-  EXPECT_NE(modified.err.find("5 samples came out nan or inf"), std::string::npos)
-      << modified.err;
+  EXPECT_NE(modified.err.find("5 samples came out nan or inf"), std::string::npos) << modified.err;
 
   WaveformFileContents contents;
   const std::vector<double> samples = Load("n.zel", contents);
@@ -349,8 +347,8 @@ TEST_F(ZeltoolData, NonFiniteResultsAreCounted) {
   EXPECT_EQ(samples[10], 1e10);
   EXPECT_EQ(samples[20], -HUGE_VAL);
   EXPECT_EQ(samples[50], HUGE_VAL);
-  const ToolOutcome finite = Run({"modify", "n.zel", "--copy-start", "10uS", "--copy-period",
-                                  "5uS", "--amplify", "2", "--start", "60uS"});
+  const ToolOutcome finite = Run({"modify", "n.zel", "--copy-start", "10uS", "--copy-period", "5uS",
+                                  "--amplify", "2", "--start", "60uS"});
   EXPECT_EQ(finite.err.find("nan or inf"), std::string::npos) << finite.err;
 }
 

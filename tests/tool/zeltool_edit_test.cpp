@@ -5,9 +5,9 @@
 #include <numeric>
 #include <regex>
 
+#include "gui/view/CTAMView.h"
 #include "model/TimeQuantity.h"
 #include "tests/tool/ToolRun.h"
-#include "ui/CTAMView.h"
 
 namespace zel {
 namespace {

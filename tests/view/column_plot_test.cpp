@@ -25,8 +25,8 @@ void PrintTo(const Column& c, std::ostream* os) {
 
 std::vector<Column> Plot(const std::vector<double>& samples, int columns) {
   ColumnArrays a;
-  PlotColumns(samples.data(), static_cast<uint32_t>(samples.size()), columns, kViewTop,
-              kViewBottom, a);
+  PlotColumns(samples.data(), static_cast<uint32_t>(samples.size()), columns, kViewTop, kViewBottom,
+              a);
   std::vector<Column> out;
   for (int i = 0; i < a.count; ++i) out.push_back({a.lastY[i], a.minY[i], a.maxY[i], a.clip[i]});
   return out;
@@ -70,8 +70,8 @@ TEST(ColumnPlotTest, ValuesBeyondTheScaleAreDrawnOnItsEdgeAndMarked) {
   };
   for (const auto& c : cases) {
     // The gap column after the sample repeats its row and its mark.
-    EXPECT_EQ(Plot({c.value}, 2), (std::vector<Column>{{c.row, c.row, c.row, c.clip},
-                                                        {c.row, c.row, c.row, c.clip}}))
+    EXPECT_EQ(Plot({c.value}, 2),
+              (std::vector<Column>{{c.row, c.row, c.row, c.clip}, {c.row, c.row, c.row, c.clip}}))
         << c.name;
   }
 }
@@ -91,7 +91,6 @@ TEST(ColumnPlotTest, ColumnCountIsCapped) {
 // A plot 10 columns wide and 17 rows high: one row per volt, +11 V on row 0, 0 V on row 11,
 // -6 V on row 17.
 constexpr int kLeft = 0, kTop = 0, kRight = 9, kBottom = 17;
-
 
 struct Expected {
   int lastY, minY, maxY, marker;

@@ -57,7 +57,8 @@ TEST(ViewHistoryTest, RecordEdit) {
 
 TEST(ViewHistoryTest, StepsBackAndForthBetweenTheEnds) {
   Ring ring;
-  for (auto [start, end] : Edits{{10, 20}, {20, 30}, {40, 50}}) ring.History().RecordEdit(start, end);
+  for (auto [start, end] : Edits{{10, 20}, {20, 30}, {40, 50}})
+    ring.History().RecordEdit(start, end);
   ViewHistory h = ring.History();
   EXPECT_EQ(h.StepBack(), 40u);
   EXPECT_EQ(h.StepBack(), 30u);

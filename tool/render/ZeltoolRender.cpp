@@ -1,11 +1,13 @@
 // The drawing library of zeltool: the view's own Qt code behind one plain entry point.
+#include "gui/dialogs/spectrum/SpectrumPlot.h"
+#include "gui/view/ViewSnapshot.h"
 #include "tool/RenderPart.h"
-#include "ui/SpectrumPlot.h"
-#include "ui/ViewSnapshot.h"
 
-extern "C" __attribute__((visibility("default"))) bool ZeltoolRenderPng(
-    zel::CTAMDoc& doc, const zel::ViewState* state, int width, int height,
-    const std::string& path, std::string& error) {
+extern "C" __attribute__((visibility("default"))) bool ZeltoolRenderPng(zel::CTAMDoc& doc,
+                                                                        const zel::ViewState* state,
+                                                                        int width, int height,
+                                                                        const std::string& path,
+                                                                        std::string& error) {
   return zel::RenderViewPicture(doc, state, width, height, path, error);
 }
 

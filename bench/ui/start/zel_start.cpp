@@ -12,7 +12,7 @@
 #include <string>
 
 #include "bench/ui/start/FirstPaint.h"
-#include "ui/ProgramMain.h"
+#include "gui/app/ProgramMain.h"
 
 namespace {
 

@@ -1,0 +1,207 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/ZeroedSamples.h"
+#include "forms/DialogRunner.h"
+#include "forms/EditStep.h"
+#include "forms/FormField.h"
+#include "forms/FormMessage.h"
+#include "forms/ParameterFigure.h"
+#include "wave/SampleOps.h"
+
+namespace zel {
+
+// Control ids that every creation dialog shares.
+namespace frame_ids {
+inline constexpr int kEditStart = 1000;
+inline constexpr int kEditStartUnit = 1037;
+inline constexpr int kEditStartMark = 1095;
+inline constexpr int kPeriod = 1005;
+inline constexpr int kPeriodUnit = 1038;
+inline constexpr int kPeriodMark = 1091;
+inline constexpr int kCreate = 1125;
+inline constexpr int kReplace = 1018;
+inline constexpr int kAdd = 1019;
+inline constexpr int kSubtract = 1020;
+inline constexpr int kMultiply = 1021;
+inline constexpr int kPreview = 1004;
+inline constexpr int kFigure = 1162;
+inline constexpr int kStartLabel = 1022;
+inline constexpr int kEndLabel = 1023;
+}  // namespace frame_ids
+
+// The apply button of an operation (1018 … 1021); 0 for a code outside the four.
+int ApplyButtonId(CombineOp op);
+
+// Field rules shared with the modification and conversion dialogs. Each parses the field
+// in its unit, checks its range, sets validity and mark, and gives the validity.
+// Edit start: 0 <= start <= T - s.
+bool ValidateEditStart(TimeField& field, int64_t totalTime, uint32_t samplingTime);
+// Period: s <= period <= T.
+bool ValidatePeriod(TimeField& field, int64_t totalTime, uint32_t samplingTime);
+
+// The question asked before an apply whose edit start is not a multiple of s (OK/Cancel):
+// the typed text and the truncated value, both in the edit start's unit. Nothing when the
+// start is a multiple.
+std::optional<FormMessage> EditStartQuestion(const TimeField& editStart, uint32_t samplingTime);
+
+// "1.5 mS": a time written in the unit, a blank, the unit's name.
+std::string TimeLabel(int64_t time, TimeUnit unit);
+// The start and end labels of a stretch of `length` ns from `start`, written in the unit;
+// both empty unless `valid`.
+void SetStretchLabels(bool valid, int64_t start, int64_t length, TimeUnit unit,
+                      std::string& startLabel, std::string& endLabel);
+
+// The edit start on the frame's controls, holding the cursor's time in the unit of T
+// (its text is written when the dialog opens).
+void WireEditStart(TimeField& field, int64_t editStart, TimeUnit unit);
+// The period (or copy period) on the frame's controls.
+void WirePeriod(TimeField& field);
+
+// Truncates a validated period to a multiple of s and rewrites its text; the alignment
+// message (OK) when the period moved.
+std::optional<FormMessage> AlignPeriod(TimeField& period, uint32_t samplingTime);
+
+// What the creation dialogs share, without any window: the edit start and period fields,
+// validation on every change, Create with its period alignment, the segment's current and
+// stale states, the apply step with its edit start question, and the result handed to the
+// dialog runner. Each generator's form adds its own fields and its generator. A window
+// (or a command-line tool) sets texts and selections, then reads fields, marks, enabled
+// buttons, labels and messages back.
+class SegmentForm {
+ public:
+  struct CreateResult {
+    bool created = false;
+    // In the order a window shows them: the period alignment (OK), then, on failure,
+    // "パラメータが不正です" (OK).
+    std::vector<FormMessage> messages;
+  };
+
+  explicit SegmentForm(const DialogInputs& inputs);
+  virtual ~SegmentForm() = default;
+  SegmentForm(const SegmentForm&) = delete;
+  SegmentForm& operator=(const SegmentForm&) = delete;
+
+  virtual const char* Caption() const = 0;
+  // The message shown when the work buffers cannot be had.
+  virtual const char* MemoryMessage() const = 0;
+
+  // Takes the work buffer, fills the fields from the remembered settings, clears the
+  // segment and validates. False when the buffer cannot be had (show MemoryMessage(),
+  // end with Cancel).
+  bool Open();
+
+  int64_t TotalTime() const { return step_.totalTime; }
+  uint32_t SamplingTime() const { return step_.samplingTime; }
+  // The unit the edit start and the labels are written in: the one chosen for T.
+  TimeUnit TotalTimeUnit() const { return step_.totalTimeUnit; }
+
+  const TimeField& EditStart() const { return editStart_; }
+  const TimeField& Period() const { return period_; }
+
+  // A typed text or a list selection, by control id. Reacts only to a real change: the
+  // edit start and its unit only revalidate; anything else first turns a current segment
+  // stale. False for an id the form does not have.
+  bool SetText(int editId, const std::string& text);
+  bool SetSelection(int listId, int index);
+
+  // Every field, the frame's first, for mapping onto controls.
+  std::vector<const FormField*> Fields() const;
+  const FormField* FieldByEdit(int editId) const;
+
+  void ValidateAll();
+  bool CreateEnabled() const { return createEnabled_; }
+  bool ApplyEnabled(CombineOp op) const;
+  bool SegmentReady() const { return segmentReady_; }
+  bool SegmentCurrent() const { return segmentCurrent_; }
+  // Start and end of the segment under the preview; empty unless both fields are valid.
+  const std::string& StartLabel() const { return startLabel_; }
+  const std::string& EndLabel() const { return endLabel_; }
+
+  // "作成": parse everything, align the period to s (rewriting its text), run the final
+  // check and the generator into the work buffer.
+  CreateResult CreateSegment();
+
+  // Asked before ApplyToWaveform when the edit start is not a multiple of s; on Cancel
+  // the caller simply does not apply.
+  std::optional<FormMessage> ApplyQuestion() const;
+  // Merges the segment into the waveform at the truncated edit start, cut at the
+  // waveform's end; the dialog then ends with OK. False (nothing changed) while the
+  // operation's button is disabled.
+  bool ApplyToWaveform(CombineOp op);
+  bool Applied() const { return step_.Applied(); }
+  // What the runner takes after an apply: edit start, period and remembered settings.
+  DialogResult Result() const;
+
+  // The parameter figure of the dialog; false for a dialog without one (noise).
+  virtual bool BuildFigure(ParameterFigure& /*figure*/) const { return false; }
+
+  // The generated segment: SegmentSamples() samples from index 0 (MaxSamples held).
+  const double* Segment() const { return work_.empty() ? nullptr : work_.data(); }
+  uint32_t SegmentSamples() const;
+
+ protected:
+  // Fills the own fields from the remembered settings (after the frame's).
+  virtual void LoadOwnFields(const CreationSettings& settings) = 0;
+  // Validates the own fields in the dialog's order; gives whether Create may be enabled.
+  virtual bool ValidateOwnFields() = 0;
+  // Parses every own text for Create (refused texts give false).
+  virtual bool ParseOwnFields() = 0;
+  // A check after the alignment (the rectangle's cycle); true by default.
+  virtual bool FinalCheck() const { return true; }
+  virtual bool Generate(double* work) = 0;
+  // Writes the dialog's block, period and period unit included.
+  virtual void StoreOwnSettings(CreationSettings& settings) const = 0;
+  virtual std::vector<FormField*> OwnFields() = 0;
+  // A list selection other than the frame's two; the noise measure is no time unit.
+  // Default: the unit list of an own time field.
+  virtual bool SelectOwnList(int listId, int index);
+  // Hook after an own unit list changed, before the frame's handling (unit sharing).
+  virtual void OwnUnitChanged(int /*listId*/) {}
+  // The noise dialog never enables "減算".
+  virtual bool AllowsSubtract() const { return true; }
+  // A segment computed from the waveform's own samples changes with the edit start: it
+  // then turns stale when the edit start moves.
+  virtual bool ShapeFollowsEditStart() const { return false; }
+  // The message of a failed Create; "パラメータが不正です" unless the form knows better.
+  virtual std::string FailureText() const { return kParameterInvalidText; }
+
+  // The sine and rectangle dialogs take their start either as a typed time (mode 0) or as
+  // another typed quantity (mode 1, a phase or a voltage) that the time is derived from;
+  // the field not typed is greyed. LoadStartMode gives the remembered mode (anything but
+  // 1 counts as 0) with its fields enabled.
+  static constexpr int kTypedStartMode = 0;
+  static constexpr int kDerivedStartMode = 1;
+  static int LoadStartMode(int32_t remembered, FormField& startTime, FormField& other);
+  // A click on either radio button. Only the start time shapes the segment, so it turns
+  // stale only when that time moved (the other quantity shows only three decimals, so a
+  // time derived from it may differ from the one typed).
+  void SwitchStartMode(int& mode, int newMode, TimeField& startTime, FormField& other);
+
+  // Fill the period from a remembered value and unit (an unknown unit counts as none).
+  void LoadPeriod(int64_t period, int32_t unit);
+  // A change of anything but the edit start: the segment turns stale.
+  void MarkStale() { segmentCurrent_ = false; }
+  const CreationSettings& Settings() const { return step_.settings; }
+
+ private:
+  FormField* MutableField(int editId);
+  void SetLabels();
+
+  EditStep step_;
+  TimeField editStart_;
+  TimeField period_;
+  ZeroedSamples work_;
+  bool createEnabled_ = false;
+  bool segmentReady_ = false;
+  bool segmentCurrent_ = false;
+  uint32_t segmentSamples_ = 0;
+  std::string startLabel_;
+  std::string endLabel_;
+};
+
+}  // namespace zel

@@ -1,0 +1,255 @@
+#include "forms/TableImportForm.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <new>
+
+#include "import/ExternalDataFile.h"
+#include "import/TableText.h"
+#include "model/CTAMDoc.h"
+#include "model/NumericText.h"
+
+namespace zel {
+namespace {
+
+// Detection and the preview look at no more of a file than this.
+constexpr std::size_t kHeadBytes = 1 << 20;
+
+std::string TimeWithUnit(int64_t time) {
+  const TimeText text = TimeToText(time);
+  std::string unit;
+  TimeUnitText(text.unit, unit);
+  return text.text + " " + unit;
+}
+
+// Up to kHeadBytes of the file; false when it cannot be opened or read.
+bool ReadHead(const std::string& path, std::string& head, bool& complete, std::string& message) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    message = "ファイルオープンエラーです。";
+    return false;
+  }
+  // Only the pages the file fills are touched: a short file costs no 1 MiB of zeros.
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kHeadBytes);
+  std::size_t got = 0;
+  complete = false;
+  while (got < kHeadBytes) {
+    const ssize_t n = ::read(fd, buffer.get() + got, kHeadBytes - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      message = "ファイル読み込みエラーです。";
+      return false;
+    }
+    if (n == 0) {
+      complete = true;
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  if (!complete) {
+    char probe;
+    ssize_t n;
+    do n = ::read(fd, &probe, 1);
+    while (n < 0 && errno == EINTR);
+    complete = n == 0;
+  }
+  ::close(fd);
+  head.assign(buffer.get(), got);
+  return true;
+}
+
+}  // namespace
+
+TableImportForm::TableImportForm() = default;
+
+bool TableImportForm::Open(const std::string& path, const TableHints& hints) {
+  path_ = path;
+  sound_ = false;
+  soundInfo_ = {};
+  message_.clear();
+  columnCount_ = 0;
+  loaded_ = false;
+  count_ = 0;
+  if (values_.empty()) {
+    try {
+      values_.Reset(MaxSamples);
+    } catch (const std::bad_alloc&) {
+      message_ = "外部波形読込みのためのメモリが確保できませんでした";
+      return false;
+    }
+  }
+  if (!ReadHead(path, head_, headComplete_, message_)) return false;
+  format_ = TableFormat{};
+  if (LooksLikeWav(head_)) {
+    sound_ = true;
+    head_.clear();
+    soundInfo_ = ProbeSoundFile(path, kPreviewLines);
+    if (!soundInfo_.ok) {
+      message_ = soundInfo_.message;
+      return false;
+    }
+    columnCount_ = soundInfo_.channels;
+    format_.column = 1;
+  } else {
+    const TableDetection d = DetectTableFormat(head_, headComplete_, hints);
+    format_ = d.format;
+    CountColumns();
+  }
+  Read();
+  return true;
+}
+
+void TableImportForm::CountColumns() {
+  columnCount_ = 0;
+  const std::vector<std::string_view> lines =
+      SplitLines(std::string_view(head_).substr(ByteOrderMarkLength(head_)), headComplete_);
+  for (std::size_t i = format_.skipLines; i < lines.size(); ++i) {
+    if (IsBlankLine(lines[i])) continue;
+    columnCount_ = static_cast<uint32_t>(SplitFields(lines[i], format_.delimiter).size());
+    break;
+  }
+}
+
+std::vector<std::string> TableImportForm::ColumnLabels() const {
+  std::vector<std::string> names;
+  if (!sound_ && format_.skipLines > 0) {
+    const std::vector<std::string_view> lines =
+        SplitLines(std::string_view(head_).substr(ByteOrderMarkLength(head_)), headComplete_);
+    if (format_.skipLines <= lines.size()) {
+      for (std::string_view field : SplitFields(lines[format_.skipLines - 1], format_.delimiter))
+        names.push_back(TextToUtf8(field, format_.encoding));
+    }
+  }
+  std::vector<std::string> labels;
+  for (uint32_t k = 1; k <= columnCount_; ++k) {
+    std::string label = CountToText(k);
+    if (k <= names.size() && !names[k - 1].empty()) label += ": " + names[k - 1];
+    labels.push_back(label);
+  }
+  return labels;
+}
+
+void TableImportForm::SetSkipLines(uint32_t lines) {
+  format_.skipLines = lines;
+  CountColumns();
+  Read();
+}
+
+void TableImportForm::SetDelimiter(TableDelimiter delimiter) {
+  format_.delimiter = delimiter;
+  CountColumns();
+  Read();
+}
+
+void TableImportForm::SetDecimalComma(bool decimalComma) {
+  format_.decimalComma = decimalComma;
+  Read();
+}
+
+void TableImportForm::SetEncoding(TableEncoding encoding) {
+  format_.encoding = encoding;
+  Read();
+}
+
+void TableImportForm::SetColumn(uint32_t column) {
+  format_.column = column;
+  Read();
+}
+
+void TableImportForm::SetTimeColumn(uint32_t column) {
+  format_.timeColumn = column;
+  Read();
+}
+
+void TableImportForm::SetColumns(uint32_t column, uint32_t timeColumn) {
+  format_.column = column;
+  format_.timeColumn = timeColumn;
+  Read();
+}
+
+std::vector<TableImportForm::PreviewRow> TableImportForm::Preview() const {
+  std::vector<PreviewRow> rows;
+  if (sound_) {
+    const uint32_t channels = std::max<uint32_t>(soundInfo_.channels, 1);
+    for (std::size_t f = 0; f * channels < soundInfo_.preview.size(); ++f) {
+      PreviewRow row;
+      row.line = f + 1;
+      for (uint32_t c = 0; c < channels; ++c)
+        row.cells.push_back(ShortestDecimal(soundInfo_.preview[f * channels + c]));
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }
+  const std::vector<std::string_view> lines =
+      SplitLines(std::string_view(head_).substr(ByteOrderMarkLength(head_)), headComplete_);
+  for (std::size_t i = 0; i < lines.size() && i < static_cast<std::size_t>(kPreviewLines); ++i) {
+    PreviewRow row;
+    row.line = i + 1;
+    row.skipped = i < format_.skipLines;
+    for (std::string_view field : SplitFields(lines[i], format_.delimiter))
+      row.cells.push_back(TextToUtf8(field, format_.encoding));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void TableImportForm::Read() {
+  loaded_ = false;
+  truncated_ = false;
+  count_ = 0;
+  samplingTime_ = 0;
+  samplingRounded_ = false;
+  stepSeconds_ = 0.0;
+  problem_ = {};
+  if (sound_) {
+    const SoundReadResult r = ReadSoundChannel(path_, format_.column, values_);
+    loaded_ = r.loaded;
+    count_ = r.count;
+    truncated_ = r.truncated;
+    samplingTime_ = r.samplingTime;
+    samplingRounded_ = r.samplingRounded;
+    status_ = r.loaded ? CountToText(count_) + " 個の値（チャンネル " +
+                             CountToText(format_.column) + "、" + Int64ToText(r.sampleRate) +
+                             " Hz、ｻﾝﾌﾟﾘﾝｸﾞ " + TimeWithUnit(samplingTime_) + "）"
+                       : r.message;
+    return;
+  }
+  const TableReadResult r = ReadTableFile(path_, format_, values_);
+  loaded_ = r.loaded;
+  count_ = r.count;
+  truncated_ = r.truncated;
+  samplingTime_ = r.samplingTime;
+  samplingRounded_ = r.samplingRounded;
+  stepSeconds_ = r.stepSeconds;
+  problem_ = r.problem;
+  if (!loaded_) {
+    status_ = TableProblemText(problem_);
+    return;
+  }
+  status_ = CountToText(count_) + " 個の値（" + CountToText(format_.column) + " 列目";
+  if (format_.timeColumn > 0 && samplingTime_ > 0)
+    status_ += "、時間は " + CountToText(format_.timeColumn) + " 列目から ｻﾝﾌﾟﾘﾝｸﾞ " +
+               TimeWithUnit(samplingTime_);
+  status_ += "）";
+}
+
+std::vector<FormMessage> TableImportForm::Notes() const {
+  std::vector<FormMessage> notes;
+  if (!loaded_) return notes;
+  if (truncated_) notes.push_back({std::string(kExternalMessageTooManyValues), false});
+  if (samplingRounded_) {
+    const std::string source = sound_ ? Int64ToText(soundInfo_.sampleRate) + " Hz"
+                                      : "時間の間隔 " + ShortestDecimal(stepSeconds_) + " S";
+    notes.push_back({"サンプリング時間を 1 nS 単位に丸めました。\n\n" + source + "　→　" +
+                         Int64ToText(samplingTime_) + " nS",
+                     false});
+  }
+  return notes;
+}
+
+}  // namespace zel

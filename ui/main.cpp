@@ -1,5 +1,0 @@
-#include "ui/ProgramMain.h"
-
-int main(int argc, char** argv) {
-  return zel::ProgramMain(argc, argv);
-}
