@@ -15,7 +15,7 @@ import sys
 
 ORDER = [
     "base", "model", "file", "app", "wave", "import", "view", "forms", "instrument",
-    "simulator", "ftdi", "gui", "tool",
+    "simulator", "ftdi", "gui", "tool", "python",
 ]
 ABOVE_ALL = {"tests", "bench", "fuzz"}
 QT_ALLOWED = ("gui/", "tool/render/", "tests/gui/", "tests/tool/", "bench/ui/")
