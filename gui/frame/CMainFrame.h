@@ -8,6 +8,7 @@
 
 #include "app/WaveformSession.h"
 #include "gui/frame/CommandTable.h"
+#include "model/ChangeNotifier.h"
 
 class QLabel;
 class QPrinter;
@@ -131,6 +132,7 @@ class CMainFrame : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void FollowDocument(const DocumentChange& change);
   void BuildMenus();
   void BuildToolBar();
   void BuildStatusBar();
@@ -164,6 +166,7 @@ class CMainFrame : public QMainWindow {
   bool outputCommandEnabled_ = false;
   COutputDlg* outputDialog_ = nullptr;
   CSpectrumDlg* spectrumWindow_ = nullptr;
+  ChangeNotifier::Subscription documentChanges_;
 };
 
 // The main window's start-up: creates the frame, shows it and opens a file named on the
