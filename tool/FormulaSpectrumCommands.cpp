@@ -88,6 +88,9 @@ int RunSpectrum(const ParsedOptions& o) {
       std::span<const double>(doc.Samples() + span.start, span.count), doc.SamplingTime(), window);
   if (!spectrum.finite) return Refuse("the samples hold nan or inf; no spectrum can be taken");
   if (spectrum.Empty()) return Refuse("no samples to take a spectrum of");
+  if (spectrum.overflow)
+    Note("a level overflowed (samples of about 1e154 V or more) and reads " +
+         ShortestReal(kSpectrumCeilingDb) + " dB");
   if (!png) return WriteCsv(spectrum, out);
   std::string error;
   if (!SpectrumThroughPart(spectrum, o.Has("--log"), 800, 500, out, error)) return Refuse(error);
@@ -120,10 +123,11 @@ std::vector<ToolCommand> FormulaSpectrumCommands() {
        "the magnitude spectrum of the waveform, as numbers or as a picture",
        "The spectrum the window スペクトル shows: one line 'frequency,level' per bin from 0 Hz\n"
        "to half the sampling rate, frequency in Hz, level in dB re 1 V rms (a sine on a bin\n"
-       "reads its rms value; levels below -300 dB read -300). A name ending in .png (any\n"
-       "letter case) gets the window's picture instead, 800x500; '-' writes the lines to\n"
-       "standard output. The window function is Hann unless --window names another; --shown\n"
-       "takes only the part the view shows as saved in the file.",
+       "reads its rms value; levels below -300 dB read -300, a level that overflows reads 3100\n"
+       "and is noted). A name ending in .png (any letter case) gets the window's picture\n"
+       "instead, 800x500; '-' writes the lines to standard output. The window function is\n"
+       "Hann unless --window names another; --shown takes only the part the view shows as\n"
+       "saved in the file.",
        {{"--window", "NAME", "hann (default), rect or flattop"},
         {"--shown", "", "only the part of the waveform the saved view shows"},
         {"--log", "", "a logarithmic frequency axis in the picture"}},
