@@ -63,12 +63,12 @@ void RectangleForm::SetMode(int mode) {
 
 void RectangleForm::OwnUnitChanged(int listId) {
   TimeField* times[] = {&startTime_, &rise_, &high_, &fall_, &low_};
-  TimeUnit chosen = kNoTimeUnit;
+  TimeUnit chosen = TimeUnit::kNone;
   for (TimeField* field : times) {
     if (field->unitId == listId) chosen = field->unit;
   }
   for (TimeField* field : times) {
-    if (field->unit == kNoTimeUnit) field->unit = chosen;
+    if (field->unit == TimeUnit::kNone) field->unit = chosen;
   }
 }
 
@@ -143,7 +143,7 @@ bool RectangleForm::ValidateStartVoltage() {
                   static_cast<double>(rise_.value) * (startVoltage_.value - v2) / (v1 - v2) + 0.5);
     // Written in the t0 list's unit; without one a unit is chosen as for any shown time,
     // so that voltage mode works before t0 was ever typed.
-    if (startTime_.unit == kNoTimeUnit) {
+    if (startTime_.unit == TimeUnit::kNone) {
       const TimeText text = TimeToText(startTime_.value);
       startTime_.unit = text.unit;
       startTime_.text = text.text;

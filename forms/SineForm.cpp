@@ -36,8 +36,8 @@ void SineForm::SetMode(int mode) {
 }
 
 void SineForm::OwnUnitChanged(int listId) {
-  if (listId == kCycleUnit && delay_.unit == kNoTimeUnit) delay_.unit = cycle_.unit;
-  if (listId == kDelayUnit && cycle_.unit == kNoTimeUnit) cycle_.unit = delay_.unit;
+  if (listId == kCycleUnit && delay_.unit == TimeUnit::kNone) delay_.unit = cycle_.unit;
+  if (listId == kDelayUnit && cycle_.unit == TimeUnit::kNone) cycle_.unit = delay_.unit;
 }
 
 bool SineForm::ValidateOwnFields() {
@@ -101,7 +101,7 @@ void SineForm::ShowDelayFromPhase(bool phaseValid) {
   // Rounded half away from zero.
   delay_.value =
       phase_.value >= 0 ? TruncateToInt64(-product - 0.5) : TruncateToInt64(0.5 - product);
-  if (delay_.unit == kNoTimeUnit) {
+  if (delay_.unit == TimeUnit::kNone) {
     const TimeText text = TimeToText(delay_.value);
     delay_.unit = text.unit;
     delay_.text = text.text;
