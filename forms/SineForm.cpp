@@ -121,8 +121,8 @@ bool SineForm::ParseOwnFields() {
 }
 
 bool SineForm::Generate(double* work) {
-  return MakeSine(work, TotalTime(), SamplingTime(), EditStart().value, Period().value,
-                  cycle_.value, delay_.value, amplitude_.value, offset_.value, repeat_.value);
+  return MakeSine(work, TotalTime(), SamplingTime(), Period().value, cycle_.value, delay_.value,
+                  amplitude_.value, offset_.value, repeat_.value);
 }
 
 void SineForm::StoreOwnSettings(CreationSettings& settings) const {
@@ -145,7 +145,7 @@ bool SineForm::BuildFigure(ParameterFigure& figure) const {
   constexpr uint32_t kSampling = ParameterFigure::kExampleSampling;
   figure.curve.assign(kTime / kSampling, 0.0);
   figure.curveRect = {150, 300, 1000, 850};
-  MakeSine(figure.curve.data(), kTime, kSampling, 0, kTime, 7'500'000, 1'000'000, 8.5, 2.5, 2);
+  MakeSine(figure.curve.data(), kTime, kSampling, kTime, 7'500'000, 1'000'000, 8.5, 2.5, 2);
   figure.AddLine(150, 200, 250, 200, ParameterFigure::kArrowsH);
   figure.AddLine(250, 200, 1000, 200, ParameterFigure::kArrowsH);
   figure.AddLine(120, 300, 120, 575, ParameterFigure::kArrowsV);
