@@ -33,6 +33,10 @@ BridgeEnumeration::BridgeEnumeration(ftdi_context* context, uint16_t vendorId, u
     lists_.push_back(list);
     for (ftdi_device_list* item = list; item != nullptr; item = item->next) Add(item->dev);
   }
+  // libusb gives no order of its own (it differs from call to call); bus and address give one
+  // that stays as long as the devices stay plugged in, the longest plugged in first.
+  std::stable_sort(bridges_.begin(), bridges_.end(),
+                   [](const Bridge& a, const Bridge& b) { return a.node < b.node; });
 }
 
 BridgeEnumeration::~BridgeEnumeration() {

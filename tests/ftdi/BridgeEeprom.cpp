@@ -35,9 +35,13 @@ BridgeEepromImage MakeBridgeEeprom(const std::string& manufacturer, const std::s
   image[0x09] = 0x2D;            // 90 mA
   PutWord(image, 0x0C, 0x0200);  // USB 2.0
   std::size_t at = 0x18;
-  const std::string* strings[] = {&manufacturer, &description, &serial};
+  // The three strings share 48 characters; a description too long for them is cut.
+  std::string kept[] = {manufacturer.substr(0, 48), description, serial.substr(0, 48)};
+  const std::size_t others = std::min<std::size_t>(48, kept[0].size() + kept[2].size());
+  kept[1] = kept[1].substr(0, 48 - others);
+  if (kept[0].size() + kept[1].size() + kept[2].size() > 48) kept[2].resize(48 - kept[0].size());
   for (std::size_t i = 0; i < 3; ++i) {
-    const std::string& text = *strings[i];
+    const std::string& text = kept[i];
     const auto length = static_cast<uint8_t>(2 + 2 * text.size());
     image[0x0E + 2 * i] = static_cast<uint8_t>(0x80 | at);
     image[0x0F + 2 * i] = length;

@@ -45,7 +45,8 @@ std::vector<uint8_t> Descriptors(uint16_t vendor, uint16_t product) {
           // interface 0 with two endpoints, vendor class
           0x09, 0x04, 0x00, 0x00, 0x02, 0xFF, 0xFF, 0xFF, 0x02,
           // bulk IN 0x81 and bulk OUT 0x02, 64-byte packets
-          0x07, 0x05, kBulkIn, 0x02, 0x40, 0x00, 0x00, 0x07, 0x05, kBulkOut, 0x02, 0x40, 0x00, 0x00};
+          0x07, 0x05, kBulkIn, 0x02, 0x40, 0x00, 0x00, 0x07, 0x05, kBulkOut, 0x02, 0x40, 0x00,
+          0x00};
 }
 
 std::vector<uint8_t> StringDescriptor(const std::string& text) {
@@ -130,11 +131,12 @@ EmulatedBus::EmulatedBus(const std::vector<SimulatedDeviceSetup>& devices, Trace
       umockdev_testbed_attach_ioctl(testbed_, node, handler_, nullptr);
       const std::string record = std::string("P: /devices/usb1/") + name + "\nN: " + (node + 5) +
                                  "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\nE: DRIVER=usb\n"
-                                 "E: BUSNUM=001\nE: DEVNUM=" + (node + 17) + "\nE: DEVNAME=" + node +
+                                 "E: BUSNUM=001\nE: DEVNUM=" +
+                                 (node + 17) + "\nE: DEVNAME=" + node +
                                  "\nA: busnum=1\\n\nA: devnum=" + std::to_string(number) +
                                  "\\n\nA: bConfigurationValue=1\\n\nA: speed=12\\n\n"
-                                 "H: descriptors=" + Hex(Descriptors(setup.vendorId, setup.productId)) +
-                                 "\n";
+                                 "H: descriptors=" +
+                                 Hex(Descriptors(setup.vendorId, setup.productId)) + "\n";
       umockdev_testbed_add_from_string(testbed_, record.c_str(), nullptr);
     }
     devices_.push_back(std::move(device));
@@ -273,7 +275,8 @@ void EmulatedBus::Submit(Device& device, UMockdevIoctlClient* client) {
     urb->start = std::max(now, device.linkBusyUntil);
     if (device.setup.linkRate != 0) {
       device.linkBusyUntil =
-          urb->start + std::chrono::microseconds(uint64_t(urb->length) * 1000000 / device.setup.linkRate);
+          urb->start +
+          std::chrono::microseconds(uint64_t(urb->length) * 1000000 / device.setup.linkRate);
     }
     urb->limit = urb->length;
     if (++device.outTransfers == device.setup.shortWriteCall) urb->limit = urb->length / 2;
@@ -359,7 +362,8 @@ void EmulatedBus::Progress(Device& device, Urb& urb, Clock::time_point now) {
     if (allowed > urb.fed) {
       if (device.instrument) {
         const std::size_t queued = device.instrument->PendingReply();
-        device.instrument->Receive(urb.buffer->data + urb.fed, static_cast<std::size_t>(allowed - urb.fed));
+        device.instrument->Receive(urb.buffer->data + urb.fed,
+                                   static_cast<std::size_t>(allowed - urb.fed));
         if (device.instrument->PendingReply() > queued) {
           device.replyReadyAt = now + std::chrono::milliseconds(device.setup.replyDelayMs);
         }
