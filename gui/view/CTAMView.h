@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "model/ChangeNotifier.h"
+#include "model/TimeQuantity.h"
 #include "model/ViewState.h"
 #include "view/ColumnPlot.h"
 #include "view/ViewGeometry.h"
@@ -221,7 +222,7 @@ class CTAMView : public QAbstractScrollArea {
   bool dragging_ = false;
   QPoint dragPoint_;  // image coordinates
   QTimer dragTimer_;
-  int totalTimeUnit_ = 0;
+  TimeUnit totalTimeUnit_ = TimeUnit::kNanoSeconds;
   int samplingZeroDigits_ = 0;
   ChangeNotifier::Subscription documentChanges_;  // last: ends before the members it uses
 };
