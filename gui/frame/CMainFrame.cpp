@@ -397,6 +397,7 @@ bool CMainFrame::LoadFile(const QString& path) {
     ShowMessage(QString::fromStdString(result.message));
     return false;
   }
+  if (!result.notice.empty()) ShowMessage(QString::fromStdString(result.notice));
   SetFilePath(bytes);
   // The view has reset itself for the new waveform; a file of this program brings its own.
   if (!session_.ViewNeedsReset()) view_->RestoreViewState(session_.View());
