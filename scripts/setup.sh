@@ -19,7 +19,7 @@ case "$mode" in
       poppler-utils python3-numpy)
     ;;
   package)
-    packages+=(dpkg-dev file help2man)
+    packages+=(dpkg-dev file help2man lintian appstream desktop-file-utils)
     ;;
 esac
 
