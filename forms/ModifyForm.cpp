@@ -17,7 +17,7 @@ constexpr double kLowerFallback = -5.0;
 
 // A stroke point counts up to 16 pixels outside the plot (17 on the right, where the
 // last column ends).
-bool PointTaken(const PlotRect& plot, int x, int y) {
+bool PointTaken(const PixelRect& plot, int x, int y) {
   return x >= plot.left - 16 && x <= plot.right + 17 && y >= plot.top - 16 && y <= plot.bottom + 16;
 }
 
@@ -314,7 +314,7 @@ bool ModifyForm::Execute() {
   return true;
 }
 
-std::optional<ColumnSpan> ModifyForm::MouseDown(const PlotRect& plot, int x, int y) {
+std::optional<ColumnSpan> ModifyForm::MouseDown(const PixelRect& plot, int x, int y) {
   if (!copied_ || !PointTaken(plot, x, y)) return std::nullopt;
   drawing_ = true;
   lastX_ = x;
@@ -323,7 +323,7 @@ std::optional<ColumnSpan> ModifyForm::MouseDown(const PlotRect& plot, int x, int
   return RepaintSpan(plot, x, x);
 }
 
-std::optional<ColumnSpan> ModifyForm::MouseMove(const PlotRect& plot, int x, int y,
+std::optional<ColumnSpan> ModifyForm::MouseMove(const PixelRect& plot, int x, int y,
                                                 bool leftButtonDown) {
   if (!drawing_) return std::nullopt;
   if (!leftButtonDown) {
@@ -342,8 +342,8 @@ std::optional<ColumnSpan> ModifyForm::MouseMove(const PlotRect& plot, int x, int
   return RepaintSpan(plot, x1, x2);
 }
 
-void ModifyForm::Stroke(const PlotRect& plot, int x1, int y1, int x2, int y2) {
-  const int width = plot.right - plot.left + 1;
+void ModifyForm::Stroke(const PixelRect& plot, int x1, int y1, int x2, int y2) {
+  const int width = plot.Width();
   const int64_t n = copyCount_;
   if (width <= 0 || n == 0 || plot.bottom <= plot.top) return;
   const double g = static_cast<double>(n) / width;
@@ -359,8 +359,8 @@ void ModifyForm::Stroke(const PlotRect& plot, int x1, int y1, int x2, int y2) {
   for (int64_t k = first; k < end; ++k) work_[i1 + k] = va + (vb - va) / h * k;
 }
 
-ColumnSpan ModifyForm::RepaintSpan(const PlotRect& plot, int x1, int x2) const {
-  const int width = plot.right - plot.left + 1;
+ColumnSpan ModifyForm::RepaintSpan(const PixelRect& plot, int x1, int x2) const {
+  const int width = plot.Width();
   const int w = static_cast<int>(TruncateToInt64(width * 2.0 / copyCount_ + 2)) + 1;
   const auto clamp = [&](int x) {
     return std::clamp(x, plot.left, std::max(plot.left, plot.right));

@@ -7,6 +7,7 @@
 
 #include "base/ZeroedSamples.h"
 #include "forms/SegmentForm.h"
+#include "view/PixelRect.h"
 
 namespace zel {
 
@@ -47,14 +48,6 @@ enum class ModifyOperation : int32_t {
 
 // The radio button of an operation; 0 for None.
 int OperationRadioId(ModifyOperation operation);
-
-// A pixel rectangle of the preview, both edges included (the inner plot rectangle).
-struct PlotRect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-};
 
 // Pixel columns to repaint after a stroke, both included.
 struct ColumnSpan {
@@ -126,8 +119,8 @@ class ModifyForm {
 
   // The mouse over the preview whose inner rectangle is plot. Each gives the columns to
   // repaint when the work copy changed.
-  std::optional<ColumnSpan> MouseDown(const PlotRect& plot, int x, int y);
-  std::optional<ColumnSpan> MouseMove(const PlotRect& plot, int x, int y, bool leftButtonDown);
+  std::optional<ColumnSpan> MouseDown(const PixelRect& plot, int x, int y);
+  std::optional<ColumnSpan> MouseMove(const PixelRect& plot, int x, int y, bool leftButtonDown);
   void MouseUp() { drawing_ = false; }
   bool Drawing() const { return drawing_; }
 
@@ -164,8 +157,8 @@ class ModifyForm {
   void ValidateParameters();
   void DropCopy();
   bool CopyRange(CopyResult& result);
-  void Stroke(const PlotRect& plot, int x1, int y1, int x2, int y2);
-  ColumnSpan RepaintSpan(const PlotRect& plot, int x1, int x2) const;
+  void Stroke(const PixelRect& plot, int x1, int y1, int x2, int y2);
+  ColumnSpan RepaintSpan(const PixelRect& plot, int x1, int x2) const;
   const RealField* ParameterOf(ModifyOperation operation) const;
 
   EditStep step_;
