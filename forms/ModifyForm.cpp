@@ -47,8 +47,7 @@ int OperationRadioId(ModifyOperation operation) {
   return 0;
 }
 
-ModifyForm::ModifyForm(const DialogInputs& inputs) : step_(inputs) {
-  WireEditStart(editStart_, inputs.editStart, step_.totalTimeUnit);
+ModifyForm::ModifyForm(const DialogInputs& inputs) : StretchForm(inputs) {
   WireField(copyStart_, modify_ids::kCopyStart, modify_ids::kCopyStartUnit,
             modify_ids::kCopyStartMark);
   copyStart_.unit = step_.totalTimeUnit;
@@ -372,26 +371,8 @@ bool ModifyForm::ApplyEnabled(CombineOp op) const {
   return ApplyButtonId(op) != 0 && copied_ && editStart_.valid;
 }
 
-std::optional<FormMessage> ModifyForm::ApplyQuestion() const {
-  return EditStartQuestion(editStart_, step_.samplingTime);
-}
-
-uint32_t ModifyForm::NonFiniteCount(CombineOp op) const {
-  if (!ApplyEnabled(op)) return 0;
-  return step_.NonFiniteAfter(editStart_.value, copyPeriod_.value, work_.data(), op);
-}
-
-std::optional<FormMessage> ModifyForm::NonFiniteQuestion(CombineOp op) const {
-  return zel::NonFiniteQuestion(NonFiniteCount(op));
-}
-
-bool ModifyForm::ApplyToWaveform(CombineOp op) {
-  return ApplyEnabled(op) && step_.Apply(editStart_.value, copyPeriod_.value, work_.data(), op);
-}
-
-DialogResult ModifyForm::Result() const {
-  DialogResult result = step_.Result(editStart_.value, copyPeriod_.value);
-  ModifySettings& s = result.settings.modify;
+void ModifyForm::StoreOwnSettings(CreationSettings& settings) const {
+  ModifySettings& s = settings.modify;
   s.copyPeriod = copyPeriod_.value;
   s.copyPeriodUnit = copyPeriod_.unit;
   s.operation = static_cast<int32_t>(operation_);
@@ -399,7 +380,6 @@ DialogResult ModifyForm::Result() const {
   s.levelShift = shift_.value;
   s.upperLimit = upperLimit_.value;
   s.lowerLimit = lowerLimit_.value;
-  return result;
 }
 
 }  // namespace zel
