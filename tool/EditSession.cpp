@@ -3,6 +3,7 @@
 #include "model/NumericText.h"
 #include "tool/ToolCommand.h"
 #include "tool/ToolDocument.h"
+#include "tool/ToolFile.h"
 
 namespace zel {
 
@@ -76,8 +77,9 @@ bool AnswerApplyQuestion(const std::optional<FormMessage>& question, const Parse
 int RunEditCommand(const ParsedOptions& o, const ToolDialog& dialog) {
   const std::string path = o.Positionals()[0];
   const std::string out = o.Value("--output").value_or(path);
-  WaveformSession file(ToolClock());
-  const FileResult loaded = file.Open(path);
+  ToolFile opened(path);
+  const FileResult& loaded = opened.Loaded();
+  WaveformSession& file = opened.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   if (file.Flags().editAllowed == 0)
     return Refuse(path + ": editing is locked in this file (編集禁止)");

@@ -12,6 +12,7 @@
 #include "tool/Json.h"
 #include "tool/ToolCommand.h"
 #include "tool/ToolDocument.h"
+#include "tool/ToolFile.h"
 
 namespace zel {
 
@@ -218,8 +219,9 @@ int RunPortOut(const ParsedOptions& o) {
 
 int RunUpload(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
-  WaveformSession file(ToolClock());
-  const FileResult loaded = file.Open(path);
+  ToolFile opened(path);
+  const FileResult& loaded = opened.Loaded();
+  WaveformSession& file = opened.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   const CTAMDoc& doc = file.Doc();
   const OutputSettings& settings = doc.OutputSettings();
@@ -238,8 +240,8 @@ int RunUpload(const ParsedOptions& o) {
   if (const uint32_t outside = CountOutsideOutputRange(doc.Samples(), doc.SampleCount(), range))
     Note(CountToText(outside) + " of " + CountToText(doc.SampleCount()) + " samples lie outside " +
          (range == 1 ? "0 V ... +10 V" : "-5 V ... +5 V") + " and are sent clipped to its ends");
-  if (uint32_t status =
-          session.Transfer(doc.SampleCount(), doc.SamplingTime100(), doc.Samples(), settings);
+  if (uint32_t status = session.Transfer(doc.SampleCount(), doc.SamplingTime100(), doc.Samples(),
+                                         settings, TransferProgress());
       status != LinkOk) {
     return StepFailed(session, "データ設定できませんでした。", "transfer", status);
   }

@@ -3,6 +3,7 @@
 #include "model/NumericText.h"
 #include "tool/ToolCommand.h"
 #include "tool/ToolDocument.h"
+#include "tool/ToolFile.h"
 
 namespace zel {
 
@@ -25,8 +26,9 @@ void Choose(const ParsedOptions& o, const std::string& name, const char* zero, c
 int RunOutput(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
   const std::string out = o.Value("--output").value_or(path);
-  WaveformSession file(ToolClock());
-  const FileResult loaded = file.Open(path);
+  ToolFile opened(path);
+  const FileResult& loaded = opened.Loaded();
+  WaveformSession& file = opened.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
 
   OutputSettings settings = file.Doc().OutputSettings();
