@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "instrument/DeviceLibrary.h"
 #include "model/TotalTimeCandidates.h"
 #include "python/CommandRun.h"
 #include "tool/TimeArgument.h"
@@ -167,6 +168,9 @@ PYBIND11_MODULE(_zel, m) {
 
   m.def("candidates", &Candidates, py::arg("total"),
         "The total time dialog's candidate settings for a wanted total time text.");
+  m.def(
+      "release_driver", [] { FreeDeviceLibrary(); },
+      "Lets go of the driver library, so that the next command loads it afresh.");
   m.def(
       "set_clock", [](std::optional<int64_t> seconds) { SetToolClock(seconds); },
       py::arg("seconds"), "Fixes the calendar second of stamps and noise (None: the real clock).");
