@@ -14,7 +14,10 @@ class CollectedOutput : public ToolOutput {
  public:
   CollectedOutput(CommandOutcome& outcome, const ProgressWatcher& progress)
       : outcome_(outcome), progress_(progress) {}
-  void Refusal(const std::string& message) override { outcome_.refusal = message; }
+  void Refusal(const std::string& message) override {
+    outcome_.refusal = message;
+    outcome_.notesBeforeRefusal = outcome_.notes.size();
+  }
   void Note(const std::string& message) override { outcome_.notes.push_back(message); }
   void Print(const std::string& text) override { outcome_.out += text; }
   bool WatchesProgress() const override { return static_cast<bool>(progress_); }

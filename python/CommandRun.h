@@ -26,6 +26,7 @@ struct CommandOutcome {
   std::string out;
   std::vector<std::string> notes;
   std::optional<std::string> refusal;
+  std::size_t notesBeforeRefusal = 0;  // the rest came after it and explain it
   std::optional<std::string> usage;
 };
 

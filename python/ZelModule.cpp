@@ -37,6 +37,7 @@ py::dict OutcomeDict(const CommandOutcome& outcome) {
   d["exit"] = outcome.exitCode;
   d["out"] = py::bytes(outcome.out);
   d["notes"] = outcome.notes;
+  d["notes_before_refusal"] = outcome.refusal ? outcome.notesBeforeRefusal : outcome.notes.size();
   d["refusal"] = outcome.refusal ? py::object(py::str(*outcome.refusal)) : py::object(py::none());
   d["usage"] = outcome.usage ? py::object(py::str(*outcome.usage)) : py::object(py::none());
   return d;

@@ -12,11 +12,12 @@ packages=(
   libmuparser-dev libfftw3-dev
   fonts-ipafont-gothic qt6-translations-l10n
   libsndfile1-dev
+  pybind11-dev python3-dev python3-numpy
 )
 case "$mode" in
   test | fuzz)
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev locales xvfb xauth clang-14 libclang-rt-14-dev clang-format-14
-      poppler-utils python3-numpy)
+      poppler-utils python3-pytest)
     ;;
   package)
     packages+=(dpkg-dev file help2man)

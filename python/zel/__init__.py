@@ -218,12 +218,16 @@ def _run(function, command, positionals=(), keywords=None, session=None, values=
          progress=None, link=False):
     args = _arguments(function, command, positionals, keywords or {})
     outcome = _zel.run(command, args, session, values, progress, link)
-    for note in outcome["notes"]:
+    notes = outcome["notes"]
+    before = outcome["notes_before_refusal"]
+    for note in notes[:before]:
         _warnings.warn(_message(note), ZelWarning, stacklevel=3)
     if outcome["usage"] is not None:
         raise ValueError(_message(outcome["usage"]))
     if outcome["exit"] != 0:
-        message = _message(outcome["refusal"] or f"{function}() failed")
+        # What zeltool says after its refusal explains it (a formula's fault, for one).
+        message = "\n".join(_message(text) for text in
+                            [outcome["refusal"] or f"{function}() failed", *notes[before:]])
         error = _link_error(message) if link else None
         raise error if error is not None else Refused(message)
     return outcome["out"].decode("utf-8", "surrogateescape")
