@@ -31,8 +31,28 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# The number conversions are tested under a decimal-comma locale.
+needs_locale=no
+if [ "$mode" = test ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  needs_locale=yes
+fi
+
+# Installing needs root: through sudo when there is one, else the user is told what to run.
 sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+if [ "$(id -u)" -ne 0 ] && { [ ${#missing[@]} -gt 0 ] || [ "$needs_locale" = yes ]; }; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "These Debian packages are missing and installing them needs root. Run as root:" >&2
+    if [ ${#missing[@]} -gt 0 ]; then
+      echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    fi
+    if [ "$needs_locale" = yes ]; then
+      echo "  sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen && locale-gen" >&2
+    fi
+    echo "then run this command again." >&2
+    exit 1
+  fi
+  sudo_cmd=(sudo)
+fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
@@ -41,8 +61,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     -o DPkg::Lock::Timeout=300 "${missing[@]}"
 fi
 
-# The number conversions are tested under a decimal-comma locale.
-if [ "$mode" = test ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if [ "$needs_locale" = yes ]; then
   "${sudo_cmd[@]}" sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
   grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
   "${sudo_cmd[@]}" locale-gen >/dev/null
