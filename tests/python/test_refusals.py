@@ -142,3 +142,13 @@ def test_a_script_killed_while_saving_leaves_the_old_file(scratch, waveform):
     assert (scratch / "z.zel").read_bytes() == old or set(w.samples) == {3.0}
     leftovers = [p.name for p in scratch.iterdir() if p.name not in ("z.zel",)]
     assert all(not name.startswith("z.zel") for name in leftovers), leftovers
+
+
+@pytest.mark.parametrize("args", [["z.zel"], ["z.zel", "--json"], ["missing.zel"]])
+def test_python_m_zel_info_is_zeltool_info(scratch, zeltool, waveform, args):
+    module = subprocess.run([sys.executable, "-m", "zel", "info", *args], cwd=scratch,
+                            capture_output=True)
+    tool = subprocess.run([os.environ["ZELTOOL"], "info", *args], cwd=scratch,
+                          capture_output=True)
+    assert (module.returncode, module.stdout, module.stderr) == (
+        tool.returncode, tool.stdout, tool.stderr)
