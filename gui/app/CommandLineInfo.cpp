@@ -1,7 +1,7 @@
 #include "gui/app/CommandLineInfo.h"
 
 #include "app/AppInfo.h"
-#include "instrument/DeviceLibrary.h"
+#include "instrument/DriverLibrary.h"
 
 namespace zel {
 
