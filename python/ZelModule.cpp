@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "instrument/DeviceLibrary.h"
+#include "instrument/DriverLibrary.h"
 #include "model/TotalTimeCandidates.h"
 #include "python/CommandRun.h"
 #include "tool/TimeArgument.h"
@@ -110,6 +110,12 @@ PYBIND11_MODULE(_zel, m) {
         return result.message;
       });
 
+  // The driver library bound for as long as an Instrument is entered: every command binds it
+  // for its own run, and this keeps it (and a simulated bus's state) between them.
+  py::class_<DriverLibrary, std::shared_ptr<DriverLibrary>>(m, "Driver")
+      .def(py::init([] { return DriverLibrary::Load(DefaultDriverLibraryFile()); }))
+      .def_property_readonly("loaded", &DriverLibrary::Loaded);
+
   m.def(
       "options",
       [](const std::string& command) {
@@ -169,9 +175,6 @@ PYBIND11_MODULE(_zel, m) {
 
   m.def("candidates", &Candidates, py::arg("total"),
         "The total time dialog's candidate settings for a wanted total time text.");
-  m.def(
-      "release_driver", [] { FreeDeviceLibrary(); },
-      "Lets go of the driver library, so that the next command loads it afresh.");
   m.def(
       "set_clock", [](std::optional<int64_t> seconds) { SetToolClock(seconds); },
       py::arg("seconds"), "Fixes the calendar second of stamps and noise (None: the real clock).");

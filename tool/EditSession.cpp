@@ -77,9 +77,9 @@ bool AnswerApplyQuestion(const std::optional<FormMessage>& question, const Parse
 int RunEditCommand(const ParsedOptions& o, const ToolDialog& dialog) {
   const std::string path = o.Positionals()[0];
   const std::string out = o.Value("--output").value_or(path);
-  ToolFile opened(path);
-  const FileResult& loaded = opened.Loaded();
-  WaveformSession& file = opened.Session();
+  ToolFile source(path);
+  const FileResult& loaded = source.Loaded();
+  WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   if (file.Flags().editAllowed == 0)
     return Refuse(path + ": editing is locked in this file (編集禁止)");

@@ -22,9 +22,9 @@ constexpr std::size_t kChunkBytes = 1 << 20;
 int RunExport(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
   const std::string out = o.Positionals()[1];
-  ToolFile opened(path);
-  const FileResult& loaded = opened.Loaded();
-  WaveformSession& file = opened.Session();
+  ToolFile source(path);
+  const FileResult& loaded = source.Loaded();
+  WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   const CTAMDoc& doc = file.Doc();
   const bool withTime = o.Has("--with-time");
@@ -89,9 +89,9 @@ int RunRender(const ParsedOptions& o) {
     if (width < 320 || height < 200 || width > 4000 || height > 4000)
       return Refuse("the view is drawn from 320x200 up to 4000x4000 pixels");
   }
-  ToolFile opened(path);
-  const FileResult& loaded = opened.Loaded();
-  WaveformSession& file = opened.Session();
+  ToolFile source(path);
+  const FileResult& loaded = source.Loaded();
+  WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   // A file of another layout kind opens with a reset view, at the size drawn.
   const ViewState* state = file.OwnLayout() ? &file.View() : nullptr;

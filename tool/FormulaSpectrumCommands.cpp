@@ -79,9 +79,9 @@ int RunSpectrum(const ParsedOptions& o) {
   if (!png && !EndsWith(lowered, ".csv") && out != "-")
     throw UsageError("the output is a .csv or .png file (or - for the lines on standard output)");
 
-  ToolFile opened(path);
-  const FileResult& loaded = opened.Loaded();
-  WaveformSession& file = opened.Session();
+  ToolFile source(path);
+  const FileResult& loaded = source.Loaded();
+  WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   const CTAMDoc& doc = file.Doc();
   const SampleSpan span = o.Has("--shown") ? ShownPart(ToolView(file), doc.SampleCount())

@@ -242,9 +242,9 @@ int RunPortOut(const ParsedOptions& o) {
 
 int RunUpload(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
-  ToolFile opened(path);
-  const FileResult& loaded = opened.Loaded();
-  WaveformSession& file = opened.Session();
+  ToolFile source(path);
+  const FileResult& loaded = source.Loaded();
+  WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   const CTAMDoc& doc = file.Doc();
   const OutputSettings& settings = doc.OutputSettings();

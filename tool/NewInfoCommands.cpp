@@ -103,9 +103,9 @@ std::string SettingText(uint8_t value, const char* zero, const char* one) {
 
 int RunInfo(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
-  ToolFile opened(path);
-  const FileResult& loaded = opened.Loaded();
-  WaveformSession& file = opened.Session();
+  ToolFile source(path);
+  const FileResult& loaded = source.Loaded();
+  WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   const CTAMDoc& doc = file.Doc();
 

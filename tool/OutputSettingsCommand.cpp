@@ -26,9 +26,9 @@ void Choose(const ParsedOptions& o, const std::string& name, const char* zero, c
 int RunOutput(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
   const std::string out = o.Value("--output").value_or(path);
-  ToolFile opened(path);
-  const FileResult& loaded = opened.Loaded();
-  WaveformSession& file = opened.Session();
+  ToolFile source(path);
+  const FileResult& loaded = source.Loaded();
+  WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
 
   OutputSettings settings = file.Doc().OutputSettings();

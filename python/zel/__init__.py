@@ -522,10 +522,13 @@ class Instrument:
         return f"<zel.Instrument QDM-359, {which}>"
 
     def __enter__(self):
+        # The driver stays bound for the block, so the link's library is loaded once.
+        self._driver = _zel.Driver()
         self.status()
         return self
 
     def __exit__(self, *exc):
+        self._driver = None
         return False
 
     def _command(self, function, command, positionals=(), keywords=None, session=None,

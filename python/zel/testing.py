@@ -16,11 +16,10 @@ The configuration text is the simulator's (``[device]`` sections with ``serial``
 ``silent-after`` and ``fail-open``); without one the bus holds one healthy QDM-359.
 """
 
+import ctypes
 import os
 import shutil
 import tempfile
-
-from . import _zel
 
 try:
     import pytest
@@ -73,11 +72,14 @@ class SimulatedInstrument:
         os.environ["ZEL_FTD2XX_LIBRARY"] = self.library
         os.environ["QDM359_SIM_CONFIG"] = self.config_path
         os.environ["QDM359_SIM_TRACE"] = self.trace_path
-        _zel.release_driver()
+        # Every command binds the driver library for its own run; held here as well, the
+        # simulated bus and its instruments' state last from one command to the next, as a
+        # real instrument's do.
+        self._held = ctypes.CDLL(self.library, mode=os.RTLD_LOCAL | os.RTLD_NOW)
         return self
 
     def __exit__(self, *exc):
-        _zel.release_driver()
+        self._held = None
         for name, value in self._saved.items():
             if value is None:
                 os.environ.pop(name, None)

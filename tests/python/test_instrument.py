@@ -88,7 +88,6 @@ def test_a_lost_instrument_raises_link_error(simulated_instrument, config, step)
 
 def test_no_driver_is_a_link_error(monkeypatch, tmp_path):
     monkeypatch.setenv("ZEL_FTD2XX_LIBRARY", str(tmp_path / "none.so"))
-    zel._zel.release_driver()
     with pytest.raises(zel.LinkError, match="driver library cannot be loaded") as failed:
         zel.devices()
     assert failed.value.status is None
