@@ -265,8 +265,8 @@ int RunUpload(const ParsedOptions& o) {
   if (const uint32_t outside = CountOutsideOutputRange(doc.Samples(), doc.SampleCount(), range))
     Note(CountToText(outside) + " of " + CountToText(doc.SampleCount()) + " samples lie outside " +
          (range == 1 ? "0 V ... +10 V" : "-5 V ... +5 V") + " and are sent clipped to its ends");
-  if (LinkStatus status = session.Transfer(doc.SampleCount(), doc.SamplingTime100(),
-                                           doc.Samples(), settings, TransferProgress());
+  if (LinkStatus status = session.Transfer(doc.SampleCount(), doc.SamplingTime100(), doc.Samples(),
+                                           settings, TransferProgress());
       !status.Ok()) {
     return StepFailed(session, "データ設定できませんでした。", "transfer", status);
   }
