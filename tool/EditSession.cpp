@@ -83,6 +83,7 @@ int RunEditCommand(const ParsedOptions& o, const ToolDialog& dialog) {
   const FileResult& loaded = source.Loaded();
   WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   if (file.Flags().editAllowed == 0)
     return Refuse(path + ": editing is locked in this file (編集禁止)");
 

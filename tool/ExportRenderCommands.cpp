@@ -26,6 +26,7 @@ int RunExport(const ParsedOptions& o) {
   const FileResult& loaded = source.Loaded();
   WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   const CTAMDoc& doc = file.Doc();
   const bool withTime = o.Has("--with-time");
 
@@ -93,6 +94,7 @@ int RunRender(const ParsedOptions& o) {
   const FileResult& loaded = source.Loaded();
   WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   // A file of another layout kind opens with a reset view, at the size drawn.
   const ViewState* state = file.OwnLayout() ? &file.View() : nullptr;
   if (!RenderThroughPart(file.Doc(), state, width, height, out, error)) return Refuse(error);

@@ -246,6 +246,7 @@ int RunUpload(const ParsedOptions& o) {
   const FileResult& loaded = source.Loaded();
   WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   const CTAMDoc& doc = file.Doc();
   const OutputSettings& settings = doc.OutputSettings();
   // The repeat count is checked only when it is used, as the output window checks its entry.

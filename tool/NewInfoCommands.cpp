@@ -110,6 +110,7 @@ int RunInfo(const ParsedOptions& o) {
   const FileResult& loaded = source.Loaded();
   WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   const CTAMDoc& doc = file.Doc();
 
   double lowest = std::numeric_limits<double>::infinity();

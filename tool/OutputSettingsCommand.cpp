@@ -30,6 +30,7 @@ int RunOutput(const ParsedOptions& o) {
   const FileResult& loaded = source.Loaded();
   WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
 
   OutputSettings settings = file.Doc().OutputSettings();
   uint8_t range = settings.outputRange;
