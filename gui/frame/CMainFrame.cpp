@@ -27,7 +27,6 @@
 
 #include "app/AppInfo.h"
 #include "app/RecentFiles.h"
-#include "app/UsbIdsSetting.h"
 #include "gui/dialogs/about/CAboutDlg.h"
 #include "gui/dialogs/creation/CreationDialogs.h"
 #include "gui/dialogs/external/CExternalDlg.h"
@@ -51,6 +50,7 @@
 #include "gui/view/ViewPicture.h"
 #include "instrument/DriverLink.h"
 #include "instrument/DriverStateText.h"
+#include "instrument/ProgramDriver.h"
 #include "model/CTAMDoc.h"
 
 namespace zel {
@@ -112,11 +112,8 @@ CMainFrame::CMainFrame(QWidget* parent, std::shared_ptr<DriverLibrary> driver)
   // The enable rules are applied once the events of a user action have been handled (the
   // window system's idle moment) and before any menu opens.
   qApp->installEventFilter(this);
-  if (!driver_) driver_ = DriverLibrary::Load(DefaultDriverLibraryFile());
-  if (driver_->Loaded()) {
-    // A bridge with its own USB ids is only listed once the driver has been told them.
-    if (const auto ids = ReadUsbIds(Profile())) driver_->SetUsbIds(ids->vendor, ids->product);
-  } else {
+  if (!driver_) driver_ = LoadProgramDriver(Profile());
+  if (!driver_->Loaded()) {
     // The output command stays grey; its prompt and tip say why.
     const QString why = QString::fromStdString(DriverStateText(driver_->Status()));
     QAction* output = commands_->Action(command_ids::kOutput);
