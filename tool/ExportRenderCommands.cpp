@@ -46,7 +46,7 @@ int RunExport(const ParsedOptions& o) {
     if (!std::isfinite(v)) ++nonFinite;
     if (withTime) {
       std::string seconds;
-      TimeToTextInUnit(int64_t{i} * doc.SamplingTime(), kSeconds, seconds);
+      TimeToTextInUnit(int64_t{i} * doc.SamplingTime(), TimeUnit::kSeconds, seconds);
       chunk += seconds + ",";
     }
     chunk += ShortestReal(v) + "\n";
