@@ -81,6 +81,7 @@ int RunEditCommand(const ParsedOptions& o, const ToolDialog& dialog) {
   WaveformSession file(ToolClock());
   const FileResult loaded = file.Open(path);
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   if (file.Flags().editAllowed == 0)
     return Refuse(path + ": editing is locked in this file (編集禁止)");
 

@@ -81,6 +81,7 @@ int RunSpectrum(const ParsedOptions& o) {
   WaveformSession file(ToolClock());
   const FileResult loaded = file.Open(path);
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   const CTAMDoc& doc = file.Doc();
   const SampleSpan span = o.Has("--shown") ? ShownPart(ToolView(file), doc.SampleCount())
                                            : SampleSpan{0, doc.SampleCount()};

@@ -239,6 +239,7 @@ int RunUpload(const ParsedOptions& o) {
   WaveformSession file(ToolClock());
   const FileResult loaded = file.Open(path);
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   const CTAMDoc& doc = file.Doc();
   const OutputSettings& settings = doc.OutputSettings();
   // The repeat count is checked only when it is used, as the output window checks its entry.

@@ -108,6 +108,7 @@ int RunInfo(const ParsedOptions& o) {
   WaveformSession file(ToolClock());
   const FileResult loaded = file.Open(path);
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   const CTAMDoc& doc = file.Doc();
 
   double lowest = std::numeric_limits<double>::infinity();

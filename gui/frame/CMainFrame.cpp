@@ -386,6 +386,7 @@ bool CMainFrame::LoadFile(const QString& path) {
     ShowMessage(QString::fromStdString(result.message));
     return false;
   }
+  if (!result.notice.empty()) ShowMessage(QString::fromStdString(result.notice));
   SetFilePath(bytes);
   if (session_.ViewNeedsReset())
     view_->ResetView();
