@@ -116,9 +116,15 @@ void CTAMDoc::RecordEdit(HistoryStep step, std::optional<EditRange> span) {
     history_.Clear();
   }
   state_ = lastState_;
-  ++editCount_;
+  CountEdit(+1);
   revisionStamp_ = NewStamp();
   AfterChange();
+}
+
+void CTAMDoc::CountEdit(int32_t step) {
+  // A count read from a file may stand at either limit: it stays there rather than wrap.
+  int32_t counted = 0;
+  if (!__builtin_add_overflow(editCount_, step, &counted)) editCount_ = counted;
 }
 
 void CTAMDoc::SwapSamples(HistoryStep& step) {
@@ -137,7 +143,7 @@ bool CTAMDoc::Undo(int32_t* kind) {
   SwapSamples(step);
   history_.MarkUndone();
   state_ = step.stateBefore;
-  --editCount_;
+  CountEdit(-1);
   modified_ = state_ != savedState_ ? 1 : 0;
   if (kind != nullptr) *kind = step.kind;
   return true;
@@ -150,7 +156,7 @@ bool CTAMDoc::Redo(int32_t* kind, EditRange* span) {
   SwapSamples(step);
   history_.MarkRedone();
   state_ = step.stateAfter;
-  ++editCount_;
+  CountEdit(+1);
   revisionStamp_ = NewStamp();
   if (kind != nullptr) *kind = step.kind;
   if (span != nullptr) *span = step.span;

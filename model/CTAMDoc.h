@@ -131,6 +131,7 @@ class CTAMDoc {
   void RecordEdit(HistoryStep step, std::optional<EditRange> span);
   // Puts the step's kept samples in and the document's out (undo and redo alike).
   void SwapSamples(HistoryStep& step);
+  void CountEdit(int32_t step);
   void AfterChange();
   // New and Open: no history, and the state now in the document is the saved one.
   void StartHistory();

@@ -129,6 +129,27 @@ TEST(TableDetect, ProposesSkipDelimiterDecimalMarkEncodingAndColumns) {
        1,
        {"Name"}},
       {"empty", "", 0, TableDelimiter::Comma, false, TableEncoding::Utf8, 0, 0, 1, {}},
+      // An integer, a comma and digits on every line: one number with a decimal comma.
+      {"one column of decimal commas",
+       "Spannung\n1,25\n2,50\n-0,125\n3,75\n",
+       1,
+       TableDelimiter::Tab,
+       true,
+       TableEncoding::Utf8,
+       1,
+       0,
+       1,
+       {"Spannung"}},
+      {"integer pairs with a point among them",
+       "1,25\n2,50\n3,5.5\n",
+       0,
+       TableDelimiter::Comma,
+       false,
+       TableEncoding::Utf8,
+       2,
+       1,
+       2,
+       {}},
   };
   for (const DetectCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,6 +163,18 @@ TEST(TableDetect, ProposesSkipDelimiterDecimalMarkEncodingAndColumns) {
     EXPECT_EQ(d.format.column, c.column);
     EXPECT_EQ(d.columnNames, c.names);
   }
+  // A decimal comma is only proposed: a mark or a delimiter the user fixed stays, and the
+  // likeness is told.
+  const char* const decimalCommas = "1,25\n2,50\n-0,125\n";
+  for (const TableHints& hints :
+       {TableHints{{}, {}, false}, TableHints{{}, TableDelimiter::Comma, {}}}) {
+    const TableDetection kept = DetectTableFormat(decimalCommas, true, hints);
+    EXPECT_EQ(kept.format.delimiter, TableDelimiter::Comma);
+    EXPECT_FALSE(kept.format.decimalComma);
+    EXPECT_EQ(kept.fieldCount, 2u);
+    EXPECT_TRUE(kept.decimalCommaLikely);
+  }
+  EXPECT_FALSE(DetectTableFormat("0,1\n1e-6,2\n", true).decimalCommaLikely);
   // What the user fixed stays fixed.
   const TableDetection fixed = DetectTableFormat(kScopeCsv, true, {0u, TableDelimiter::Comma, {}});
   EXPECT_EQ(fixed.format.skipLines, 0u);
