@@ -100,9 +100,10 @@ bool IntegerCommaDigits(std::string_view line) {
 bool LooksLikeDecimalCommas(const std::vector<std::string_view>& lines, const Candidate& c) {
   if (c.delimiter != TableDelimiter::Comma || c.decimalComma || c.fields != 2) return false;
   std::size_t seen = 0;
-  for (std::size_t i = c.start; i < lines.size(); ++i) {
-    if (IsBlankLine(lines[i])) continue;
-    if (!IntegerCommaDigits(lines[i])) return false;
+  for (std::string_view line : lines) {
+    // Headers and other lines that are not two numbers say nothing about the mark.
+    if (NumericFields(line, TableDelimiter::Comma, false) != 2) continue;
+    if (!IntegerCommaDigits(line)) return false;
     ++seen;
   }
   return seen > 0;

@@ -343,7 +343,7 @@ TEST_F(ZeltoolData, DecimalCommasInOneColumnAreReadOnRequest) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options.front());
-    Ok({"new", "c.zel", "--sampling", "1uS", "--count", "100"});
+    Ok({"new", "c.zel", "--sampling", "1uS", "--count", "100", "--force"});
     std::vector<std::string> args = {"import", "c.zel",           "comma.csv", "--data-sampling",
                                      "1uS",    "--interpolation", "none"};
     args.insert(args.end(), c.options.begin(), c.options.end());
