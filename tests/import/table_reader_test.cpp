@@ -424,5 +424,27 @@ TEST(SoundFile, ReadsEachChannelOfIntegerAndFloatWav) {
   EXPECT_FALSE(ReadSoundChannel(broken, 1, values).loaded);
 }
 
+// Rates past 2 GHz used to give frames of 0 ns; up to 2 GHz they round to 1 ns and say so.
+TEST(SoundFile, RatesWhoseFramesRoundToNoTimeAreRefused) {
+  ScratchFolder folder;
+  struct Case {
+    uint32_t rate;
+    bool loaded;
+    int64_t samplingTime;
+  };
+  const Case cases[] = {{2000000000u, true, 1}, {2000000001u, false, 0}, {2147483647u, false, 0}};
+  std::vector<double> values(4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    const std::string path = folder.Add("fast.wav", testing_support::Wav16(1, c.rate, {1, 2}));
+    const SoundReadResult r = ReadSoundChannel(path, 1, values);
+    EXPECT_EQ(r.loaded, c.loaded) << r.message;
+    EXPECT_EQ(r.samplingTime, c.samplingTime);
+    if (!c.loaded) {
+      EXPECT_EQ(r.message, "時間の間隔が 1 nS より短くなっています。");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zel
