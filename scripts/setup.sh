@@ -7,7 +7,7 @@ set -euo pipefail
 mode=${1:-run}
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config dpkg-dev
   qt6-base-dev qt6-svg-dev libxkbcommon-dev
   libmuparser-dev libfftw3-dev
   fonts-ipafont-gothic qt6-translations-l10n
@@ -20,7 +20,7 @@ case "$mode" in
       poppler-utils python3-numpy umockdev libumockdev-dev libglib2.0-dev)
     ;;
   package)
-    packages+=(dpkg-dev file help2man)
+    packages+=(dpkg-dev file help2man lintian appstream desktop-file-utils)
     ;;
 esac
 
