@@ -1,6 +1,6 @@
-// The document's undo history under random sequences of edits, total-time changes, undos,
-// redos and saves, against a model that keeps a whole copy of every state: after each step
-// the document holds exactly the samples and timing of the model's current state, offers
+// The document's undo history under random sequences of edits (some given up), total-time
+// changes, undos, redos and saves, against a model that keeps a whole copy of every state: after
+// each step the document holds exactly the samples and timing of the model's current state, offers
 // undo and redo exactly when the model can, counts its edits and tells whether it is
 // modified as the model does.
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "model/CTAMDoc.h"
+#include "model/DocumentEdit.h"
 
 namespace {
 
@@ -72,20 +73,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const uint32_t first = in.Below(n);
         const uint32_t end = first + 1 + in.Below(n - first);
         const double value = static_cast<int8_t>(in.Byte()) / 8.0;
-        doc.TakeEditBackup();
-        for (uint32_t i = first; i < end; ++i) {
-          doc.Samples()[i] = value;
-          next.samples[i] = value;
+        {
+          zel::DocumentEdit edit(doc);
+          for (uint32_t i = first; i < end; ++i) {
+            edit.Samples()[i] = value;
+            next.samples[i] = value;
+          }
+          // Some edits are given up: the document is as it was.
+          if (in.Byte() % 8 != 0) {
+            edit.Commit();
+            push(std::move(next));
+          }
         }
-        doc.PushUndoSamples();
-        push(std::move(next));
         break;
       }
       case 1: {  // another length, the samples kept by index and a longer tail zero
         State next = states[current];
         const uint32_t n = 20 + in.Below(kMaxCount - 20);
         const uint32_t samplingTime = 100 * (1 + in.Below(50));
-        if (doc.ChangeTotalTime(samplingTime, n)) {
+        zel::DocumentEdit edit(doc);
+        if (edit.SetTiming(samplingTime, n)) {
+          edit.Commit();
           next.samples.resize(n, 0.0);
           next.samplingTime = samplingTime;
           push(std::move(next));
