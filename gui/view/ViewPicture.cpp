@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
+#include "gui/kit/ScaleFont.h"
 #include "gui/view/CTAMView.h"
 #include "gui/view/ViewRenderer.h"
 #include "view/ViewGeometry.h"
@@ -67,14 +68,6 @@ class VectorCanvas {
   QPainter& painter_;
 };
 
-QFont ScaleFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic")});
-  font.setPixelSize(12);
-  font.setWeight(QFont::Normal);
-  return font;
-}
-
 // The layers of the view's image in the order the renderer draws them.
 void PaintScene(QPainter& painter, const CTAMView& view) {
   const ViewScene scene = view.Scene();
@@ -85,7 +78,7 @@ void PaintScene(QPainter& painter, const CTAMView& view) {
   const int lastColumn = l.width - 1;
   const int lastRow = l.height - 1;
   VectorCanvas canvas(painter);
-  painter.setFont(ScaleFont());
+  painter.setFont(ScaleFont(QFont::PreferDefault));
 
   canvas.Fill(0, 0, lastColumn, lastRow, ViewRenderer::kBackground);
   canvas.Fill(0, l.timeLabelBand.top, lastColumn, l.tickBand.bottom - 1, face);
