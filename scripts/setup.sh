@@ -16,7 +16,7 @@ packages=(
 case "$mode" in
   test | fuzz)
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev locales xvfb xauth clang-14 libclang-rt-14-dev clang-format-14
-      poppler-utils python3-numpy)
+      poppler-utils python3-numpy python3-numexpr)
     ;;
   package)
     packages+=(dpkg-dev file help2man)
