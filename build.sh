@@ -3,7 +3,8 @@
 # ./build.sh test            — set up, build and run every test (with the include-order and
 #                              format checks), build the tree with clang, then run the core's
 #                              tests under the sanitizers and each fuzz target for a short while
-# ./build.sh package         — set up, build and make build/zel_<version>_amd64.deb
+# ./build.sh package         — set up, build and make build/zel_<version>_amd64.deb (with its
+#                              -dbgsym package), checked by lintian and the AppStream validator
 # ./build.sh fuzz MINUTES    — run each fuzz target for MINUTES minutes
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -72,7 +73,10 @@ case "$mode" in
     ;;
   package)
     (cd build && cpack -G DEB)
-    ls build/zel_*_amd64.deb
+    version=$(sed -n 's/^project(zel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+    ls build/zel_"$version"_amd64.deb build/zel-dbgsym_"$version"_amd64.ddeb
+    # The packages as Debian's tools see them: lintian and the AppStream validator.
+    sh packaging/check_package.sh build/zel_"$version"_amd64.deb build/zel-dbgsym_"$version"_amd64.ddeb
     ;;
   fuzz)
     minutes=${1:-}

@@ -9,19 +9,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/FolderSafety.h"
+
 namespace zel {
 
 namespace {
-
-// Why a folder is no safe place for the lock, or empty when it is: only this user may write
-// it, or it is sticky (like /tmp), so nobody else can remove or swap a file this user owns.
-std::string FolderProblem(const struct stat& folder) {
-  const bool ownerSafe = folder.st_uid == geteuid() || folder.st_uid == 0;
-  if (folder.st_mode & S_ISVTX) return ownerSafe ? "" : "its sticky folder belongs to another user";
-  if (folder.st_uid != geteuid()) return "its folder belongs to another user";
-  if (folder.st_mode & (S_IWGRP | S_IWOTH)) return "its folder can be written by other users";
-  return "";
-}
 
 // Opens the lock file at path for flock, creating it when it does not exist yet. The open
 // never blocks and never follows a link; only a regular file owned by this user, in a folder

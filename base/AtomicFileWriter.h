@@ -18,8 +18,31 @@ namespace zel {
 // an owner or group the new file cannot take) is written through instead, once the complete
 // new content is on disk beside it, and gets its old content back if that fails. A replaced
 // file keeps its mode; a new one gets the mode of any newly created file.
+//
+// Writing through is not atomic, so it is journalled: the old content goes to a rollback
+// journal beside the file (base/RollbackJournal.h), flushed, before the first byte is
+// overwritten, and the journal is removed once the new content is on disk. A save held up
+// (killed, power cut) leaves the journal, and the next open or save puts the old content back.
+
+// The points a save passes, in order (kTemporaryWritten in every save, the others when it
+// writes through).
+enum class SaveStage { kTemporaryWritten, kJournalWritten, kOverwriting, kOverwritten };
+
+enum class SaveRecovery {
+  kNothing,     // no interrupted save: the file is as its last save left it
+  kRolledBack,  // an interrupted save was undone: the file holds its content from before it
+  kFailed,      // a save is running, or the old content could not be put back
+};
+
 class AtomicFileWriter {
  public:
+  // Undoes an interrupted write-through of the file (the one a symbolic link names) from
+  // its journal, and removes what killed saves left beside it: a journal never finished, and
+  // named temporaries of this user from before this process started.
+  static SaveRecovery RecoverInterruptedSave(const std::filesystem::path& target);
+  // Called at each stage of every save, for tests that stop the writer there.
+  static void SetStageObserver(void (*observer)(SaveStage));
+
   explicit AtomicFileWriter(const std::filesystem::path& target);
   ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;

@@ -55,29 +55,8 @@ bool ReadAll(int fd, void* data, std::size_t size) {
   return true;
 }
 
-}  // namespace
-
-FileResult WriteWaveformFile(const std::filesystem::path& path, const DocumentFileData& data,
-                             std::span<const double> samples, const ViewState& view,
-                             const EditingFlags& flags, std::string_view applicationTag,
-                             int32_t layoutKind) {
-  const auto header = waveform_layout::EncodeHeader(data.header, data.outputSettings, view, flags,
-                                                    applicationTag, layoutKind);
-  const auto footer = waveform_layout::EncodeFooter(data.creationSettings);
-  const std::size_t count = data.header.sampleCount;
-  if (count > samples.size()) return Result(false, kFileMessageWriteError);
-
-  AtomicFileWriter file(path);
-  if (!file.Open()) return Result(false, kFileMessageOpenError);
-  const bool ok = file.Write(header.data(), header.size()) &&
-                  file.Write(samples.data(), count * sizeof(double)) &&
-                  file.Write(footer.data(), footer.size()) && file.Commit();
-  if (!ok) return Result(false, kFileMessageWriteError);
-  return Result(true, kFileMessageSuccess);
-}
-
-FileResult ReadWaveformFile(const std::filesystem::path& path, std::span<double> buffer,
-                            int32_t expectedLayoutKind, WaveformFileContents& contents) {
+FileResult ReadChecked(const std::filesystem::path& path, std::span<double> buffer,
+                       int32_t expectedLayoutKind, WaveformFileContents& contents) {
   // O_NONBLOCK keeps a FIFO from hanging the open; such files are refused right after.
   ReadHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.fd() < 0) return Result(false, kFileMessageOpenError);
@@ -119,6 +98,36 @@ FileResult ReadWaveformFile(const std::filesystem::path& path, std::span<double>
     contents.creationSettingsRead = true;
   }
   return Result(true, kFileMessageSuccess);
+}
+
+}  // namespace
+
+FileResult WriteWaveformFile(const std::filesystem::path& path, const DocumentFileData& data,
+                             std::span<const double> samples, const ViewState& view,
+                             const EditingFlags& flags, std::string_view applicationTag,
+                             int32_t layoutKind) {
+  const auto header = waveform_layout::EncodeHeader(data.header, data.outputSettings, view, flags,
+                                                    applicationTag, layoutKind);
+  const auto footer = waveform_layout::EncodeFooter(data.creationSettings);
+  const std::size_t count = data.header.sampleCount;
+  if (count > samples.size()) return Result(false, kFileMessageWriteError);
+
+  AtomicFileWriter file(path);
+  if (!file.Open()) return Result(false, kFileMessageOpenError);
+  const bool ok = file.Write(header.data(), header.size()) &&
+                  file.Write(samples.data(), count * sizeof(double)) &&
+                  file.Write(footer.data(), footer.size()) && file.Commit();
+  if (!ok) return Result(false, kFileMessageWriteError);
+  return Result(true, kFileMessageSuccess);
+}
+
+FileResult ReadWaveformFile(const std::filesystem::path& path, std::span<double> buffer,
+                            int32_t expectedLayoutKind, WaveformFileContents& contents) {
+  const SaveRecovery recovery = AtomicFileWriter::RecoverInterruptedSave(path);
+  if (recovery == SaveRecovery::kFailed) return Result(false, kFileMessageOpenError);
+  FileResult read = ReadChecked(path, buffer, expectedLayoutKind, contents);
+  if (read.ok && recovery == SaveRecovery::kRolledBack) read.notice = kFileNoticeRolledBack;
+  return read;
 }
 
 }  // namespace zel

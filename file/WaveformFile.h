@@ -32,10 +32,15 @@ inline constexpr std::string_view kFileMessageReadError = "ファイル読み込
 inline constexpr std::string_view kFileMessageFormatError = "ファイルフォーマットエラーです。";
 inline constexpr std::string_view kFileMessageWriteError = "ファイル書き込みエラーです。";
 
-// The outcome of a file operation: ok and the message text (UTF-8).
+inline constexpr std::string_view kFileNoticeRolledBack =
+    "前回の保存が途中で中断されていたため、ファイルを保存前の内容に戻しました。";
+
+// The outcome of a file operation: ok and the message text (UTF-8), and what the user is
+// told beside a success (kFileNoticeRolledBack), empty when nothing.
 struct FileResult {
   bool ok = false;
   std::string message;
+  std::string notice = {};
 };
 
 // What the reader gives besides the samples. creationSettings is valid only when
@@ -59,7 +64,8 @@ FileResult WriteWaveformFile(const std::filesystem::path& path, const DocumentFi
                              const EditingFlags& flags, std::string_view applicationTag,
                              int32_t layoutKind);
 
-// Reads and checks a file while holding a shared lock on it. The samples go to buffer
+// Reads and checks a file while holding a shared lock on it, after undoing an interrupted
+// save of it (the notice says so). The samples go to buffer
 // (normally MaxSamples entries; a file with more samples than the buffer holds is refused
 // as a format error). On failure contents and buffer may be partly overwritten.
 FileResult ReadWaveformFile(const std::filesystem::path& path, std::span<double> buffer,

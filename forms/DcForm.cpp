@@ -27,7 +27,7 @@ bool DcForm::ParseOwnFields() {
 }
 
 bool DcForm::Generate(double* work) {
-  return MakeDc(work, TotalTime(), SamplingTime(), EditStart().value, Period().value, value_.value);
+  return MakeDc(work, TotalTime(), SamplingTime(), Period().value, value_.value);
 }
 
 void DcForm::StoreOwnSettings(CreationSettings& settings) const {
@@ -41,7 +41,7 @@ bool DcForm::BuildFigure(ParameterFigure& figure) const {
   constexpr uint32_t kSampling = ParameterFigure::kExampleSampling;
   figure.curve.assign(kTime / kSampling, 0.0);
   figure.curveRect = {150, 300, 1000, 500};
-  MakeDc(figure.curve.data(), kTime, kSampling, 0, kTime, 11.0);
+  MakeDc(figure.curve.data(), kTime, kSampling, kTime, 11.0);
   figure.AddLine(150, 500, 1000, 500);
   figure.AddLabel(140, 300, "v0", ParameterFigure::kRightBottom);
   return true;

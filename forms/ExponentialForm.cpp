@@ -36,8 +36,8 @@ bool ExponentialForm::ParseOwnFields() {
 }
 
 bool ExponentialForm::Generate(double* work) {
-  return MakeExponential(work, TotalTime(), SamplingTime(), EditStart().value, Period().value,
-                         timeConstant_.value, levels_.initial.value, levels_.final.value);
+  return MakeExponential(work, TotalTime(), SamplingTime(), Period().value, timeConstant_.value,
+                         levels_.initial.value, levels_.final.value);
 }
 
 void ExponentialForm::StoreOwnSettings(CreationSettings& settings) const {
@@ -55,7 +55,7 @@ bool ExponentialForm::BuildFigure(ParameterFigure& figure) const {
   constexpr uint32_t kSampling = ParameterFigure::kExampleSampling;
   figure.curve.assign(kTime / kSampling, 0.0);
   figure.curveRect = {150, 200, 1000, 650};
-  MakeExponential(figure.curve.data(), kTime, kSampling, 0, kTime, 1'700'000, -6.0, 11.0);
+  MakeExponential(figure.curve.data(), kTime, kSampling, kTime, 1'700'000, -6.0, 11.0);
   figure.AddLine(150, 790, 320, 790, ParameterFigure::kArrowsH);
   figure.AddLine(150, 200, 1000, 200);
   figure.AddLine(270, 366, 370, 366);

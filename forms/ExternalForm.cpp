@@ -113,11 +113,10 @@ bool ExternalForm::SetSelection(int listId, int index) {
   for (TimeField* candidate : {&editStart_, &dataSampling_, &startTime_, &period_}) {
     if (candidate->unitId == listId) field = candidate;
   }
-  if (field == nullptr || !field->enabled || index < kNoTimeUnit || index >= kTimeUnitCount) {
-    return false;
-  }
-  if (field->unit == index) return true;
-  field->unit = index;
+  const std::optional<TimeUnit> unit = TimeUnitAt(index);
+  if (field == nullptr || !field->enabled || !unit) return false;
+  if (field->unit == *unit) return true;
+  field->unit = *unit;
   FieldChanged(*field);
   return true;
 }

@@ -102,6 +102,8 @@ class ExternalForm {
   // field that the start mode disables.
   bool SetText(int editId, const std::string& text);
   bool SetSelection(int listId, int index);
+  // A unit list set to the place of `unit`.
+  bool SetSelection(int listId, TimeUnit unit) { return SetSelection(listId, TimeUnitIndex(unit)); }
   // The radio buttons: the start given as a value number (true) or as a time (false).
   void SetStartByNumber(bool byNumber);
 

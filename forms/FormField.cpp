@@ -44,8 +44,8 @@ void ShowTime(TimeField& field, int64_t value) {
   TimeToTextInUnit(value, field.unit, field.text);
 }
 
-void LoadTime(TimeField& field, int64_t value, int32_t unit) {
-  field.unit = unit >= 0 && unit < kTimeUnitCount ? unit : kNoTimeUnit;
+void LoadTime(TimeField& field, int64_t value, TimeUnit unit) {
+  field.unit = TimeUnitAt(TimeUnitIndex(unit)).value_or(TimeUnit::kNone);
   ShowTime(field, value);
 }
 

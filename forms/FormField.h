@@ -17,7 +17,7 @@ struct FormField {
   int unitId = 0;  // unit list beside a time field
   int markId = 0;  // the "×" mark
   std::string text;
-  TimeUnit unit = kNoTimeUnit;
+  TimeUnit unit = TimeUnit::kNone;
   bool valid = false;
   bool markShown = false;
   bool enabled = true;
@@ -56,7 +56,7 @@ void ShowReal(RealField& field, double value);
 void ShowCount(CountField& field, uint32_t value);
 // Fills a time field from a remembered value and unit; a unit outside the table (a
 // damaged file) counts as none chosen.
-void LoadTime(TimeField& field, int64_t value, int32_t unit);
+void LoadTime(TimeField& field, int64_t value, TimeUnit unit);
 
 // Truncation toward zero that stays defined for every double: NaN gives 0, values beyond
 // the int64 range saturate. Derived times (a phase or a start voltage turned into ns) go

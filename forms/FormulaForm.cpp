@@ -23,10 +23,16 @@ void FormulaForm::LoadOwnFields(const CreationSettings&) {
 }
 
 bool FormulaForm::ValidateOwnFields() {
-  FormulaError error;
-  const bool valid = formula_.Parse(expression_.text, error);
-  usesX_ = formula_.UsesPresentValue();
-  error_ = valid ? std::string() : error.text;
+  // Parsing takes time that grows with the square of the text's length: a text is read
+  // once, however often the other fields change or Create is pressed.
+  if (!readText_ || *readText_ != expression_.text) {
+    FormulaError error;
+    const bool valid = formula_.Parse(expression_.text, error);
+    usesX_ = formula_.UsesPresentValue();
+    error_ = valid ? std::string() : error.text;
+    readText_ = expression_.text;
+  }
+  const bool valid = error_.empty();
   MarkValidity(expression_, valid);
   return valid;
 }

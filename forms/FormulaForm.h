@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ class FormulaForm : public SegmentForm {
  private:
   FormField expression_;
   FormulaExpression formula_;
+  std::optional<std::string> readText_;  // the text formula_ last read
   bool usesX_ = false;
   std::string error_;
   std::string failure_;

@@ -54,8 +54,8 @@ FormulaSettings LoadFormulaSettings(const IniFile& profile) {
   int32_t unit = -1;
   if (ParseInteger(profile.ReadString(kSection, "Period"), period) && period >= 0)
     settings.period = period;
-  if (ParseInteger(profile.ReadString(kSection, "PeriodUnit"), unit) && unit >= 0 && unit < 4)
-    settings.periodUnit = unit;
+  if (ParseInteger(profile.ReadString(kSection, "PeriodUnit"), unit))
+    settings.periodUnit = TimeUnitAt(unit).value_or(TimeUnit::kNone);
   for (std::size_t i = 0; i < FormulaSettings::kHistorySize; ++i) {
     const std::string formula = profile.ReadString(kSection, HistoryKey(i));
     if (formula.empty()) continue;
@@ -68,7 +68,9 @@ FormulaSettings LoadFormulaSettings(const IniFile& profile) {
 
 bool SaveFormulaSettings(IniFile& profile, const FormulaSettings& settings) {
   bool ok = profile.WriteString(kSection, "Period", std::to_string(settings.period));
-  ok = profile.WriteString(kSection, "PeriodUnit", std::to_string(settings.periodUnit)) && ok;
+  ok = profile.WriteString(kSection, "PeriodUnit",
+                           std::to_string(TimeUnitIndex(settings.periodUnit))) &&
+       ok;
   for (std::size_t i = 0; i < FormulaSettings::kHistorySize; ++i) {
     if (i < settings.history.size() && Storable(settings.history[i]))
       ok = profile.WriteString(kSection, HistoryKey(i), settings.history[i]) && ok;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/IniFile.h"
+#include "model/TimeQuantity.h"
 
 namespace zel {
 
@@ -14,8 +15,8 @@ namespace zel {
 struct FormulaSettings {
   static constexpr std::size_t kHistorySize = 10;
 
-  int64_t period = 0;       // ns
-  int32_t periodUnit = -1;  // -1: nothing entered yet
+  int64_t period = 0;                     // ns
+  TimeUnit periodUnit = TimeUnit::kNone;  // stored as its list place, -1 for none
   // Newest first, at most kHistorySize, no two alike; the first is the one shown at opening.
   std::vector<std::string> history;
 

@@ -132,11 +132,12 @@ bool ModifyForm::SetSelection(int listId, int index) {
   for (TimeField* candidate : {&editStart_, &copyStart_, &copyPeriod_}) {
     if (candidate->unitId == listId) field = candidate;
   }
-  if (field == nullptr || index < kNoTimeUnit || index >= kTimeUnitCount) return false;
+  const std::optional<TimeUnit> unit = TimeUnitAt(index);
+  if (field == nullptr || !unit) return false;
   const bool rangeField = field != &editStart_;
   if (rangeField && recopyMode_) return false;
-  if (field->unit == index) return true;
-  field->unit = index;
+  if (field->unit == *unit) return true;
+  field->unit = *unit;
   if (rangeField) DropCopy();
   ValidateTimes();
   return true;

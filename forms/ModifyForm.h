@@ -101,6 +101,8 @@ class ModifyForm {
   // for the copy range while it is locked ("再コピー" shown).
   bool SetText(int editId, const std::string& text);
   bool SetSelection(int listId, int index);
+  // A unit list set to the place of `unit`.
+  bool SetSelection(int listId, TimeUnit unit) { return SetSelection(listId, TimeUnitIndex(unit)); }
   // A radio button click; None clears the selection.
   void SelectOperation(ModifyOperation operation);
   ModifyOperation Operation() const { return operation_; }

@@ -24,8 +24,8 @@ bool RampForm::ParseOwnFields() {
 }
 
 bool RampForm::Generate(double* work) {
-  return MakeRamp(work, TotalTime(), SamplingTime(), EditStart().value, Period().value,
-                  levels_.initial.value, levels_.final.value);
+  return MakeRamp(work, TotalTime(), SamplingTime(), Period().value, levels_.initial.value,
+                  levels_.final.value);
 }
 
 void RampForm::StoreOwnSettings(CreationSettings& settings) const {
@@ -40,7 +40,7 @@ bool RampForm::BuildFigure(ParameterFigure& figure) const {
   constexpr uint32_t kSampling = ParameterFigure::kExampleSampling;
   figure.curve.assign(kTime / kSampling, 0.0);
   figure.curveRect = {150, 250, 1000, 750};
-  MakeRamp(figure.curve.data(), kTime, kSampling, 0, kTime, -6.0, 11.0);
+  MakeRamp(figure.curve.data(), kTime, kSampling, kTime, -6.0, 11.0);
   figure.AddLine(150, 250, 980, 250);
   figure.AddLabel(140, 750, "v0", ParameterFigure::kRightBottom);
   figure.AddLabel(140, 250, "v1", ParameterFigure::kRightBottom);

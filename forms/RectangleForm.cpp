@@ -63,12 +63,12 @@ void RectangleForm::SetMode(int mode) {
 
 void RectangleForm::OwnUnitChanged(int listId) {
   TimeField* times[] = {&startTime_, &rise_, &high_, &fall_, &low_};
-  TimeUnit chosen = kNoTimeUnit;
+  TimeUnit chosen = TimeUnit::kNone;
   for (TimeField* field : times) {
     if (field->unitId == listId) chosen = field->unit;
   }
   for (TimeField* field : times) {
-    if (field->unit == kNoTimeUnit) field->unit = chosen;
+    if (field->unit == TimeUnit::kNone) field->unit = chosen;
   }
 }
 
@@ -143,7 +143,7 @@ bool RectangleForm::ValidateStartVoltage() {
                   static_cast<double>(rise_.value) * (startVoltage_.value - v2) / (v1 - v2) + 0.5);
     // Written in the t0 list's unit; without one a unit is chosen as for any shown time,
     // so that voltage mode works before t0 was ever typed.
-    if (startTime_.unit == kNoTimeUnit) {
+    if (startTime_.unit == TimeUnit::kNone) {
       const TimeText text = TimeToText(startTime_.value);
       startTime_.unit = text.unit;
       startTime_.text = text.text;
@@ -174,9 +174,9 @@ bool RectangleForm::FinalCheck() const {
 }
 
 bool RectangleForm::Generate(double* work) {
-  return MakeRectangle(work, TotalTime(), SamplingTime(), EditStart().value, Period().value,
-                       startTime_.value, rise_.value, high_.value, fall_.value, low_.value,
-                       startVoltage_.value, highLevel_.value, lowLevel_.value, repeat_.value);
+  return MakeRectangle(work, TotalTime(), SamplingTime(), Period().value, startTime_.value,
+                       rise_.value, high_.value, fall_.value, low_.value, highLevel_.value,
+                       lowLevel_.value, repeat_.value);
 }
 
 void RectangleForm::StoreOwnSettings(CreationSettings& settings) const {
@@ -205,8 +205,8 @@ bool RectangleForm::BuildFigure(ParameterFigure& figure) const {
   constexpr uint32_t kSampling = ParameterFigure::kExampleSampling;
   figure.curve.assign(kTime / kSampling, 0.0);
   figure.curveRect = {150, 300, 1000, 720};
-  MakeRectangle(figure.curve.data(), kTime, kSampling, 0, kTime, 0, 2'500'000, 1'500'000, 2'000'000,
-                1'500'000, 0.0, 11.0, -6.0, 2);
+  MakeRectangle(figure.curve.data(), kTime, kSampling, kTime, 0, 2'500'000, 1'500'000, 2'000'000,
+                1'500'000, 11.0, -6.0, 2);
   for (const auto& [x1, x2] : {std::pair{150, 400}, {400, 550}, {550, 750}, {750, 900}}) {
     figure.AddLine(x1, 200, x2, 200, ParameterFigure::kArrowsH);
   }

@@ -11,10 +11,6 @@ namespace zel {
 
 namespace {
 
-bool IsTimeUnitIndex(int index) {
-  return index >= kNoTimeUnit && index < kTimeUnitCount;
-}
-
 void EnableStartFields(bool timeTyped, FormField& startTime, FormField& other) {
   startTime.enabled = timeTyped;
   other.enabled = !timeTyped;
@@ -133,7 +129,7 @@ void SegmentForm::SwitchStartMode(int& mode, int newMode, TimeField& startTime, 
   if (startTime.value != time) MarkStale();
 }
 
-void SegmentForm::LoadPeriod(int64_t period, int32_t unit) {
+void SegmentForm::LoadPeriod(int64_t period, TimeUnit unit) {
   LoadTime(period_, period, unit);
 }
 
@@ -151,10 +147,11 @@ bool SegmentForm::SetText(int editId, const std::string& text) {
 
 bool SegmentForm::SetSelection(int listId, int index) {
   if (listId == frame_ids::kEditStartUnit || listId == frame_ids::kPeriodUnit) {
-    if (!IsTimeUnitIndex(index)) return false;
+    const std::optional<TimeUnit> unit = TimeUnitAt(index);
+    if (!unit) return false;
     TimeField& field = listId == frame_ids::kEditStartUnit ? editStart_ : period_;
-    if (field.unit == index) return true;
-    field.unit = index;
+    if (field.unit == *unit) return true;
+    field.unit = *unit;
     const int64_t editStart = editStart_.value;
     if (listId == frame_ids::kPeriodUnit) MarkStale();
     ValidateAll();
@@ -167,9 +164,10 @@ bool SegmentForm::SetSelection(int listId, int index) {
 bool SegmentForm::SelectOwnList(int listId, int index) {
   for (FormField* field : OwnFields()) {
     if (field->unitId != listId || listId == 0) continue;
-    if (!IsTimeUnitIndex(index)) return false;
-    if (field->unit == index) return true;
-    field->unit = index;
+    const std::optional<TimeUnit> unit = TimeUnitAt(index);
+    if (!unit) return false;
+    if (field->unit == *unit) return true;
+    field->unit = *unit;
     OwnUnitChanged(listId);
     MarkStale();
     ValidateAll();

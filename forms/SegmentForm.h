@@ -108,6 +108,8 @@ class SegmentForm {
   // stale. False for an id the form does not have.
   bool SetText(int editId, const std::string& text);
   bool SetSelection(int listId, int index);
+  // A unit list set to the place of `unit`.
+  bool SetSelection(int listId, TimeUnit unit) { return SetSelection(listId, TimeUnitIndex(unit)); }
 
   // Every field, the frame's first, for mapping onto controls.
   std::vector<const FormField*> Fields() const;
@@ -183,7 +185,7 @@ class SegmentForm {
   void SwitchStartMode(int& mode, int newMode, TimeField& startTime, FormField& other);
 
   // Fill the period from a remembered value and unit (an unknown unit counts as none).
-  void LoadPeriod(int64_t period, int32_t unit);
+  void LoadPeriod(int64_t period, TimeUnit unit);
   // A change of anything but the edit start: the segment turns stale.
   void MarkStale() { segmentCurrent_ = false; }
   const CreationSettings& Settings() const { return step_.settings; }

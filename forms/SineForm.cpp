@@ -36,8 +36,8 @@ void SineForm::SetMode(int mode) {
 }
 
 void SineForm::OwnUnitChanged(int listId) {
-  if (listId == kCycleUnit && delay_.unit == kNoTimeUnit) delay_.unit = cycle_.unit;
-  if (listId == kDelayUnit && cycle_.unit == kNoTimeUnit) cycle_.unit = delay_.unit;
+  if (listId == kCycleUnit && delay_.unit == TimeUnit::kNone) delay_.unit = cycle_.unit;
+  if (listId == kDelayUnit && cycle_.unit == TimeUnit::kNone) cycle_.unit = delay_.unit;
 }
 
 bool SineForm::ValidateOwnFields() {
@@ -101,7 +101,7 @@ void SineForm::ShowDelayFromPhase(bool phaseValid) {
   // Rounded half away from zero.
   delay_.value =
       phase_.value >= 0 ? TruncateToInt64(-product - 0.5) : TruncateToInt64(0.5 - product);
-  if (delay_.unit == kNoTimeUnit) {
+  if (delay_.unit == TimeUnit::kNone) {
     const TimeText text = TimeToText(delay_.value);
     delay_.unit = text.unit;
     delay_.text = text.text;
@@ -121,8 +121,8 @@ bool SineForm::ParseOwnFields() {
 }
 
 bool SineForm::Generate(double* work) {
-  return MakeSine(work, TotalTime(), SamplingTime(), EditStart().value, Period().value,
-                  cycle_.value, delay_.value, amplitude_.value, offset_.value, repeat_.value);
+  return MakeSine(work, TotalTime(), SamplingTime(), Period().value, cycle_.value, delay_.value,
+                  amplitude_.value, offset_.value, repeat_.value);
 }
 
 void SineForm::StoreOwnSettings(CreationSettings& settings) const {
@@ -145,7 +145,7 @@ bool SineForm::BuildFigure(ParameterFigure& figure) const {
   constexpr uint32_t kSampling = ParameterFigure::kExampleSampling;
   figure.curve.assign(kTime / kSampling, 0.0);
   figure.curveRect = {150, 300, 1000, 850};
-  MakeSine(figure.curve.data(), kTime, kSampling, 0, kTime, 7'500'000, 1'000'000, 8.5, 2.5, 2);
+  MakeSine(figure.curve.data(), kTime, kSampling, kTime, 7'500'000, 1'000'000, 8.5, 2.5, 2);
   figure.AddLine(150, 200, 250, 200, ParameterFigure::kArrowsH);
   figure.AddLine(250, 200, 1000, 200, ParameterFigure::kArrowsH);
   figure.AddLine(120, 300, 120, 575, ParameterFigure::kArrowsV);

@@ -84,8 +84,8 @@ uint16_t CalibrationRecord::ComputeChecksum() const {
   return WordSum(ToBytes());
 }
 
-uint32_t CalibrationLines(const CalibrationRecord::Bytes& bytes, CalibrationLine& line0,
-                          CalibrationLine& line1) {
+LinkStatus CalibrationLines(const CalibrationRecord::Bytes& bytes, CalibrationLine& line0,
+                            CalibrationLine& line1) {
   const CalibrationRecord r = CalibrationRecord::FromBytes(bytes);
   if (r.voltsB0 == r.voltsA0 || r.voltsA1 == r.voltsB1 || WordSum(bytes) != r.checksum) {
     return LinkBadUserArea;

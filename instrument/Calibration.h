@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 
-#include "instrument/UsbLink.h"
+#include "instrument/LinkStatus.h"
 
 namespace zel {
+
+inline constexpr uint32_t kUserAreaBytes = 52;
 
 // The 52-byte calibration record kept in the EEPROM user area of the instrument's USB bridge.
 // Packed little-endian: five header words (not interpreted, but summed), then for range 1
@@ -40,8 +42,8 @@ struct CalibrationLine {
 // Checks the record and derives both lines; LinkBadUserArea when the checksum differs, a
 // range's two voltages are equal, or a line comes out not finite (NaN or infinite voltages in
 // a damaged record would otherwise turn every sample into the same meaningless code).
-uint32_t CalibrationLines(const CalibrationRecord::Bytes& bytes, CalibrationLine& line0,
-                          CalibrationLine& line1);
+LinkStatus CalibrationLines(const CalibrationRecord::Bytes& bytes, CalibrationLine& line0,
+                            CalibrationLine& line1);
 
 // Volts to 12-bit codes: gain × v + offset + 0.5, saturated to 0 … 4095 and cut to an integer
 // (round half up; voltages outside the range are clipped, never wrapped). A NaN sample gets the

@@ -14,17 +14,17 @@ namespace zel {
 // Every one returns a link status code; a multi-frame command stops at the first failing
 // frame, and the frames before it have already taken effect in the instrument.
 
-uint32_t DevStart(InstrumentLink& link);
-uint32_t DevStop(InstrumentLink& link);
+LinkStatus DevStart(InstrumentLink& link);
+LinkStatus DevStop(InstrumentLink& link);
 // Marks the instrument's waveform complete (flag 1) or not (anything else).
-uint32_t DevSetDataValid(InstrumentLink& link, uint32_t flag);
-uint32_t DevWriteOutputSettings(InstrumentLink& link, const OutputSettings& settings);
+LinkStatus DevSetDataValid(InstrumentLink& link, uint32_t flag);
+LinkStatus DevWriteOutputSettings(InstrumentLink& link, const OutputSettings& settings);
 // Reads the repeat count and the four configuration bits into `settings`; its other fields
 // are left alone.
-uint32_t DevReadOutputSettings(InstrumentLink& link, OutputSettings& settings);
+LinkStatus DevReadOutputSettings(InstrumentLink& link, OutputSettings& settings);
 // Sample count n (1 … 2^32) and sampling time p in 100 ns units, each sent as value - 1.
-uint32_t DevWriteLengths(InstrumentLink& link, uint32_t sampleCount, uint32_t samplingTime100);
-uint32_t DevWriteZeroCode(InstrumentLink& link, uint16_t code);
+LinkStatus DevWriteLengths(InstrumentLink& link, uint32_t sampleCount, uint32_t samplingTime100);
+LinkStatus DevWriteZeroCode(InstrumentLink& link, uint16_t code);
 // Watches the sample block on its way: told the bytes sent so far of `total`; returning false
 // ends the block there.
 using BlockProgress = std::function<bool(uint32_t sent, uint32_t total)>;
@@ -37,11 +37,11 @@ inline constexpr uint32_t kBlockPieceBytes = 16384;
 // write; with it, in pieces of kBlockPieceBytes (each under the link's write timeout),
 // reported after each. A block ended by `progress` returns LinkShortTransfer, as a short
 // write does.
-uint32_t DevWriteSamples(InstrumentLink& link, const uint16_t* codes, uint32_t byteCount,
-                         const BlockProgress& progress = {});
-uint32_t DevReadStatus(InstrumentLink& link, DeviceStatus& status);
-uint32_t DevWritePortOut(InstrumentLink& link, bool on);
+LinkStatus DevWriteSamples(InstrumentLink& link, const uint16_t* codes, uint32_t byteCount,
+                           const BlockProgress& progress = {});
+LinkStatus DevReadStatus(InstrumentLink& link, DeviceStatus& status);
+LinkStatus DevWritePortOut(InstrumentLink& link, bool on);
 // Reads and checks the calibration record: line0 for -5 V … +5 V, line1 for 0 V … +10 V.
-uint32_t DevReadCalibration(InstrumentLink& link, CalibrationLine& line0, CalibrationLine& line1);
+LinkStatus DevReadCalibration(InstrumentLink& link, CalibrationLine& line0, CalibrationLine& line1);
 
 }  // namespace zel

@@ -1,22 +1,51 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "instrument/DriverLibrary.h"
 #include "instrument/InstrumentLink.h"
-#include "instrument/UsbLink.h"
 
 namespace zel {
 
-// An instrument opened through the driver binding; the owner keeps opening and closing it.
+inline constexpr uint32_t kReadTimeoutMs = 1000;
+inline constexpr uint32_t kWriteTimeoutMs = 3000;
+
+// The driver's read and write timeouts, set when a device is opened.
+struct LinkTimeouts {
+  uint32_t readMs = kReadTimeoutMs;
+  uint32_t writeMs = kWriteTimeoutMs;
+};
+
+// A QDM-359 through a driver library: the one with the given serial number, or the first
+// attached "QDM-359" when none is given. It holds the library, so the library stays bound
+// while the link lives; an open device is closed when the link ends. One thread at a time
+// uses a link.
 class DriverLink final : public InstrumentLink {
  public:
-  explicit DriverLink(DeviceHandle handle) : handle_(handle) {}
-  uint32_t Transact(const uint8_t* send, uint32_t sendLength, uint8_t* receive,
-                    uint32_t receiveLength) override {
-    return zel::Transact(handle_, send, sendLength, receive, receiveLength);
-  }
-  uint32_t ReadUserArea(uint8_t* record) override { return zel::ReadUserArea(handle_, record); }
+  explicit DriverLink(std::shared_ptr<const DriverLibrary> library, std::string serial = {},
+                      LinkTimeouts timeouts = {});
+  ~DriverLink() override;
+  DriverLink(const DriverLink&) = delete;
+  DriverLink& operator=(const DriverLink&) = delete;
+
+  // Opens the device, then resets it, purges both buffers and sets the timeouts. A failing
+  // preparation step closes the device again and returns that step's status.
+  LinkStatus Open() override;
+  LinkStatus Reset() override;
+  LinkStatus Close() override;
+  LinkStatus Transact(const uint8_t* send, uint32_t sendLength, uint8_t* receive,
+                      uint32_t receiveLength) override;
+  LinkStatus ReadUserArea(uint8_t* record) override;
 
  private:
-  DeviceHandle handle_;
+  const DriverEntryPoints& Ft() const { return library_->Entry(); }
+
+  std::shared_ptr<const DriverLibrary> library_;
+  std::string serial_;
+  LinkTimeouts timeouts_;
+  FtHandle handle_ = nullptr;  // while open
 };
 
 }  // namespace zel

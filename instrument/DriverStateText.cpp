@@ -2,8 +2,8 @@
 
 namespace zel {
 
-std::string DriverStateText(const DeviceLibraryStatus& status) {
-  using State = DeviceLibraryStatus::State;
+std::string DriverStateText(const DriverLibraryStatus& status) {
+  using State = DriverLibraryStatus::State;
   std::string text;
   switch (status.state) {
     case State::kNotTried:

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "instrument/DeviceLibrary.h"
+#include "instrument/DriverLibrary.h"
 
 namespace zel {
 
 // Why nothing can be output, in the program's words, naming the library file and the variable
 // that chooses another one: "ドライバライブラリ libftd2xx.so を読み込めません。…". Empty while
 // the library is loaded or no load was tried.
-std::string DriverStateText(const DeviceLibraryStatus& status);
+std::string DriverStateText(const DriverLibraryStatus& status);
 
 }  // namespace zel

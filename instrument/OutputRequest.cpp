@@ -17,20 +17,10 @@ OutputResult RunOutputRequest(OutputSession& session, const OutputRequest& reque
     case OutputRequestKind::Poll:
       result.report = session.Poll(request.hasWaveform);
       break;
-    case OutputRequestKind::Transfer: {
-      bool ended = false;
-      const BlockProgress watch = [&](uint32_t sent, uint32_t total) {
-        ended = progress && !progress(sent, total);
-        return !ended;
-      };
+    case OutputRequestKind::Transfer:
       result.status = session.Transfer(request.sampleCount, request.samplingTime100,
-                                       request.samples, request.settings, watch);
-      if (ended) {
-        session.ResetAndClose();
-        result.transferEnded = true;
-      }
+                                       request.samples, request.settings, progress);
       break;
-    }
     case OutputRequestKind::Start:
       result.status = session.Start();
       break;

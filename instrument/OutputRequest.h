@@ -26,14 +26,12 @@ struct OutputRequest {
 
 struct OutputResult {
   OutputRequestKind kind = OutputRequestKind::Poll;
-  uint32_t status = LinkOk;  // the link status of a command
-  PollReport report;         // Connect and Poll
-  // A transfer that the window ended part way (it was closing): the link was reset and closed.
-  bool transferEnded = false;
+  LinkStatus status;  // the link status of a command
+  PollReport report;  // Connect and Poll
 };
 
 // Carries out one request on `session`. `progress` watches a transfer's sample block; when it
-// ends the block, the half-used link is reset and closed.
+// ends the block, the half-used link is reset and closed (OutputSession::TransferEnded).
 OutputResult RunOutputRequest(OutputSession& session, const OutputRequest& request,
                               const BlockProgress& progress = {});
 

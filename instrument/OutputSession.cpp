@@ -7,23 +7,23 @@
 
 namespace zel {
 
-std::string_view OutputStatusText(uint32_t kind) {
+std::string_view OutputStatusText(OutputStatus kind) {
   switch (kind) {
-    case StatusCommunicating:
+    case OutputStatus::Communicating:
       return "QDM-359 通信中";
-    case StatusNotConnected:
+    case OutputStatus::NotConnected:
       return "QDM-359 未接続";
-    case StatusNotSet:
+    case OutputStatus::NotSet:
       return "QDM-359 未設定";
-    case StatusReady:
+    case OutputStatus::Ready:
       return "QDM-359 レディ";
-    case StatusRunning:
+    case OutputStatus::Running:
       return "QDM-359 動作中";
-    case StatusTransferring:
+    case OutputStatus::Transferring:
       return "QDM-359 転送中";
-    case StatusClockError:
+    case OutputStatus::ClockError:
       return "QDM-359 クロック異常";
-    case StatusFault:
+    case OutputStatus::Fault:
       return "QDM-359 異常";
     default:
       return {};
@@ -64,7 +64,7 @@ OutputSettings OutputSession::UnknownSettings() {
   return s;
 }
 
-OutputSession::OutputSession(std::unique_ptr<InstrumentConnection> link)
+OutputSession::OutputSession(std::unique_ptr<InstrumentLink> link)
     : link_(std::move(link)), deviceSettings_(UnknownSettings()) {}
 
 OutputSession::~OutputSession() {
@@ -80,10 +80,10 @@ bool OutputSession::AllocateCodeBuffer() {
   return true;
 }
 
-uint32_t OutputSession::Open() {
+LinkStatus OutputSession::Open() {
   if (open_) return LinkOk;
-  const uint32_t status = link_->Open();
-  open_ = status == LinkOk;
+  const LinkStatus status = link_->Open();
+  open_ = status.Ok();
   return status;
 }
 
@@ -93,16 +93,16 @@ void OutputSession::Close() {
   portOutSynced_ = false;
 }
 
-uint32_t OutputSession::ReadDeviceSettings() {
-  if (!open_) return kFtDeviceNotOpened;
+LinkStatus OutputSession::ReadDeviceSettings() {
+  if (!open_) return LinkStatus::Driver(kFtDeviceNotOpened);
   OutputSettings read = deviceSettings_;
-  const uint32_t status = DevReadOutputSettings(*link_, read);
-  settingsKnown_ = status == LinkOk;
+  const LinkStatus status = DevReadOutputSettings(*link_, read);
+  settingsKnown_ = status.Ok();
   deviceSettings_ = settingsKnown_ ? read : UnknownSettings();
   return status;
 }
 
-PollReport OutputSession::Disconnected(uint32_t status) {
+PollReport OutputSession::Disconnected(LinkStatus status) {
   PollReport report;
   report.linkStatus = status;
   buttons_.transferEnabled = false;
@@ -125,14 +125,14 @@ PollReport& OutputSession::Shown(PollReport& report) const {
 
 PollReport OutputSession::Poll(bool hasWaveform) {
   if (!open_) {
-    if (const uint32_t opened = Open(); opened != LinkOk) return Disconnected(opened);
+    if (const LinkStatus opened = Open(); !opened.Ok()) return Disconnected(opened);
   }
 
   DeviceStatus status;
   OutputSettings read = deviceSettings_;
-  uint32_t failed = DevReadStatus(*link_, status);
-  if (failed == LinkOk) failed = DevReadOutputSettings(*link_, read);
-  if (failed != LinkOk) {
+  LinkStatus failed = DevReadStatus(*link_, status);
+  if (failed.Ok()) failed = DevReadOutputSettings(*link_, read);
+  if (!failed.Ok()) {
     Close();
     return Disconnected(failed);
   }
@@ -142,10 +142,10 @@ PollReport OutputSession::Poll(bool hasWaveform) {
   report.firmwareVersion = status.firmwareVersion;
   if (status.running) {
     report.state = status.dataValid ? InstrumentState::Running : InstrumentState::Fault;
-    report.statusKind = status.dataValid ? StatusRunning : StatusFault;
+    report.statusKind = status.dataValid ? OutputStatus::Running : OutputStatus::Fault;
   } else {
     report.state = status.dataValid ? InstrumentState::Ready : InstrumentState::NotSet;
-    report.statusKind = status.dataValid ? StatusReady : StatusNotSet;
+    report.statusKind = status.dataValid ? OutputStatus::Ready : OutputStatus::NotSet;
   }
 
   // Under external trigger the instrument starts on its edge, so the button only offers a stop.
@@ -174,32 +174,40 @@ PollReport OutputSession::Poll(bool hasWaveform) {
   return Shown(report);
 }
 
-uint32_t OutputSession::Transfer(uint32_t sampleCount, uint32_t samplingTime100,
-                                 const double* samples, const OutputSettings& settings,
-                                 const BlockProgress& progress) {
-  if (!open_) return kFtDeviceNotOpened;
+LinkStatus OutputSession::Transfer(uint32_t sampleCount, uint32_t samplingTime100,
+                                   const double* samples, const OutputSettings& settings,
+                                   const BlockProgress& progress) {
+  transferEnded_ = false;
+  if (!open_) return LinkStatus::Driver(kFtDeviceNotOpened);
   if (!codeBuffer_) return LinkNothingToDo;
-  return TransferWaveform(*link_, sampleCount, samplingTime100, samples, settings,
-                          codeBuffer_.get(), kMaxSampleCodes, progress);
+  BlockProgress watch;
+  if (progress) {
+    watch = [&](uint32_t sent, uint32_t total) {
+      transferEnded_ = !progress(sent, total);
+      return !transferEnded_;
+    };
+  }
+  const LinkStatus status = TransferWaveform(*link_, sampleCount, samplingTime100, samples,
+                                             settings, codeBuffer_.get(), kMaxSampleCodes, watch);
+  if (transferEnded_) {
+    link_->Reset();
+    Close();
+  }
+  return status;
 }
 
-void OutputSession::ResetAndClose() {
-  if (open_) link_->Reset();
-  Close();
-}
-
-uint32_t OutputSession::Start() {
-  if (!open_) return kFtDeviceNotOpened;
+LinkStatus OutputSession::Start() {
+  if (!open_) return LinkStatus::Driver(kFtDeviceNotOpened);
   return DevStart(*link_);
 }
 
-uint32_t OutputSession::Stop() {
-  if (!open_) return kFtDeviceNotOpened;
+LinkStatus OutputSession::Stop() {
+  if (!open_) return LinkStatus::Driver(kFtDeviceNotOpened);
   return DevStop(*link_);
 }
 
-uint32_t OutputSession::WritePortOut(bool on) {
-  if (!open_) return kFtDeviceNotOpened;
+LinkStatus OutputSession::WritePortOut(bool on) {
+  if (!open_) return LinkStatus::Driver(kFtDeviceNotOpened);
   return DevWritePortOut(*link_, on);
 }
 

@@ -7,28 +7,28 @@
 #include <string_view>
 
 #include "instrument/DeviceCommands.h"
-#include "instrument/InstrumentConnection.h"
+#include "instrument/InstrumentLink.h"
+#include "instrument/LinkStatus.h"
 #include "instrument/Qdm359Protocol.h"
-#include "instrument/UsbLink.h"
 #include "model/OutputSettings.h"
 
 namespace zel {
 
 // The status kinds the output window shows in its status line.
-enum OutputStatus : uint32_t {
-  StatusNone = 0,
-  StatusCommunicating = 1,
-  StatusNotConnected = 2,
-  StatusNotSet = 3,
-  StatusReady = 4,
-  StatusRunning = 5,
-  StatusTransferring = 6,
-  StatusClockError = 7,
-  StatusFault = 8,
+enum class OutputStatus {
+  None,
+  Communicating,
+  NotConnected,
+  NotSet,
+  Ready,
+  Running,
+  Transferring,
+  ClockError,
+  Fault,
 };
 
-// "QDM-359 レディ" and its siblings (UTF-8); empty for StatusNone and unknown kinds.
-std::string_view OutputStatusText(uint32_t kind);
+// "QDM-359 レディ" and its siblings (UTF-8); empty for None and unknown kinds.
+std::string_view OutputStatusText(OutputStatus kind);
 // "レンジ：-5V～+5V" for range 0, "レンジ：0V～+10V" for range 1, empty otherwise.
 std::string_view OutputRangeText(uint8_t range);
 // "Ver.3" for a reported firmware version, empty for 0 (not reported).
@@ -59,9 +59,9 @@ OutputButtons WhileCommandRuns(OutputButtons shown);
 // The outcome of one poll.
 struct PollReport {
   InstrumentState state = InstrumentState::NotConnected;
-  uint32_t statusKind = StatusNotConnected;
+  OutputStatus statusKind = OutputStatus::NotConnected;
   uint8_t firmwareVersion = 0;  // 0 while not connected
-  uint32_t linkStatus = 0;      // while not connected: why (the failed open or read)
+  LinkStatus linkStatus;        // while not connected: why (the failed open or read)
   DeviceStatus status;          // the status word's fields; all clear while not connected
   // Set once after every (re)connection: the level the P-OUT box should take from the
   // instrument. Later polls leave the box to the user.
@@ -78,14 +78,14 @@ struct PollReport {
 // instrument, polling its state, transferring a waveform with its output settings, start, stop and
 // P-OUT. It keeps the connection, the settings last read from the instrument and the button state
 // the window shows, and reopens a lost instrument on the next poll. Every instrument operation
-// returns a link status code; nothing here shows a message. The owner hands over the link to
-// the chosen instrument (a DriverConnection in the program).
+// returns a link status; nothing here shows a message. The owner hands over the link to the
+// chosen instrument (a DriverLink in the program).
 class OutputSession {
  public:
   // The settings an instrument is shown with while they are unknown.
   static OutputSettings UnknownSettings();
 
-  explicit OutputSession(std::unique_ptr<InstrumentConnection> link);
+  explicit OutputSession(std::unique_ptr<InstrumentLink> link);
   ~OutputSession();
   OutputSession(const OutputSession&) = delete;
   OutputSession& operator=(const OutputSession&) = delete;
@@ -95,13 +95,13 @@ class OutputSession {
   bool AllocateCodeBuffer();
 
   // Opens and prepares the instrument unless it is open already.
-  uint32_t Open();
+  LinkStatus Open();
   void Close();
   bool IsOpen() const { return open_; }
 
   // Reads the instrument's output settings once after opening; on failure they count as
   // unknown.
-  uint32_t ReadDeviceSettings();
+  LinkStatus ReadDeviceSettings();
   bool DeviceSettingsKnown() const { return settingsKnown_; }
   // The settings the instrument holds (UnknownSettings() while not known).
   const OutputSettings& DeviceSettings() const { return deviceSettings_; }
@@ -111,28 +111,30 @@ class OutputSession {
   PollReport Poll(bool hasWaveform);
 
   // Sends a waveform: `samplingTime100` in 100 ns units, the settings with their range;
-  // `progress` watches the sample block.
-  uint32_t Transfer(uint32_t sampleCount, uint32_t samplingTime100, const double* samples,
-                    const OutputSettings& settings, const BlockProgress& progress = {});
-  // Ends a link left half-used (a block cut short): resets the device, which drops what it
-  // has half received, and closes it. The next poll opens it afresh.
-  void ResetAndClose();
-  uint32_t Start();
-  uint32_t Stop();
-  uint32_t WritePortOut(bool on);
+  // `progress` watches the sample block. A block that `progress` ends leaves the link
+  // half-used, so the device is then reset, which drops what it has half received, and
+  // closed; the next poll opens it afresh.
+  LinkStatus Transfer(uint32_t sampleCount, uint32_t samplingTime100, const double* samples,
+                      const OutputSettings& settings, const BlockProgress& progress = {});
+  // The last transfer was ended part way by its `progress`.
+  bool TransferEnded() const { return transferEnded_; }
+  LinkStatus Start();
+  LinkStatus Stop();
+  LinkStatus WritePortOut(bool on);
 
   const OutputButtons& Buttons() const { return buttons_; }
 
  private:
   // Not connected (`status` says why): everything disabled, the settings forgotten.
-  PollReport Disconnected(uint32_t status);
+  PollReport Disconnected(LinkStatus status);
   PollReport& Shown(PollReport& report) const;
 
-  std::unique_ptr<InstrumentConnection> link_;
+  std::unique_ptr<InstrumentLink> link_;
   bool open_ = false;
   bool settingsKnown_ = false;
   OutputSettings deviceSettings_;
   bool portOutSynced_ = false;
+  bool transferEnded_ = false;
   OutputButtons buttons_;
   // Each transfer writes the codes it sends first, so the buffer is never cleared.
   std::unique_ptr<uint16_t[]> codeBuffer_;

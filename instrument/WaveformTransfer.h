@@ -15,9 +15,9 @@ namespace zel {
 // `codeCapacity` codes; a sample count of 0 or above that capacity, or a sampling time of 0,
 // is refused with LinkNothingToDo before anything is sent. `progress` watches the sample block
 // (DevWriteSamples).
-uint32_t TransferWaveform(InstrumentLink& link, uint32_t sampleCount, uint32_t samplingTime100,
-                          const double* samples, const OutputSettings& settings,
-                          uint16_t* codeBuffer, uint32_t codeCapacity,
-                          const BlockProgress& progress = {});
+LinkStatus TransferWaveform(InstrumentLink& link, uint32_t sampleCount, uint32_t samplingTime100,
+                            const double* samples, const OutputSettings& settings,
+                            uint16_t* codeBuffer, uint32_t codeCapacity,
+                            const BlockProgress& progress = {});
 
 }  // namespace zel

@@ -1,225 +1,196 @@
 #include "model/CreationSettings.h"
 
+#include <tuple>
+#include <type_traits>
+
 #include "base/LittleEndian.h"
 
 namespace zel {
 
-void SineSettings::WriteTo(uint8_t* out) const {
-  PutI64(out + 0, period);
-  PutI64(out + 8, cycle);
-  PutI64(out + 16, delay);
-  PutI32(out + 24, periodUnit);
-  PutI32(out + 28, cycleUnit);
-  PutI32(out + 32, delayUnit);
-  PutF64(out + 36, startPhase);
-  PutF64(out + 44, amplitude);
-  PutF64(out + 52, offset);
-  PutI32(out + 60, repeatCount);
-  PutI32(out + 64, phaseMode);
+namespace {
+
+// One field of a packed record: its byte offset inside the record and the member it holds.
+// The member's type gives the width: 8 bytes for int64 and double, 4 for int32 and a unit.
+template <class Record, class Value>
+struct Field {
+  static_assert(std::is_same_v<Value, int64_t> || std::is_same_v<Value, double> ||
+                std::is_same_v<Value, int32_t> || std::is_same_v<Value, TimeUnit>);
+  static constexpr std::size_t kWidth = sizeof(Value);
+
+  constexpr Field(std::size_t at, Value Record::*m) : offset(at), member(m) {}
+  std::size_t offset;
+  Value Record::*member;
+};
+
+// One record of the block: its byte offset, the member of CreationSettings and its fields.
+template <class Record, class Fields>
+struct Block {
+  constexpr Block(std::size_t at, Record CreationSettings::*m, Fields f)
+      : offset(at), member(m), fields(f) {}
+  std::size_t offset;
+  Record CreationSettings::*member;
+  Fields fields;
+};
+
+constexpr std::tuple kSine{
+    Field{0, &SineSettings::period},      Field{8, &SineSettings::cycle},
+    Field{16, &SineSettings::delay},      Field{24, &SineSettings::periodUnit},
+    Field{28, &SineSettings::cycleUnit},  Field{32, &SineSettings::delayUnit},
+    Field{36, &SineSettings::startPhase}, Field{44, &SineSettings::amplitude},
+    Field{52, &SineSettings::offset},     Field{60, &SineSettings::repeatCount},
+    Field{64, &SineSettings::phaseMode},
+};
+
+constexpr std::tuple kRectangle{
+    Field{0, &RectangleSettings::period},      Field{8, &RectangleSettings::t0},
+    Field{16, &RectangleSettings::t1},         Field{24, &RectangleSettings::t2},
+    Field{32, &RectangleSettings::t3},         Field{40, &RectangleSettings::t4},
+    Field{48, &RectangleSettings::periodUnit}, Field{52, &RectangleSettings::t0Unit},
+    Field{56, &RectangleSettings::t1Unit},     Field{60, &RectangleSettings::t2Unit},
+    Field{64, &RectangleSettings::t3Unit},     Field{68, &RectangleSettings::t4Unit},
+    Field{72, &RectangleSettings::voltage0},   Field{80, &RectangleSettings::voltage1},
+    Field{88, &RectangleSettings::voltage2},   Field{96, &RectangleSettings::repeatCount},
+    Field{100, &RectangleSettings::startMode},
+};
+
+constexpr std::tuple kDc{
+    Field{0, &DcSettings::period},
+    Field{8, &DcSettings::periodUnit},
+    Field{12, &DcSettings::value},
+};
+
+constexpr std::tuple kRamp{
+    Field{0, &RampSettings::period},
+    Field{8, &RampSettings::periodUnit},
+    Field{12, &RampSettings::initialValue},
+    Field{20, &RampSettings::finalValue},
+};
+
+constexpr std::tuple kExponential{
+    Field{0, &ExponentialSettings::period},
+    Field{8, &ExponentialSettings::timeConstant},
+    Field{16, &ExponentialSettings::periodUnit},
+    Field{20, &ExponentialSettings::timeConstantUnit},
+    Field{24, &ExponentialSettings::initialValue},
+    Field{32, &ExponentialSettings::finalValue},
+};
+
+constexpr std::tuple kNoise{
+    Field{0, &NoiseSettings::period},
+    Field{8, &NoiseSettings::periodUnit},
+    Field{12, &NoiseSettings::amplitude},
+};
+
+constexpr std::tuple kModify{
+    Field{0, &ModifySettings::copyPeriod},  Field{8, &ModifySettings::copyPeriodUnit},
+    Field{12, &ModifySettings::operation},  Field{16, &ModifySettings::gain},
+    Field{24, &ModifySettings::levelShift}, Field{32, &ModifySettings::upperLimit},
+    Field{40, &ModifySettings::lowerLimit},
+};
+
+constexpr std::tuple kExternal{
+    Field{0, &ExternalSettings::dataSampling},     Field{8, &ExternalSettings::dataSamplingUnit},
+    Field{12, &ExternalSettings::amplitudeFactor}, Field{20, &ExternalSettings::offset},
+    Field{28, &ExternalSettings::interpolation},
+};
+
+// The eight records in file order.
+constexpr std::tuple kBlocks{
+    Block{0, &CreationSettings::sine, kSine},
+    Block{68, &CreationSettings::rectangle, kRectangle},
+    Block{172, &CreationSettings::dc, kDc},
+    Block{192, &CreationSettings::ramp, kRamp},
+    Block{220, &CreationSettings::exponential, kExponential},
+    Block{260, &CreationSettings::noise, kNoise},
+    Block{280, &CreationSettings::modify, kModify},
+    Block{328, &CreationSettings::external, kExternal},
+};
+
+// The bytes the fields cover, or 0 when a field does not start where the one before it
+// ended (a gap or an overlap in a table).
+template <class Fields>
+constexpr std::size_t PackedBytes(const Fields& fields) {
+  std::size_t next = 0;
+  bool packed = true;
+  std::apply(
+      [&](const auto&... f) {
+        ((packed = packed && f.offset == next, next += std::remove_cvref_t<decltype(f)>::kWidth),
+         ...);
+      },
+      fields);
+  return packed ? next : 0;
 }
 
-SineSettings SineSettings::ReadFrom(const uint8_t* in) {
-  SineSettings s;
-  s.period = GetI64(in + 0);
-  s.cycle = GetI64(in + 8);
-  s.delay = GetI64(in + 16);
-  s.periodUnit = GetI32(in + 24);
-  s.cycleUnit = GetI32(in + 28);
-  s.delayUnit = GetI32(in + 32);
-  s.startPhase = GetF64(in + 36);
-  s.amplitude = GetF64(in + 44);
-  s.offset = GetF64(in + 52);
-  s.repeatCount = GetI32(in + 60);
-  s.phaseMode = GetI32(in + 64);
-  return s;
+template <class Blocks>
+constexpr bool BlocksArePacked(const Blocks& blocks) {
+  std::size_t next = 0;
+  bool packed = true;
+  std::apply(
+      [&](const auto&... b) {
+        ((packed = packed && b.offset == next && PackedBytes(b.fields) != 0,
+          next += PackedBytes(b.fields)),
+         ...);
+      },
+      blocks);
+  return packed && next == CreationSettings::kBytes;
+}
+static_assert(BlocksArePacked(kBlocks));
+
+void Put(uint8_t* out, int64_t v) {
+  PutI64(out, v);
+}
+void Put(uint8_t* out, double v) {
+  PutF64(out, v);
+}
+void Put(uint8_t* out, int32_t v) {
+  PutI32(out, v);
+}
+// A unit word keeps whatever value it was read with.
+void Put(uint8_t* out, TimeUnit v) {
+  PutI32(out, static_cast<int32_t>(v));
 }
 
-void RectangleSettings::WriteTo(uint8_t* out) const {
-  PutI64(out + 0, period);
-  PutI64(out + 8, t0);
-  PutI64(out + 16, t1);
-  PutI64(out + 24, t2);
-  PutI64(out + 32, t3);
-  PutI64(out + 40, t4);
-  PutI32(out + 48, periodUnit);
-  PutI32(out + 52, t0Unit);
-  PutI32(out + 56, t1Unit);
-  PutI32(out + 60, t2Unit);
-  PutI32(out + 64, t3Unit);
-  PutI32(out + 68, t4Unit);
-  PutF64(out + 72, voltage0);
-  PutF64(out + 80, voltage1);
-  PutF64(out + 88, voltage2);
-  PutI32(out + 96, repeatCount);
-  PutI32(out + 100, startMode);
+void Get(const uint8_t* in, int64_t& v) {
+  v = GetI64(in);
+}
+void Get(const uint8_t* in, double& v) {
+  v = GetF64(in);
+}
+void Get(const uint8_t* in, int32_t& v) {
+  v = GetI32(in);
+}
+void Get(const uint8_t* in, TimeUnit& v) {
+  v = static_cast<TimeUnit>(GetI32(in));
 }
 
-RectangleSettings RectangleSettings::ReadFrom(const uint8_t* in) {
-  RectangleSettings s;
-  s.period = GetI64(in + 0);
-  s.t0 = GetI64(in + 8);
-  s.t1 = GetI64(in + 16);
-  s.t2 = GetI64(in + 24);
-  s.t3 = GetI64(in + 32);
-  s.t4 = GetI64(in + 40);
-  s.periodUnit = GetI32(in + 48);
-  s.t0Unit = GetI32(in + 52);
-  s.t1Unit = GetI32(in + 56);
-  s.t2Unit = GetI32(in + 60);
-  s.t3Unit = GetI32(in + 64);
-  s.t4Unit = GetI32(in + 68);
-  s.voltage0 = GetF64(in + 72);
-  s.voltage1 = GetF64(in + 80);
-  s.voltage2 = GetF64(in + 88);
-  s.repeatCount = GetI32(in + 96);
-  s.startMode = GetI32(in + 100);
-  return s;
+template <class Record, class Fields>
+void WriteRecord(const Record& record, const Fields& fields, uint8_t* out) {
+  std::apply([&](const auto&... f) { (Put(out + f.offset, record.*f.member), ...); }, fields);
 }
 
-void DcSettings::WriteTo(uint8_t* out) const {
-  PutI64(out + 0, period);
-  PutI32(out + 8, periodUnit);
-  PutF64(out + 12, value);
+template <class Record, class Fields>
+void ReadRecord(const uint8_t* in, const Fields& fields, Record& record) {
+  std::apply([&](const auto&... f) { (Get(in + f.offset, record.*f.member), ...); }, fields);
 }
 
-DcSettings DcSettings::ReadFrom(const uint8_t* in) {
-  DcSettings s;
-  s.period = GetI64(in + 0);
-  s.periodUnit = GetI32(in + 8);
-  s.value = GetF64(in + 12);
-  return s;
-}
-
-void RampSettings::WriteTo(uint8_t* out) const {
-  PutI64(out + 0, period);
-  PutI32(out + 8, periodUnit);
-  PutF64(out + 12, initialValue);
-  PutF64(out + 20, finalValue);
-}
-
-RampSettings RampSettings::ReadFrom(const uint8_t* in) {
-  RampSettings s;
-  s.period = GetI64(in + 0);
-  s.periodUnit = GetI32(in + 8);
-  s.initialValue = GetF64(in + 12);
-  s.finalValue = GetF64(in + 20);
-  return s;
-}
-
-void ExponentialSettings::WriteTo(uint8_t* out) const {
-  PutI64(out + 0, period);
-  PutI64(out + 8, timeConstant);
-  PutI32(out + 16, periodUnit);
-  PutI32(out + 20, timeConstantUnit);
-  PutF64(out + 24, initialValue);
-  PutF64(out + 32, finalValue);
-}
-
-ExponentialSettings ExponentialSettings::ReadFrom(const uint8_t* in) {
-  ExponentialSettings s;
-  s.period = GetI64(in + 0);
-  s.timeConstant = GetI64(in + 8);
-  s.periodUnit = GetI32(in + 16);
-  s.timeConstantUnit = GetI32(in + 20);
-  s.initialValue = GetF64(in + 24);
-  s.finalValue = GetF64(in + 32);
-  return s;
-}
-
-void NoiseSettings::WriteTo(uint8_t* out) const {
-  PutI64(out + 0, period);
-  PutI32(out + 8, periodUnit);
-  PutF64(out + 12, amplitude);
-}
-
-NoiseSettings NoiseSettings::ReadFrom(const uint8_t* in) {
-  NoiseSettings s;
-  s.period = GetI64(in + 0);
-  s.periodUnit = GetI32(in + 8);
-  s.amplitude = GetF64(in + 12);
-  return s;
-}
-
-void ModifySettings::WriteTo(uint8_t* out) const {
-  PutI64(out + 0, copyPeriod);
-  PutI32(out + 8, copyPeriodUnit);
-  PutI32(out + 12, operation);
-  PutF64(out + 16, gain);
-  PutF64(out + 24, levelShift);
-  PutF64(out + 32, upperLimit);
-  PutF64(out + 40, lowerLimit);
-}
-
-ModifySettings ModifySettings::ReadFrom(const uint8_t* in) {
-  ModifySettings s;
-  s.copyPeriod = GetI64(in + 0);
-  s.copyPeriodUnit = GetI32(in + 8);
-  s.operation = GetI32(in + 12);
-  s.gain = GetF64(in + 16);
-  s.levelShift = GetF64(in + 24);
-  s.upperLimit = GetF64(in + 32);
-  s.lowerLimit = GetF64(in + 40);
-  return s;
-}
-
-void ExternalSettings::WriteTo(uint8_t* out) const {
-  PutI64(out + 0, dataSampling);
-  PutI32(out + 8, dataSamplingUnit);
-  PutF64(out + 12, amplitudeFactor);
-  PutF64(out + 20, offset);
-  PutI32(out + 28, interpolation);
-}
-
-ExternalSettings ExternalSettings::ReadFrom(const uint8_t* in) {
-  ExternalSettings s;
-  s.dataSampling = GetI64(in + 0);
-  s.dataSamplingUnit = GetI32(in + 8);
-  s.amplitudeFactor = GetF64(in + 12);
-  s.offset = GetF64(in + 20);
-  s.interpolation = GetI32(in + 28);
-  return s;
-}
+}  // namespace
 
 std::array<uint8_t, CreationSettings::kBytes> CreationSettings::ToBytes() const {
-  std::array<uint8_t, kBytes> b{};
-  sine.WriteTo(b.data() + kSineOffset);
-  rectangle.WriteTo(b.data() + kRectangleOffset);
-  dc.WriteTo(b.data() + kDcOffset);
-  ramp.WriteTo(b.data() + kRampOffset);
-  exponential.WriteTo(b.data() + kExponentialOffset);
-  noise.WriteTo(b.data() + kNoiseOffset);
-  modify.WriteTo(b.data() + kModifyOffset);
-  external.WriteTo(b.data() + kExternalOffset);
-  return b;
+  std::array<uint8_t, kBytes> bytes{};
+  std::apply(
+      [&](const auto&... b) {
+        (WriteRecord(this->*b.member, b.fields, bytes.data() + b.offset), ...);
+      },
+      kBlocks);
+  return bytes;
 }
 
-CreationSettings CreationSettings::FromBytes(const std::array<uint8_t, kBytes>& b) {
+CreationSettings CreationSettings::FromBytes(const std::array<uint8_t, kBytes>& bytes) {
   CreationSettings s;
-  s.sine = SineSettings::ReadFrom(b.data() + kSineOffset);
-  s.rectangle = RectangleSettings::ReadFrom(b.data() + kRectangleOffset);
-  s.dc = DcSettings::ReadFrom(b.data() + kDcOffset);
-  s.ramp = RampSettings::ReadFrom(b.data() + kRampOffset);
-  s.exponential = ExponentialSettings::ReadFrom(b.data() + kExponentialOffset);
-  s.noise = NoiseSettings::ReadFrom(b.data() + kNoiseOffset);
-  s.modify = ModifySettings::ReadFrom(b.data() + kModifyOffset);
-  s.external = ExternalSettings::ReadFrom(b.data() + kExternalOffset);
+  std::apply(
+      [&](const auto&... b) { (ReadRecord(bytes.data() + b.offset, b.fields, s.*b.member), ...); },
+      kBlocks);
   return s;
 }
-
-static_assert(CreationSettings::kRectangleOffset ==
-              CreationSettings::kSineOffset + SineSettings::kBytes);
-static_assert(CreationSettings::kDcOffset ==
-              CreationSettings::kRectangleOffset + RectangleSettings::kBytes);
-static_assert(CreationSettings::kRampOffset == CreationSettings::kDcOffset + DcSettings::kBytes);
-static_assert(CreationSettings::kExponentialOffset ==
-              CreationSettings::kRampOffset + RampSettings::kBytes);
-static_assert(CreationSettings::kNoiseOffset ==
-              CreationSettings::kExponentialOffset + ExponentialSettings::kBytes);
-static_assert(CreationSettings::kModifyOffset ==
-              CreationSettings::kNoiseOffset + NoiseSettings::kBytes);
-static_assert(CreationSettings::kExternalOffset ==
-              CreationSettings::kModifyOffset + ModifySettings::kBytes);
-static_assert(CreationSettings::kBytes ==
-              CreationSettings::kExternalOffset + ExternalSettings::kBytes);
 
 }  // namespace zel

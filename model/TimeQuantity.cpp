@@ -11,7 +11,7 @@ constexpr int kUnitDigits[kTimeUnitCount] = {0, 3, 6, 9};
 const char* const kUnitTexts[kTimeUnitCount] = {"nS", "uS", "mS", "S"};
 
 bool IsTableUnit(TimeUnit unit) {
-  return unit >= 0 && unit < kTimeUnitCount;
+  return TimeUnitIndex(unit) >= 0 && TimeUnitIndex(unit) < kTimeUnitCount;
 }
 
 // The magnitude's digits; the smallest int64 has no positive counterpart in int64.
@@ -31,6 +31,15 @@ std::string InsertPoint(std::string digits, int fractionDigits) {
 
 }  // namespace
 
+std::optional<TimeUnit> TimeUnitAt(int index) {
+  if (index < -1 || index >= kTimeUnitCount) return std::nullopt;
+  return static_cast<TimeUnit>(index);
+}
+
+int TimeUnitDecimals(TimeUnit unit) {
+  return IsTableUnit(unit) ? kUnitDigits[TimeUnitIndex(unit)] : 0;
+}
+
 bool TextToTime(const std::string& text, TimeUnit unit, int64_t& time) {
   // Completing a lone point would turn "." into 0; a time needs a digit typed.
   if (text.find_first_of("0123456789") == std::string::npos) return false;
@@ -44,8 +53,8 @@ bool TextToTime(const std::string& text, TimeUnit unit, int64_t& time) {
     s.erase(point, 1);
   }
   if (!IsTableUnit(unit)) return false;
-  if (fractionDigits > kUnitDigits[unit]) return false;
-  s.append(kUnitDigits[unit] - fractionDigits, '0');
+  if (fractionDigits > kUnitDigits[TimeUnitIndex(unit)]) return false;
+  s.append(kUnitDigits[TimeUnitIndex(unit)] - fractionDigits, '0');
   if (negative) s.insert(0, "-");
   time = TextToInt64(s);
   return true;
@@ -54,13 +63,13 @@ bool TextToTime(const std::string& text, TimeUnit unit, int64_t& time) {
 TimeText TimeToText(int64_t time) {
   std::string digits = MagnitudeDigits(time);
   int d = static_cast<int>(digits.size());
-  TimeUnit unit = d <= 3   ? kNanoSeconds
-                  : d <= 6 ? kMicroSeconds
-                  : d <= 9 ? kMilliSeconds
-                           : kSeconds;
+  TimeUnit unit = d <= 3   ? TimeUnit::kNanoSeconds
+                  : d <= 6 ? TimeUnit::kMicroSeconds
+                  : d <= 9 ? TimeUnit::kMilliSeconds
+                           : TimeUnit::kSeconds;
   TimeText result;
   result.unit = unit;
-  result.text = InsertPoint(digits, kUnitDigits[unit]);
+  result.text = InsertPoint(digits, kUnitDigits[TimeUnitIndex(unit)]);
   if (time < 0) result.text.insert(0, "-");
   return result;
 }
@@ -69,10 +78,10 @@ bool TimeToTextInUnit(int64_t time, TimeUnit unit, std::string& text) {
   text.clear();
   if (!IsTableUnit(unit)) return false;
   std::string digits = MagnitudeDigits(time);
-  int leading = static_cast<int>(digits.size()) - kUnitDigits[unit];
+  int leading = static_cast<int>(digits.size()) - kUnitDigits[TimeUnitIndex(unit)];
   // Always one digit before the point.
   if (leading < 1) digits.insert(0, static_cast<std::size_t>(1 - leading), '0');
-  text = InsertPoint(digits, kUnitDigits[unit]);
+  text = InsertPoint(digits, kUnitDigits[TimeUnitIndex(unit)]);
   if (time < 0) text.insert(0, "-");
   return true;
 }
@@ -82,7 +91,7 @@ bool TimeUnitText(TimeUnit unit, std::string& text) {
     text = "？";
     return false;
   }
-  text = kUnitTexts[unit];
+  text = kUnitTexts[TimeUnitIndex(unit)];
   return true;
 }
 

@@ -153,8 +153,10 @@ std::string ErrorText(double percent) {
 
 std::optional<int64_t> ParseWantedTotalTime(const std::string& text, int unit) {
   const bool wholeMinutesOrHours = unit == kMinuteUnit || unit == kHourUnit;
+  const std::optional<TimeUnit> typedIn =
+      wholeMinutesOrHours ? TimeUnit::kSeconds : TimeUnitAt(unit);
   int64_t value = 0;
-  if (!TextToTime(text, wholeMinutesOrHours ? kSeconds : unit, value)) return std::nullopt;
+  if (!typedIn || !TextToTime(text, *typedIn, value)) return std::nullopt;
   if (wholeMinutesOrHours) {
     const int64_t factor = unit == kMinuteUnit ? 60 : 3600;
     // Saturate instead of overflowing: anything this large is clamped to the longest anyway.
@@ -169,8 +171,9 @@ std::optional<int64_t> ParseWantedTotalTime(const std::string& text, int unit) {
 
 std::optional<SamplingInput> ParseSamplingInput(const std::string& samplingText, int unit,
                                                 const std::string& countText) {
+  const std::optional<TimeUnit> typedIn = TimeUnitAt(unit);
   int64_t sampling = 0;
-  if (!TextToTime(samplingText, unit, sampling)) return std::nullopt;
+  if (!typedIn || !TextToTime(samplingText, *typedIn, sampling)) return std::nullopt;
   return SamplingInput{std::clamp(sampling, kShortestSamplingTime, kLongestSamplingTime),
                        std::clamp(TextToInt64(countText), kFewestSamples, kMostSamples)};
 }

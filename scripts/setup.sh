@@ -7,19 +7,20 @@ set -euo pipefail
 mode=${1:-run}
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config dpkg-dev
   qt6-base-dev qt6-svg-dev libxkbcommon-dev
   libmuparser-dev libfftw3-dev
   fonts-ipafont-gothic qt6-translations-l10n
   libsndfile1-dev
+  libftdi1-dev libusb-1.0-0-dev
 )
 case "$mode" in
   test | fuzz)
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev locales xvfb xauth clang-14 libclang-rt-14-dev clang-format-14
-      poppler-utils python3-numpy python3-numexpr)
+      poppler-utils python3-numpy umockdev libumockdev-dev libglib2.0-dev python3-numexpr)
     ;;
   package)
-    packages+=(dpkg-dev file help2man)
+    packages+=(dpkg-dev file help2man lintian appstream desktop-file-utils)
     ;;
 esac
 
@@ -30,8 +31,28 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# The number conversions are tested under a decimal-comma locale.
+needs_locale=no
+if [ "$mode" = test ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  needs_locale=yes
+fi
+
+# Installing needs root: through sudo when there is one, else the user is told what to run.
 sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+if [ "$(id -u)" -ne 0 ] && { [ ${#missing[@]} -gt 0 ] || [ "$needs_locale" = yes ]; }; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "These Debian packages are missing and installing them needs root. Run as root:" >&2
+    if [ ${#missing[@]} -gt 0 ]; then
+      echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    fi
+    if [ "$needs_locale" = yes ]; then
+      echo "  sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen && locale-gen" >&2
+    fi
+    echo "then run this command again." >&2
+    exit 1
+  fi
+  sudo_cmd=(sudo)
+fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
@@ -40,8 +61,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     -o DPkg::Lock::Timeout=300 "${missing[@]}"
 fi
 
-# The number conversions are tested under a decimal-comma locale.
-if [ "$mode" = test ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if [ "$needs_locale" = yes ]; then
   "${sudo_cmd[@]}" sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
   grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
   "${sudo_cmd[@]}" locale-gen >/dev/null

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <thread>
 
-#include "instrument/UsbLink.h"
+#include "instrument/DriverLink.h"
 
 namespace zel {
 

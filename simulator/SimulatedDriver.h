@@ -76,7 +76,7 @@ class SimulatedDriver {
 };
 
 // A table of plain functions forwarding to `driver`, for binding the simulated bus in-process
-// (BindDriverEntryPoints) without a library file. One driver at a time: the table forwards to
+// (DriverLibrary::InProcess) without a library file. One driver at a time: the table forwards to
 // whichever driver was passed last.
 DriverEntryPoints SimulatedDriverEntryPoints(SimulatedDriver& driver);
 

@@ -33,10 +33,12 @@ std::optional<TimeArgument> TimeOption(const ParsedOptions& o, const std::string
     // A number the field refuses is the field's business; only the unit must be there.
     std::string number;
     int unit = 0;
-    if (!SplitTotalTimeArgument(*value, number, unit, error) || unit >= kTimeUnitCount)
+    const bool split = SplitTotalTimeArgument(*value, number, unit, error);
+    const std::optional<TimeUnit> typedIn = TimeUnitAt(unit);
+    if (!split || !typedIn || typedIn == TimeUnit::kNone)
       throw UsageError(name + ": \"" + *value + "\" needs a unit (nS, uS, mS, S)");
     time.text = number;
-    time.unit = unit;
+    time.unit = *typedIn;
   }
   return time;
 }
@@ -79,6 +81,7 @@ int RunEditCommand(const ParsedOptions& o, const ToolDialog& dialog) {
   WaveformSession file(ToolClock());
   const FileResult loaded = file.Open(path);
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   if (file.Flags().editAllowed == 0)
     return Refuse(path + ": editing is locked in this file (編集禁止)");
 

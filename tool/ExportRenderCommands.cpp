@@ -30,6 +30,7 @@ int RunExport(const ParsedOptions& o) {
   WaveformSession file(ToolClock());
   const FileResult loaded = file.Open(path);
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   const CTAMDoc& doc = file.Doc();
   const bool withTime = o.Has("--with-time");
 
@@ -57,7 +58,7 @@ int RunExport(const ParsedOptions& o) {
     const double v = samples[i];
     if (!std::isfinite(v)) ++nonFinite;
     if (withTime) {
-      TimeToTextInUnit(int64_t{i} * doc.SamplingTime(), kSeconds, seconds);
+      TimeToTextInUnit(int64_t{i} * doc.SamplingTime(), TimeUnit::kSeconds, seconds);
       end = std::copy(seconds.begin(), seconds.end(), end);
       *end++ = ',';
     }
@@ -103,6 +104,7 @@ int RunRender(const ParsedOptions& o) {
   WaveformSession file(ToolClock());
   const FileResult loaded = file.Open(path);
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   // A file of another layout kind opens with a reset view, at the size drawn.
   const ViewState* state = file.OwnLayout() ? &file.View() : nullptr;
   if (!RenderThroughPart(file.Doc(), state, width, height, out, error)) return Refuse(error);

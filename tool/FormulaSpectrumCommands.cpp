@@ -81,6 +81,7 @@ int RunSpectrum(const ParsedOptions& o) {
   WaveformSession file(ToolClock());
   const FileResult loaded = file.Open(path);
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   const CTAMDoc& doc = file.Doc();
   const SampleSpan span = o.Has("--shown") ? ShownPart(ToolView(file), doc.SampleCount())
                                            : SampleSpan{0, doc.SampleCount()};
@@ -88,6 +89,9 @@ int RunSpectrum(const ParsedOptions& o) {
       std::span<const double>(doc.Samples() + span.start, span.count), doc.SamplingTime(), window);
   if (!spectrum.finite) return Refuse("the samples hold nan or inf; no spectrum can be taken");
   if (spectrum.Empty()) return Refuse("no samples to take a spectrum of");
+  if (spectrum.overflow)
+    Note("a level overflowed (samples of about 1e154 V or more) and reads " +
+         ShortestReal(kSpectrumCeilingDb) + " dB");
   if (!png) return WriteCsv(spectrum, out);
   std::string error;
   if (!SpectrumThroughPart(spectrum, o.Has("--log"), 800, 500, out, error)) return Refuse(error);
@@ -105,7 +109,9 @@ std::vector<ToolCommand> FormulaSpectrumCommands() {
        "start and T its length (seconds), n the sample index from 0, s the sampling time\n"
        "(seconds), x the waveform's present value at the sample. pi, e, sin cos tan asin acos\n"
        "atan atan2 sinh cosh tanh exp log (natural) log10 sqrt abs sign floor ceil round min\n"
-       "max rem, comparisons, && || and c ? a : b are known; example: '2*sin(2*pi*1e3*t)'.\n"
+       "max rem, comparisons, && || ! (any value but 0 is true, NaN and inf included) and\n"
+       "c ? a : b are known; example: '2*sin(2*pi*1e3*t)'. A formula has at most 10000\n"
+       "characters.\n"
        "The formula is read as data and never run as a program. A formula that cannot be read\n"
        "is refused naming the position of the fault; a value that is not finite refuses the\n"
        "segment naming the first such time. Give --period: the dialog's remembered formulas\n"
@@ -120,10 +126,11 @@ std::vector<ToolCommand> FormulaSpectrumCommands() {
        "the magnitude spectrum of the waveform, as numbers or as a picture",
        "The spectrum the window スペクトル shows: one line 'frequency,level' per bin from 0 Hz\n"
        "to half the sampling rate, frequency in Hz, level in dB re 1 V rms (a sine on a bin\n"
-       "reads its rms value; levels below -300 dB read -300). A name ending in .png (any\n"
-       "letter case) gets the window's picture instead, 800x500; '-' writes the lines to\n"
-       "standard output. The window function is Hann unless --window names another; --shown\n"
-       "takes only the part the view shows as saved in the file.",
+       "reads its rms value; levels below -300 dB read -300, a level that overflows reads 3100\n"
+       "and is noted). A name ending in .png (any letter case) gets the window's picture\n"
+       "instead, 800x500; '-' writes the lines to standard output. The window function is\n"
+       "Hann unless --window names another; --shown takes only the part the view shows as\n"
+       "saved in the file.",
        {{"--window", "NAME", "hann (default), rect or flattop"},
         {"--shown", "", "only the part of the waveform the saved view shows"},
         {"--log", "", "a logarithmic frequency axis in the picture"}},

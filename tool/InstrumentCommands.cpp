@@ -5,8 +5,9 @@
 #include "app/ProfileLocation.h"
 #include "app/Startup.h"
 #include "app/UsbIdsSetting.h"
-#include "instrument/DeviceLibrary.h"
-#include "instrument/DriverConnection.h"
+#include "instrument/DriverLibrary.h"
+#include "instrument/DriverLink.h"
+#include "instrument/InstrumentList.h"
 #include "instrument/OutputSession.h"
 #include "model/NumericText.h"
 #include "tool/Json.h"
@@ -21,60 +22,72 @@ const OptionSpec kSerialOption = {"--serial", "S",
                                   "the instrument with this USB serial number (default: the "
                                   "first attached QDM-359)"};
 
-std::string LinkCode(uint32_t status) {
-  return " (link status " + CountToText(status) + ")";
+std::string LinkCode(LinkStatus status) {
+  return " (link status " + CountToText(status.Code()) + ")";
 }
 
 // "(step: transfer, link status 21)": where a run stopped and what the link said.
-std::string Step(const char* step, uint32_t status) {
-  return " (step: " + std::string(step) + ", link status " + CountToText(status) + ")";
+std::string Step(const char* step, LinkStatus status) {
+  return " (step: " + std::string(step) + ", link status " + CountToText(status.Code()) + ")";
 }
 
-bool LoadDriver() {
-  if (LoadDeviceLibrary()) {
+// The driver library every link of the command is opened through; null (after saying so)
+// when it cannot be loaded.
+std::shared_ptr<DriverLibrary> LoadDriver() {
+  std::shared_ptr<DriverLibrary> driver = DriverLibrary::Load(DefaultDriverLibraryFile());
+  if (driver->Loaded()) {
     // The bridge's own USB ids from the program's settings, as the window uses them.
     const ProfileLocation profile =
         LocateProfile(ExecutablePath(), ConfigEnvironment::FromProcess());
     if (const auto ids = ReadUsbIds(IniFile(profile.path)))
-      SetDriverUsbIds(ids->vendor, ids->product);
-    return true;
+      driver->SetUsbIds(ids->vendor, ids->product);
+    return driver;
   }
   Refuse(std::string("the driver library cannot be loaded (") + kDeviceLibraryName +
          ", or the file named by " + kDeviceLibraryVariable + ")");
-  return false;
+  return nullptr;
+}
+
+// The output session of a command with the instrument of --serial (default: the first
+// attached), or none (after saying so) without a driver library.
+std::unique_ptr<OutputSession> SessionOf(const ParsedOptions& o) {
+  std::shared_ptr<DriverLibrary> driver = LoadDriver();
+  if (!driver) return nullptr;
+  return std::make_unique<OutputSession>(
+      std::make_unique<DriverLink>(std::move(driver), o.Value("--serial").value_or("")));
 }
 
 // A poll, as the output window runs it; false (after saying so) when the instrument is lost.
 bool PollOrRefuse(OutputSession& session, PollReport& report) {
   report = session.Poll(true);
   if (report.state != InstrumentState::NotConnected) return true;
-  Refuse(std::string(OutputStatusText(StatusNotConnected)) + Step("poll", report.linkStatus));
+  Refuse(std::string(OutputStatusText(OutputStatus::NotConnected)) +
+         Step("poll", report.linkStatus));
   return false;
 }
 
 // A command step failed: one more poll tells whether the instrument is lost ("QDM-359 未接続")
 // or still answers, and then what it reports, so the message never guesses at its state.
 int StepFailed(OutputSession& session, const std::string& message, const char* step,
-               uint32_t status) {
+               LinkStatus status) {
   const PollReport after = session.Poll(true);
   if (after.state == InstrumentState::NotConnected)
-    return Refuse(std::string(OutputStatusText(StatusNotConnected)) + Step(step, status));
+    return Refuse(std::string(OutputStatusText(OutputStatus::NotConnected)) + Step(step, status));
   return Refuse(message + Step(step, status) + "; the instrument now reports " +
                 std::string(OutputStatusText(after.statusKind)));
 }
 
 // Opens the chosen instrument and polls it once, as the output window does when it opens.
 bool Connect(OutputSession& session, const std::string& serial, PollReport& report) {
-  if (!LoadDriver()) return false;
-  if (uint32_t status = session.Open(); status != LinkOk) {
-    Refuse(std::string(OutputStatusText(StatusNotConnected)) +
+  if (LinkStatus status = session.Open(); !status.Ok()) {
+    Refuse(std::string(OutputStatusText(OutputStatus::NotConnected)) +
            (serial.empty() ? "" : " (serial " + serial + ")") + Step("open", status));
     return false;
   }
   // The settings are read as the poll reads them, so a failure here loses the instrument too.
-  if (uint32_t status = session.ReadDeviceSettings(); status != LinkOk) {
+  if (LinkStatus status = session.ReadDeviceSettings(); !status.Ok()) {
     session.Close();
-    Refuse(std::string(OutputStatusText(StatusNotConnected)) + Step("poll", status));
+    Refuse(std::string(OutputStatusText(OutputStatus::NotConnected)) + Step("poll", status));
     return false;
   }
   return PollOrRefuse(session, report);
@@ -109,14 +122,15 @@ const char* StateName(InstrumentState state) {
 }
 
 int RunDevices(const ParsedOptions& o) {
-  if (!LoadDriver()) return kExitFailure;
+  const std::shared_ptr<DriverLibrary> driver = LoadDriver();
+  if (!driver) return kExitFailure;
   // As many slots as the instrument selection offers.
   constexpr std::size_t kSlots = 127;
   std::array<std::array<char, kSerialSlotBytes>, kSlots> storage{};
   std::array<char*, kSlots + 1> slots{};
   for (std::size_t i = 0; i < kSlots; ++i) slots[i] = storage[i].data();
   uint32_t count = 0;
-  if (uint32_t status = ListInstruments(slots.data(), &count); status != LinkOk)
+  if (LinkStatus status = ListInstruments(*driver, slots.data(), &count); !status.Ok())
     return Refuse("the attached instruments cannot be listed" + LinkCode(status));
   std::string text;
   std::string json;
@@ -129,7 +143,9 @@ int RunDevices(const ParsedOptions& o) {
 }
 
 int RunStatus(const ParsedOptions& o) {
-  OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
+  const std::unique_ptr<OutputSession> opened = SessionOf(o);
+  if (!opened) return kExitFailure;
+  OutputSession& session = *opened;
   PollReport report;
   if (!Connect(session, SerialOf(o), report)) return kExitFailure;
   const bool known = session.DeviceSettingsKnown();
@@ -174,22 +190,25 @@ int StartOutput(OutputSession& session, const PollReport& report) {
       Note("the output is running already");
       return kExitOk;
     case InstrumentState::NotSet:
-      return Refuse(std::string(OutputStatusText(StatusNotSet)) +
+      return Refuse(std::string(OutputStatusText(OutputStatus::NotSet)) +
                     ": the instrument holds no waveform (zeltool upload)");
     case InstrumentState::Fault:
-      return Refuse(std::string(OutputStatusText(StatusFault)) + ": stop it first (zeltool stop)");
+      return Refuse(std::string(OutputStatusText(OutputStatus::Fault)) +
+                    ": stop it first (zeltool stop)");
     default:
       break;
   }
   if (!report.buttons.startLabelIsStart)
     return Refuse("the instrument is under external trigger control and starts on its edge");
-  if (uint32_t status = session.Start(); status != LinkOk)
+  if (LinkStatus status = session.Start(); !status.Ok())
     return StepFailed(session, "スタートできませんでした。", "start", status);
   return kExitOk;
 }
 
 int RunStart(const ParsedOptions& o) {
-  OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
+  const std::unique_ptr<OutputSession> opened = SessionOf(o);
+  if (!opened) return kExitFailure;
+  OutputSession& session = *opened;
   PollReport report;
   if (!Connect(session, SerialOf(o), report)) return kExitFailure;
   if (const int result = StartOutput(session, report); result != kExitOk) return result;
@@ -197,10 +216,12 @@ int RunStart(const ParsedOptions& o) {
 }
 
 int RunStop(const ParsedOptions& o) {
-  OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
+  const std::unique_ptr<OutputSession> opened = SessionOf(o);
+  if (!opened) return kExitFailure;
+  OutputSession& session = *opened;
   PollReport report;
   if (!Connect(session, SerialOf(o), report)) return kExitFailure;
-  if (uint32_t status = session.Stop(); status != LinkOk)
+  if (LinkStatus status = session.Stop(); !status.Ok())
     return StepFailed(session, "ストップできませんでした。", "stop", status);
   return PrintStatusLine(session);
 }
@@ -208,10 +229,12 @@ int RunStop(const ParsedOptions& o) {
 int RunPortOut(const ParsedOptions& o) {
   const std::string level = o.Positionals()[0];
   if (level != "on" && level != "off") throw UsageError("P-OUT is switched on or off");
-  OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
+  const std::unique_ptr<OutputSession> opened = SessionOf(o);
+  if (!opened) return kExitFailure;
+  OutputSession& session = *opened;
   PollReport report;
   if (!Connect(session, SerialOf(o), report)) return kExitFailure;
-  if (uint32_t status = session.WritePortOut(level == "on"); status != LinkOk)
+  if (LinkStatus status = session.WritePortOut(level == "on"); !status.Ok())
     return StepFailed(session, "ポート出力できませんでした。", "P-OUT", status);
   return kExitOk;
 }
@@ -221,26 +244,29 @@ int RunUpload(const ParsedOptions& o) {
   WaveformSession file(ToolClock());
   const FileResult loaded = file.Open(path);
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   const CTAMDoc& doc = file.Doc();
   const OutputSettings& settings = doc.OutputSettings();
   // The repeat count is checked only when it is used, as the output window checks its entry.
   if (settings.outputMode == 1 && (settings.repeatCount < 1 || settings.repeatCount > 256))
     return Refuse("繰り返し回数が不正です。");
 
-  OutputSession session(std::make_unique<DriverConnection>(SerialOf(o)));
+  const std::unique_ptr<OutputSession> opened = SessionOf(o);
+  if (!opened) return kExitFailure;
+  OutputSession& session = *opened;
   PollReport report;
   if (!Connect(session, SerialOf(o), report)) return kExitFailure;
   if (report.state == InstrumentState::Running)
-    return Refuse(std::string(OutputStatusText(StatusRunning)) +
+    return Refuse(std::string(OutputStatusText(OutputStatus::Running)) +
                   ": stop the output before a transfer (zeltool stop)");
   if (!session.AllocateCodeBuffer()) return Refuse("波形出力のためのメモリが確保できませんでした");
   const uint8_t range = settings.outputRange;
   if (const uint32_t outside = CountOutsideOutputRange(doc.Samples(), doc.SampleCount(), range))
     Note(CountToText(outside) + " of " + CountToText(doc.SampleCount()) + " samples lie outside " +
          (range == 1 ? "0 V ... +10 V" : "-5 V ... +5 V") + " and are sent clipped to its ends");
-  if (uint32_t status =
+  if (LinkStatus status =
           session.Transfer(doc.SampleCount(), doc.SamplingTime100(), doc.Samples(), settings);
-      status != LinkOk) {
+      !status.Ok()) {
     return StepFailed(session, "データ設定できませんでした。", "transfer", status);
   }
   if (o.Has("--start")) {

@@ -17,8 +17,10 @@ namespace {
 
 // The wanted total time as typed, before the dialog clamps it into its limits.
 std::optional<int64_t> TypedTotalTime(const std::string& number, int unit) {
+  const std::optional<TimeUnit> typedIn =
+      unit >= kMinuteUnit ? TimeUnit::kSeconds : TimeUnitAt(unit);
   int64_t time = 0;
-  if (!TextToTime(number, unit >= kMinuteUnit ? kSeconds : unit, time)) return std::nullopt;
+  if (!typedIn || !TextToTime(number, *typedIn, time)) return std::nullopt;
   const int64_t factor = unit == kMinuteUnit ? 60 : unit == kHourUnit ? 3600 : 1;
   if (time > std::numeric_limits<int64_t>::max() / factor)
     return std::numeric_limits<int64_t>::max();
@@ -54,12 +56,13 @@ int RunNew(const ParsedOptions& o) {
   } else {
     TimeArgument sampling;
     if (!ParseTimeArgument(*o.Value("--sampling"), sampling, error)) return Refuse(error);
-    if (sampling.unit > kMilliSeconds) return Refuse("the sampling time is given in nS, uS or mS");
+    if (sampling.unit > TimeUnit::kMilliSeconds)
+      return Refuse("the sampling time is given in nS, uS or mS");
     uint32_t count = 0;
     if (!TextToCount(*o.Value("--count"), count))
       return Refuse("\"" + *o.Value("--count") + "\" is not a sample count");
     const std::optional<SamplingInput> input =
-        ParseSamplingInput(sampling.text, sampling.unit, *o.Value("--count"));
+        ParseSamplingInput(sampling.text, TimeUnitIndex(sampling.unit), *o.Value("--count"));
     if (!input) return Refuse("\"" + *o.Value("--sampling") + "\" is not a sampling time");
     if (input->samplingTime != sampling.value)
       Note("sampling time taken as " + DescribeTime(input->samplingTime) + ", the dialog's limit");
@@ -105,6 +108,7 @@ int RunInfo(const ParsedOptions& o) {
   WaveformSession file(ToolClock());
   const FileResult loaded = file.Open(path);
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   const CTAMDoc& doc = file.Doc();
 
   double lowest = std::numeric_limits<double>::infinity();

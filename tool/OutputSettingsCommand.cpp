@@ -28,6 +28,7 @@ int RunOutput(const ParsedOptions& o) {
   WaveformSession file(ToolClock());
   const FileResult loaded = file.Open(path);
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
+  if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
 
   OutputSettings settings = file.Doc().OutputSettings();
   uint8_t range = settings.outputRange;

@@ -41,7 +41,7 @@ bool ParseTimeArgument(const std::string& arg, TimeArgument& out, std::string& e
   static constexpr std::array<const char*, 4> kUnits = {"nS", "uS", "mS", "S"};
   int unit = 0;
   if (!Split(arg, kUnits, out.text, unit, error)) return false;
-  out.unit = unit;
+  out.unit = static_cast<TimeUnit>(unit);  // a place in kUnits
   if (!TextToTime(out.text, out.unit, out.value)) {
     error = "\"" + arg + "\" is not a time";
     return false;

@@ -12,7 +12,7 @@ namespace zel {
 // unit written right after it ("25mS", "1.5uS", "0 nS"), the unit in any letter case.
 struct TimeArgument {
   std::string text;  // the number as typed, for the field
-  TimeUnit unit = kNanoSeconds;
+  TimeUnit unit = TimeUnit::kNanoSeconds;
   int64_t value = 0;  // ns
 };
 

@@ -8,8 +8,6 @@ namespace zel {
 
 namespace {
 
-constexpr int kUnitDecimals[kTimeUnitCount] = {0, 3, 6, 9};
-
 std::string UnitName(TimeUnit unit) {
   std::string name;
   TimeUnitText(unit, name);
@@ -19,7 +17,7 @@ std::string UnitName(TimeUnit unit) {
 // The digits of a magnitude in a unit: at least one digit before the point, the decimals
 // the sampling time cannot produce cut off, and no point without decimals.
 std::string MagnitudeDigits(uint64_t magnitude, TimeUnit unit, int samplingZeroDigits) {
-  const int decimals = (unit >= 0 && unit < kTimeUnitCount) ? kUnitDecimals[unit] : 0;
+  const int decimals = TimeUnitDecimals(unit);
   std::string digits = std::to_string(magnitude);
   if (static_cast<int>(digits.size()) < decimals + 1)
     digits.insert(0, decimals + 1 - digits.size(), '0');
@@ -46,7 +44,7 @@ std::string FormatFixed(double value, int decimals) {
 
 int SamplingZeroDigits(int64_t samplingTime) {
   std::string text;
-  TimeToTextInUnit(samplingTime, kNanoSeconds, text);
+  TimeToTextInUnit(samplingTime, TimeUnit::kNanoSeconds, text);
   int zeros = 0;
   for (auto it = text.rbegin(); it != text.rend() && *it == '0'; ++it) ++zeros;
   // A zero sampling time never occurs; it has no digit to keep.
@@ -60,10 +58,10 @@ std::string PositionTimeText(int64_t time, TimeUnit unit, int samplingZeroDigits
 
 std::string IntervalTimeText(int64_t time, int samplingZeroDigits) {
   const uint64_t magnitude = Magnitude(time);
-  const TimeUnit unit = magnitude < 1000ULL         ? kNanoSeconds
-                        : magnitude < 1000000ULL    ? kMicroSeconds
-                        : magnitude < 1000000000ULL ? kMilliSeconds
-                                                    : kSeconds;
+  const TimeUnit unit = magnitude < 1000ULL         ? TimeUnit::kNanoSeconds
+                        : magnitude < 1000000ULL    ? TimeUnit::kMicroSeconds
+                        : magnitude < 1000000000ULL ? TimeUnit::kMilliSeconds
+                                                    : TimeUnit::kSeconds;
   const std::string sign = time < 0 ? "-" : "";
   return sign + MagnitudeDigits(magnitude, unit, samplingZeroDigits) + " " + UnitName(unit);
 }

@@ -1,7 +1,9 @@
 #include "wave/FormulaExpression.h"
 
+#include <cctype>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "wave/FormulaErrorCodes.h"
 #include "wave/FormulaLibrary.h"
@@ -28,6 +30,10 @@ double Rem(double a, double b) {
   return std::fmod(a, b);
 }
 
+std::string TooLongText() {
+  return "式が長すぎます（" + std::to_string(FormulaExpression::kMaxLength) + " 文字まで）";
+}
+
 // Characters of a UTF-8 text up to a byte offset: positions are counted as the user sees
 // them, so a full-width character before the fault counts once.
 std::size_t CharactersBefore(const std::string& text, std::size_t bytes) {
@@ -38,9 +44,27 @@ std::size_t CharactersBefore(const std::string& text, std::size_t bytes) {
   return count;
 }
 
-std::string Describe(int code, const char* token) {
-  const std::string quoted =
-      token == nullptr || *token == '\0' ? std::string() : " \"" + std::string(token) + "\"";
+// The faulty token as the user typed it, read from the text at the fault: a name or number,
+// or else one operator or character. A long one is shortened so the message stays readable.
+std::string TokenAt(const std::string& text, std::size_t at) {
+  constexpr std::size_t kShown = 32;
+  if (at >= text.size()) return {};
+  const auto word = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.';
+  };
+  std::size_t end = at;
+  if (word(text[at])) {
+    while (end < text.size() && word(text[end])) ++end;
+  } else {
+    end = at + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  }
+  if (end - at <= kShown) return text.substr(at, end - at);
+  return text.substr(at, kShown) + "…";
+}
+
+std::string Describe(int code, const std::string& token) {
+  const std::string quoted = token.empty() ? std::string() : " \"" + token + "\"";
   switch (code) {
     case formula_error::kUnexpectedOperator:
       return "予期しない演算子" + quoted;
@@ -70,13 +94,62 @@ std::string Describe(int code, const char* token) {
     case formula_error::kMisplacedColon:
       return "\"?\" と \":\" の組が正しくありません";
     case formula_error::kExpressionTooLong:
+      return TooLongText();
     case formula_error::kIdentifierTooLong:
-      return "式が長すぎます";
+      return "名前が長すぎます" + quoted;
     case formula_error::kInvalidCharactersFound:
       return "使えない文字があります";
     default:
       return "式を読めません";
   }
+}
+
+// muparser folds an "&&" or "||" of two constants as integers (0.5 && 1 gives 0) but
+// evaluates it on doubles otherwise (a fraction is true). Adding the hidden zero variable to
+// every right operand keeps muparser from folding these operators, so both ways agree. The
+// text muparser reads and where each insertion lies, to give positions in the user's text.
+struct LogicText {
+  std::string text;
+  std::vector<std::size_t> insertedAt;  // offsets in the user's text, ascending
+};
+
+constexpr char kHiddenZero[] = "@+";
+constexpr std::size_t kHiddenZeroLength = sizeof kHiddenZero - 1;
+
+LogicText GuardLogicOperators(const std::string& text) {
+  LogicText guarded;
+  guarded.text.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    guarded.text += text[i];
+    const bool pair = i + 1 < text.size() && text[i + 1] == text[i];
+    if (pair && (text[i] == '&' || text[i] == '|')) {
+      guarded.text += text[++i];
+      guarded.text += kHiddenZero;
+      guarded.insertedAt.push_back(i + 1);
+    }
+  }
+  return guarded;
+}
+
+// The user's byte offset of an offset in the guarded text; one inside an insertion is the
+// place it was inserted at.
+std::size_t UserOffset(const LogicText& guarded, std::size_t at) {
+  std::size_t shift = 0;
+  for (const std::size_t inserted : guarded.insertedAt) {
+    const std::size_t start = inserted + shift;
+    if (at < start) break;
+    if (at < start + kHiddenZeroLength) return inserted;
+    shift += kHiddenZeroLength;
+  }
+  return at - shift;
+}
+
+double Not(double v) {
+  return v == 0 ? 1.0 : 0.0;
+}
+
+std::size_t Characters(const std::string& text) {
+  return CharactersBefore(text, text.size());
 }
 
 bool Blank(const std::string& text) {
@@ -95,6 +168,11 @@ struct FormulaExpression::Parser {
     mu.define_var(handle, "n", &n);
     mu.define_var(handle, "s", &s);
     mu.define_var(handle, "x", &x);
+    // "@" names the hidden zero only: Parse refuses it in the user's text.
+    mu.define_name_chars(handle,
+                         "0123456789_abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ@");
+    mu.define_var(handle, "@", &zero);
+    mu.define_infix(handle, "!", Not, 1);
     mu.define_const(handle, "pi", std::numbers::pi);
     mu.define_const(handle, "e", std::numbers::e);
     mu.define_fun2(handle, "atan2", Atan2, 1);
@@ -114,6 +192,7 @@ struct FormulaExpression::Parser {
   double n = 0;
   double s = 0;
   double x = 0;
+  double zero = 0;
 };
 
 FormulaExpression::FormulaExpression() = default;
@@ -125,6 +204,16 @@ bool FormulaExpression::Parse(const std::string& text, FormulaError& error) {
   usesPresentValue_ = false;
   if (Blank(text)) {
     error = {1, "数式を入力してください"};
+    return false;
+  }
+  if (Characters(text) > kMaxLength) {
+    error = {kMaxLength + 1, TooLongText()};
+    return false;
+  }
+  if (const std::size_t at = text.find('@'); at != std::string::npos) {
+    error.position = CharactersBefore(text, at) + 1;
+    error.text = "数式の " + std::to_string(error.position) + " 文字目に誤りがあります（" +
+                 Describe(formula_error::kInvalidCharactersFound, {}) + "）";
     return false;
   }
   // muparser is loaded when the first formula is read.
@@ -139,14 +228,22 @@ bool FormulaExpression::Parse(const std::string& text, FormulaError& error) {
   }
   const FormulaLibrary& mu = parser_->mu;
   const muParserHandle_t handle = parser_->handle;
-  mu.set_expr(handle, text.c_str());
-  // muparser reads the whole text only on its first evaluation.
-  if (!mu.error(handle)) mu.eval(handle);
-  if (mu.error(handle)) {
-    const int at = mu.error_pos(handle);
-    error.position = CharactersBefore(text, at < 0 ? 0 : static_cast<std::size_t>(at)) + 1;
+  const LogicText guarded = GuardLogicOperators(text);
+  mu.set_expr(handle, guarded.text.c_str());
+  // error() clears the fault as it tells it, so it is asked once after each call. muparser
+  // reads the whole text only on its first evaluation.
+  bool refused = mu.error(handle);
+  if (!refused) {
+    mu.eval(handle);
+    refused = mu.error(handle);
+  }
+  if (refused) {
+    const int reported = mu.error_pos(handle);
+    const std::size_t at =
+        UserOffset(guarded, reported < 0 ? 0 : static_cast<std::size_t>(reported));
+    error.position = CharactersBefore(text, at) + 1;
     error.text = "数式の " + std::to_string(error.position) + " 文字目に誤りがあります（" +
-                 Describe(mu.error_code(handle), mu.error_token(handle)) + "）";
+                 Describe(mu.error_code(handle), TokenAt(text, at)) + "）";
     return false;
   }
   const int used = mu.expr_var_num(handle);

@@ -16,10 +16,15 @@ struct FormulaError {
 // A waveform formula over t (seconds from the segment start), T (the segment's length in
 // seconds), n (sample index from 0), s (the sampling time in seconds) and x (the waveform's
 // present value at the sample), with pi, e, the usual functions, comparisons and ?:.
+// "&&", "||" and "!" count any value but 0 as true, a fraction, NaN and ±inf included, and
+// give 1 or 0, whether their operands are constants or vary.
 // muparser reads it into its own byte code: the text is data that is interpreted, never
 // compiled, loaded or run.
 class FormulaExpression {
  public:
+  // The longest text read, in characters; a longer one is refused, never cut.
+  static constexpr std::size_t kMaxLength = 10000;
+
   FormulaExpression();
   ~FormulaExpression();
   FormulaExpression(const FormulaExpression&) = delete;

@@ -16,12 +16,13 @@ const FormulaLibrary* BindFormulaLibrary(std::string& why) {
     library.Bind(m.define_const, "mupDefineConst");
     library.Bind(m.define_fun1, "mupDefineFun1");
     library.Bind(m.define_fun2, "mupDefineFun2");
+    library.Bind(m.define_infix, "mupDefineInfixOprt");
+    library.Bind(m.define_name_chars, "mupDefineNameChars");
     library.Bind(m.expr_var_num, "mupGetExprVarNum");
     library.Bind(m.expr_var, "mupGetExprVar");
     library.Bind(m.error, "mupError");
     library.Bind(m.error_code, "mupGetErrorCode");
     library.Bind(m.error_pos, "mupGetErrorPos");
-    library.Bind(m.error_token, "mupGetErrorToken");
     return m;
   }();
   why = library.Why();

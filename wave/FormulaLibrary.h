@@ -8,7 +8,8 @@ namespace zel {
 
 // muparser's C entry points that formulas use, bound when a formula is first read. The C
 // interface keeps muparser's exceptions inside the library: a failed call marks the parser,
-// and error() tells (and clears) it.
+// and error() tells (and clears) it. mupGetErrorToken is left out on purpose: it copies the
+// token into a fixed buffer of the library's and overflows on a long name or number.
 struct FormulaLibrary {
   decltype(&::mupCreate) create = nullptr;
   decltype(&::mupRelease) release = nullptr;
@@ -18,12 +19,13 @@ struct FormulaLibrary {
   decltype(&::mupDefineConst) define_const = nullptr;
   decltype(&::mupDefineFun1) define_fun1 = nullptr;
   decltype(&::mupDefineFun2) define_fun2 = nullptr;
+  decltype(&::mupDefineInfixOprt) define_infix = nullptr;
+  decltype(&::mupDefineNameChars) define_name_chars = nullptr;
   decltype(&::mupGetExprVarNum) expr_var_num = nullptr;
   decltype(&::mupGetExprVar) expr_var = nullptr;
   decltype(&::mupError) error = nullptr;
   decltype(&::mupGetErrorCode) error_code = nullptr;
   decltype(&::mupGetErrorPos) error_pos = nullptr;
-  decltype(&::mupGetErrorToken) error_token = nullptr;
 };
 
 // The bound library, or nullptr with the reason in why when it cannot be loaded.

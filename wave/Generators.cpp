@@ -23,16 +23,16 @@ uint32_t RepeatedSamples(uint32_t n, uint32_t repeat, int64_t cycle, uint32_t sa
 
 }  // namespace
 
-bool MakeDc(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t /*editStart*/,
-            int64_t period, double value) {
+bool MakeDc(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t period,
+            double value) {
   if (!PeriodFits(totalTime, samplingTime, period)) return false;
   const uint32_t n = SamplesIn(period, samplingTime);
   std::fill(buffer, buffer + n, value);
   return true;
 }
 
-bool MakeRamp(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t /*editStart*/,
-              int64_t period, double initial, double final) {
+bool MakeRamp(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t period,
+              double initial, double final) {
   if (!PeriodFits(totalTime, samplingTime, period)) return false;
   const uint32_t n = SamplesIn(period, samplingTime);
   const double step = (final - initial) / static_cast<double>(n);
@@ -40,9 +40,8 @@ bool MakeRamp(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t 
   return true;
 }
 
-bool MakeExponential(double* buffer, int64_t totalTime, uint32_t samplingTime,
-                     int64_t /*editStart*/, int64_t period, int64_t timeConstant, double initial,
-                     double final) {
+bool MakeExponential(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t period,
+                     int64_t timeConstant, double initial, double final) {
   if (!PeriodFits(totalTime, samplingTime, period)) return false;
   const uint32_t n = SamplesIn(period, samplingTime);
   const double ts = static_cast<double>(samplingTime) / 1e9;
@@ -53,9 +52,8 @@ bool MakeExponential(double* buffer, int64_t totalTime, uint32_t samplingTime,
   return true;
 }
 
-bool MakeSine(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t /*editStart*/,
-              int64_t period, int64_t sinePeriod, int64_t delay, double amplitude, double offset,
-              uint32_t repeat) {
+bool MakeSine(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t period,
+              int64_t sinePeriod, int64_t delay, double amplitude, double offset, uint32_t repeat) {
   if (!PeriodFits(totalTime, samplingTime, period)) return false;
   if (sinePeriod < static_cast<int64_t>(samplingTime)) return false;
   const uint32_t total = SamplesIn(period, samplingTime);
@@ -71,10 +69,9 @@ bool MakeSine(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t 
   return true;
 }
 
-bool MakeRectangle(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t /*editStart*/,
-                   int64_t period, int64_t startTime, int64_t riseTime, int64_t highTime,
-                   int64_t fallTime, int64_t lowTime, double /*startVoltage*/, double highLevel,
-                   double lowLevel, uint32_t repeat) {
+bool MakeRectangle(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t period,
+                   int64_t startTime, int64_t riseTime, int64_t highTime, int64_t fallTime,
+                   int64_t lowTime, double highLevel, double lowLevel, uint32_t repeat) {
   if (!PeriodFits(totalTime, samplingTime, period)) return false;
   // Ends of the rise, the high part, the fall and the whole cycle; a sum that does not fit
   // in 64 bits is refused rather than wrapped.

@@ -102,6 +102,8 @@ Transform& TransformFor(std::size_t n, SpectrumWindow window) {
 constexpr double kBothHalvesDb = 3.010299956639812;
 
 double ToDb(double power) {
+  // An overflow gives inf, or NaN where infinite parts cancel.
+  if (!std::isfinite(power)) return kSpectrumCeilingDb;
   // 1e-15 V rms is 300 dB down; below that (and for an exact zero) the floor.
   return power > 1e-30 ? 10.0 * std::log10(power) : kSpectrumFloorDb;
 }
@@ -146,6 +148,7 @@ Spectrum ComputeSpectrum(std::span<const double> samples, uint32_t samplingTime,
     const bool single = k == 0 || 2 * k == n;
     const double power = (x[k][0] * x[k][0] + x[k][1] * x[k][1]) * scale * (single ? 1.0 : 2.0);
     spectrum.level[k] = ToDb(power);
+    spectrum.overflow = spectrum.overflow || !std::isfinite(power);
   }
   return spectrum;
 }

@@ -21,6 +21,9 @@ std::optional<SpectrumWindow> SpectrumWindowNamed(const std::string& name);
 
 // Levels below this (1e-15 V rms, and exact zeros) are shown and written as this.
 inline constexpr double kSpectrumFloorDb = -300.0;
+// A level whose power overflows (huge but finite samples: about 1e154 V and more) is shown
+// and written as this, above every level a finite power can have (3082.6 dB).
+inline constexpr double kSpectrumCeilingDb = 3100.0;
 
 // The magnitude spectrum of a stretch of samples: one level per frequency bin from 0 Hz to
 // half the sampling rate, in dB re 1 V rms, scaled so that a sine on a bin reads its rms
@@ -30,6 +33,8 @@ struct Spectrum {
   std::vector<double> level;  // bins 0 … N/2
   // False when a sample was NaN or infinite: no level is computed then.
   bool finite = true;
+  // True when a level overflowed and stands at kSpectrumCeilingDb.
+  bool overflow = false;
 
   double Frequency(std::size_t bin) const { return static_cast<double>(bin) * binWidth; }
   bool Empty() const { return level.empty(); }

@@ -22,7 +22,7 @@ constexpr int64_t kLength = int64_t{kCount} * kS;
 void BM_SineGenerator(benchmark::State& state) {
   std::vector<double> buffer(kCount);
   for (auto _ : state) {
-    MakeSine(buffer.data(), kLength, kS, 0, kLength, kLength / 1000, 0, 2.5, 0.5, 1000);
+    MakeSine(buffer.data(), kLength, kS, kLength, kLength / 1000, 0, 2.5, 0.5, 1000);
     benchmark::DoNotOptimize(buffer.data());
   }
   state.SetItemsProcessed(state.iterations() * kCount);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "instrument/Calibration.h"
-#include "instrument/DeviceLibrary.h"
+#include "instrument/DriverLibrary.h"
 #include "instrument/DriverLink.h"
 #include "instrument/Qdm359Protocol.h"
 #include "instrument/WaveformTransfer.h"
@@ -36,20 +36,16 @@ void BM_TransferToSimulatedInstrument(benchmark::State& state) {
   const std::vector<double> samples = FullWaveform();
   std::vector<uint16_t> codes(kMaxSampleCodes);
   SimulatedDriver driver({SimulatedDeviceSetup()});
-  BindDriverEntryPoints(SimulatedDriverEntryPoints(driver));
-  DeviceHandle handle = nullptr;
-  if (OpenInstrument(nullptr, &handle) != LinkOk) {
+  DriverLink link(DriverLibrary::InProcess(SimulatedDriverEntryPoints(driver)));
+  if (!link.Open().Ok()) {
     state.SkipWithError("the simulated instrument did not open");
     return;
   }
-  DriverLink link(handle);
   for (auto _ : state) {
-    uint32_t status = TransferWaveform(link, kMaxSampleCodes, 1, samples.data(), OutputSettings{},
-                                       codes.data(), kMaxSampleCodes);
-    if (status != LinkOk) state.SkipWithError("transfer failed");
+    const LinkStatus status = TransferWaveform(link, kMaxSampleCodes, 1, samples.data(),
+                                               OutputSettings{}, codes.data(), kMaxSampleCodes);
+    if (!status.Ok()) state.SkipWithError("transfer failed");
   }
-  CloseInstrument(handle);
-  FreeDeviceLibrary();
 }
 BENCHMARK(BM_TransferToSimulatedInstrument)->Unit(benchmark::kMillisecond);
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "gui/dialogs/output/COutputDlg.h"
-#include "instrument/DeviceLibrary.h"
-#include "instrument/DriverConnection.h"
+#include "instrument/DriverLibrary.h"
+#include "instrument/DriverLink.h"
 #include "instrument/OutputSession.h"
 #include "model/CTAMDoc.h"
 #include "simulator/SimulatedDriver.h"
@@ -29,7 +29,13 @@ constexpr int kTickMs = 5;
 
 enum class Bus { Silent, Unplugged, Rate1MBps };
 
-std::unique_ptr<SimulatedDriver> Attach(Bus bus) {
+// The simulated bus and the in-process driver library over it.
+struct SimulatedBus {
+  std::unique_ptr<SimulatedDriver> driver;
+  std::shared_ptr<DriverLibrary> library;
+};
+
+SimulatedBus Attach(Bus bus) {
   SimulatedDeviceSetup setup;
   switch (bus) {
     case Bus::Silent:
@@ -44,8 +50,8 @@ std::unique_ptr<SimulatedDriver> Attach(Bus bus) {
       break;
   }
   auto driver = std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSetup>{setup});
-  BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver));
-  return driver;
+  auto library = DriverLibrary::InProcess(SimulatedDriverEntryPoints(*driver));
+  return {std::move(driver), std::move(library)};
 }
 
 std::unique_ptr<CTAMDoc> Waveform() {
@@ -81,9 +87,10 @@ void Report(benchmark::State& state, double worstMs) {
 }
 
 // The output window as the output command opens it, messages swallowed.
-std::unique_ptr<COutputDlg> OpenWindow(const CTAMDoc& doc) {
-  auto dialog =
-      std::make_unique<COutputDlg>(doc, QString(), QString(), QStringLiteral("bench.zel"));
+std::unique_ptr<COutputDlg> OpenWindow(const CTAMDoc& doc,
+                                       const std::shared_ptr<DriverLibrary>& library) {
+  auto dialog = std::make_unique<COutputDlg>(doc, std::make_unique<DriverLink>(library), QString(),
+                                             QString(), QStringLiteral("bench.zel"));
   dialog->SetMessageSink([](const QString&) {});
   dialog->Initialize();
   dialog->show();
@@ -97,16 +104,15 @@ BENCHMARK(BM_IdleEventLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The output window open on an instrument that polls silent or unplugged, for 3 s.
 void OutputWindowOn(benchmark::State& state, Bus bus) {
-  auto driver = Attach(bus);
+  auto simulated = Attach(bus);
   auto doc = Waveform();
   for (auto _ : state) {
-    auto dialog = OpenWindow(*doc);
+    auto dialog = OpenWindow(*doc, simulated.library);
     // The window's first showing (fonts, layout) is not the link's doing.
     WorstLateness(300);
     Report(state, WorstLateness(3000));
     dialog->CloseConnection();
   }
-  FreeDeviceLibrary();
 }
 void BM_OutputWindow_SilentInstrument(benchmark::State& state) {
   OutputWindowOn(state, Bus::Silent);
@@ -119,10 +125,10 @@ BENCHMARK(BM_OutputWindow_UnpluggedInstrument)->Iterations(1)->Unit(benchmark::k
 
 // A 262144-sample transfer at 1 MB/s from the output window, from the click to its answer.
 void BM_OutputWindow_Transfer262144At1MBps(benchmark::State& state) {
-  auto driver = Attach(Bus::Rate1MBps);
+  auto simulated = Attach(Bus::Rate1MBps);
   auto doc = Waveform();
   for (auto _ : state) {
-    auto dialog = OpenWindow(*doc);
+    auto dialog = OpenWindow(*doc, simulated.library);
     auto* transfer = dialog->findChild<QPushButton*>(QString::number(output_ids::kTransfer));
     WorstLateness(5000, [&] { return transfer->isEnabled() && dialog->Idle(); });
     QTimer::singleShot(0, transfer, &QPushButton::click);
@@ -133,16 +139,15 @@ void BM_OutputWindow_Transfer262144At1MBps(benchmark::State& state) {
            }));
     dialog->CloseConnection();
   }
-  FreeDeviceLibrary();
 }
 BENCHMARK(BM_OutputWindow_Transfer262144At1MBps)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Yardsticks: the same link driven from the window's own thread, as a poll timer and a
 // transfer command did before the link had a thread of its own.
 void BM_OnWindowThread_SilentInstrumentPolls(benchmark::State& state) {
-  auto driver = Attach(Bus::Silent);
+  auto simulated = Attach(Bus::Silent);
   for (auto _ : state) {
-    OutputSession session(std::make_unique<DriverConnection>());
+    OutputSession session(std::make_unique<DriverLink>(simulated.library));
     QTimer poll;
     poll.setSingleShot(true);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -152,15 +157,14 @@ void BM_OnWindowThread_SilentInstrumentPolls(benchmark::State& state) {
     poll.start(0);
     Report(state, WorstLateness(3000));
   }
-  FreeDeviceLibrary();
 }
 BENCHMARK(BM_OnWindowThread_SilentInstrumentPolls)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_OnWindowThread_Transfer262144At1MBps(benchmark::State& state) {
-  auto driver = Attach(Bus::Rate1MBps);
+  auto simulated = Attach(Bus::Rate1MBps);
   auto doc = Waveform();
   for (auto _ : state) {
-    OutputSession session(std::make_unique<DriverConnection>());
+    OutputSession session(std::make_unique<DriverLink>(simulated.library));
     session.AllocateCodeBuffer();
     session.Open();
     bool done = false;
@@ -170,7 +174,6 @@ void BM_OnWindowThread_Transfer262144At1MBps(benchmark::State& state) {
     });
     Report(state, WorstLateness(10000, [&] { return done; }));
   }
-  FreeDeviceLibrary();
 }
 BENCHMARK(BM_OnWindowThread_Transfer262144At1MBps)->Iterations(1)->Unit(benchmark::kMillisecond);
 

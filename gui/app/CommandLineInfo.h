@@ -11,8 +11,16 @@ namespace zel {
 std::string ZelHelpText();
 std::string ZelVersionText();
 
-// The text to print when the arguments (without the program name, up to "--") ask for help or
-// the version; nullopt when the window is to start.
-std::optional<std::string> InformationRequest(const std::vector<std::string>& arguments);
+// What zel's command line (without the program name) asks for: the help or version text to
+// print, a refusal of an option it does not know (exit 2, with the reason and the usage), or
+// the window, with the first file name given. Qt's own standard options (-platform, -style,
+// -session, …) pass through to Qt; everything after "--" is a file name.
+struct ZelCommandLine {
+  enum class Action { kStart, kPrint, kRefuse };
+  Action action = Action::kStart;
+  std::string text;                 // printed on standard output (kPrint) or error (kRefuse)
+  std::optional<std::size_t> file;  // index of the file argument (kStart)
+};
+ZelCommandLine ParseZelCommandLine(const std::vector<std::string>& arguments);
 
 }  // namespace zel

@@ -12,9 +12,17 @@
 namespace zel {
 
 int ProgramMain(int argc, char** argv, const std::function<std::unique_ptr<QObject>()>& companion) {
-  if (auto text = InformationRequest(std::vector<std::string>(argv + 1, argv + argc))) {
-    std::fputs(text->c_str(), stdout);
-    return 0;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const ZelCommandLine request = ParseZelCommandLine(arguments);
+  switch (request.action) {
+    case ZelCommandLine::Action::kPrint:
+      std::fputs(request.text.c_str(), stdout);
+      return 0;
+    case ZelCommandLine::Action::kRefuse:
+      std::fputs(request.text.c_str(), stderr);
+      return 2;
+    case ZelCommandLine::Action::kStart:
+      break;
   }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ZEL"));
@@ -23,7 +31,12 @@ int ProgramMain(int argc, char** argv, const std::function<std::unique_ptr<QObje
   InstallJapaneseQtTexts(application);
   const std::unique_ptr<QObject> alongside = companion ? companion() : nullptr;
   CTAMApp app;
-  const int exitCode = app.InitInstance(application.arguments().mid(1)) ? application.exec() : 1;
+  // The file as the command line gave it; Qt has taken its own options out of argv by now.
+  QStringList commandLine;
+  if (request.file) commandLine << QString::fromLocal8Bit(arguments[*request.file]);
+  // A copy that handed its file to the running copy has done what it was started for.
+  const int exitCode =
+      app.InitInstance(commandLine) ? application.exec() : (app.HandedOver() ? 0 : 1);
   return app.ExitInstance(exitCode);
 }
 

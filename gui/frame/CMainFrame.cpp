@@ -49,7 +49,7 @@
 #include "gui/frame/ViewContextMenus.h"
 #include "gui/view/CTAMView.h"
 #include "gui/view/ViewPicture.h"
-#include "instrument/DeviceLibrary.h"
+#include "instrument/DriverLink.h"
 #include "instrument/DriverStateText.h"
 #include "model/CTAMDoc.h"
 
@@ -78,7 +78,8 @@ void SetLastFolder(const QString& folder) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), doc_(&session_.Doc()) {
+CMainFrame::CMainFrame(QWidget* parent, std::shared_ptr<DriverLibrary> driver)
+    : QMainWindow(parent), doc_(&session_.Doc()), driver_(std::move(driver)) {
   setWindowIcon(ProgramIcon());
   setMinimumSize(710, 500);
   setAcceptDrops(true);
@@ -111,13 +112,13 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), doc_(&session_.Do
   // The enable rules are applied once the events of a user action have been handled (the
   // window system's idle moment) and before any menu opens.
   qApp->installEventFilter(this);
-  deviceLibraryLoaded_ = LoadDeviceLibrary();
-  if (deviceLibraryLoaded_) {
+  if (!driver_) driver_ = DriverLibrary::Load(DefaultDriverLibraryFile());
+  if (driver_->Loaded()) {
     // A bridge with its own USB ids is only listed once the driver has been told them.
-    if (const auto ids = ReadUsbIds(Profile())) SetDriverUsbIds(ids->vendor, ids->product);
+    if (const auto ids = ReadUsbIds(Profile())) driver_->SetUsbIds(ids->vendor, ids->product);
   } else {
     // The output command stays grey; its prompt and tip say why.
-    const QString why = QString::fromStdString(DriverStateText(LastDeviceLibraryLoad()));
+    const QString why = QString::fromStdString(DriverStateText(driver_->Status()));
     QAction* output = commands_->Action(command_ids::kOutput);
     output->setStatusTip(why);
     output->setToolTip(why);
@@ -309,7 +310,9 @@ void CMainFrame::OnOutput() {
     SetOutputButtonDown(true);
     return;
   }
-  auto* dialog = new COutputDlg(*doc_, instrumentSerial_, instrumentName_, BareTitle(), this);
+  auto* dialog =
+      new COutputDlg(*doc_, std::make_unique<DriverLink>(driver_, instrumentSerial_.toStdString()),
+                     instrumentSerial_, instrumentName_, BareTitle(), this);
   if (!dialog->Initialize()) {
     delete dialog;
     return;
@@ -348,7 +351,7 @@ void CMainFrame::CloseOutputWindow() {
 
 void CMainFrame::SelectInstrument(int maxNumber) {
   InstrumentBinding binding;
-  zel::SelectInstrument(maxNumber, deviceLibraryLoaded_, this, binding);
+  zel::SelectInstrument(maxNumber, driver_.get(), this, binding);
   instrumentSerial_ = binding.serial;
   instrumentName_ = binding.name;
   instrumentTag_ = binding.tag;
@@ -386,6 +389,7 @@ bool CMainFrame::LoadFile(const QString& path) {
     ShowMessage(QString::fromStdString(result.message));
     return false;
   }
+  if (!result.notice.empty()) ShowMessage(QString::fromStdString(result.notice));
   SetFilePath(bytes);
   if (session_.ViewNeedsReset())
     view_->ResetView();
@@ -539,10 +543,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   CloseOutputWindow();
-  if (deviceLibraryLoaded_) {
-    FreeDeviceLibrary();
-    deviceLibraryLoaded_ = false;
-  }
+  driver_.reset();
   event->accept();
 }
 
@@ -672,7 +673,7 @@ void CMainFrame::OnWaveTable() {
 }
 
 void CMainFrame::OnAppAbout() {
-  CAboutDlg dialog(this);
+  CAboutDlg dialog(DriverStatus(), this);
   dialog.exec();
 }
 

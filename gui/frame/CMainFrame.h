@@ -8,6 +8,7 @@
 
 #include "app/WaveformSession.h"
 #include "gui/frame/CommandTable.h"
+#include "instrument/DriverLibrary.h"
 
 class QLabel;
 class QPrinter;
@@ -31,7 +32,9 @@ class CMainFrame : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit CMainFrame(QWidget* parent = nullptr);
+  // `driver` is the driver library the output window opens its links through; without one
+  // the frame binds the default library file (DefaultDriverLibraryFile).
+  explicit CMainFrame(QWidget* parent = nullptr, std::shared_ptr<DriverLibrary> driver = nullptr);
   ~CMainFrame() override;
 
   CTAMDoc& Document() { return *doc_; }
@@ -66,7 +69,11 @@ class CMainFrame : public QMainWindow {
 
   // Binds this copy of the program to an instrument (once, after the window is shown).
   void SelectInstrument(int maxNumber);
-  bool DeviceLibraryLoaded() const { return deviceLibraryLoaded_; }
+  bool DeviceLibraryLoaded() const { return driver_ && driver_->Loaded(); }
+  // What binding the driver library found; kNotTried once the window has closed.
+  DriverLibraryStatus DriverStatus() const {
+    return driver_ ? driver_->Status() : DriverLibraryStatus{};
+  }
   // The open output dialog, or nullptr.
   COutputDlg* OutputDialog() const { return outputDialog_; }
   // Copies the open output dialog's settings into the document.
@@ -160,7 +167,8 @@ class CMainFrame : public QMainWindow {
   QString instrumentTag_;
   QString instrumentSerial_;
   QString instrumentName_;
-  bool deviceLibraryLoaded_ = false;
+  // Released when the window closes.
+  std::shared_ptr<DriverLibrary> driver_;
   bool outputCommandEnabled_ = false;
   COutputDlg* outputDialog_ = nullptr;
   CSpectrumDlg* spectrumWindow_ = nullptr;

@@ -108,9 +108,10 @@ void ShowField(QWidget* dialog, const FormField& field) {
   }
   if (field.unitId != 0) {
     if (auto* list = dialog->findChild<QComboBox*>(ControlName(field.unitId))) {
-      if (list->currentIndex() != field.unit) {
+      const int index = TimeUnitIndex(field.unit);
+      if (list->currentIndex() != index) {
         const QSignalBlocker block(list);
-        list->setCurrentIndex(field.unit >= 0 && field.unit < list->count() ? field.unit : -1);
+        list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
       }
       list->setEnabled(field.enabled);
     }

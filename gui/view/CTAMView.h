@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "model/TimeQuantity.h"
 #include "model/ViewState.h"
 #include "view/ColumnPlot.h"
 #include "view/ViewGeometry.h"
@@ -217,7 +218,7 @@ class CTAMView : public QAbstractScrollArea {
   bool dragging_ = false;
   QPoint dragPoint_;  // image coordinates
   QTimer dragTimer_;
-  int totalTimeUnit_ = 0;
+  TimeUnit totalTimeUnit_ = TimeUnit::kNanoSeconds;
   int samplingZeroDigits_ = 0;
 };
 

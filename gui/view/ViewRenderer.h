@@ -32,7 +32,7 @@ struct ViewScene {
   const ColumnArrays* fineColumns = nullptr;
   ViewWindow window;
   int64_t samplingTime = 100;  // ns
-  TimeUnit timeUnit = kNanoSeconds;
+  TimeUnit timeUnit = TimeUnit::kNanoSeconds;
   uint8_t outputRange = 0;  // 0: the -5 … +5 V band is white, 1: the 0 … +10 V band
 };
 

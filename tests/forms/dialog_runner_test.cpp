@@ -26,7 +26,7 @@ class RunnerTest : public ::testing::Test {
     DcForm form(inputs);
     if (!form.Open()) return std::nullopt;
     form.SetText(frame_ids::kEditStart, start);
-    form.SetSelection(frame_ids::kPeriodUnit, kMicroSeconds);
+    form.SetSelection(frame_ids::kPeriodUnit, TimeUnit::kMicroSeconds);
     form.SetText(frame_ids::kPeriod, periodUs);
     form.SetText(dc_ids::kValue, "0.5");
     if (!form.CreateSegment().created || !form.ApplyToWaveform(CombineOp::Add)) {
@@ -69,7 +69,7 @@ TEST_F(RunnerTest, ApplyRecordsOneUndoableEditWithItsSpanAndSettings) {
   EXPECT_TRUE(doc_->IsModified());
   EXPECT_TRUE(doc_->UndoAvailable());
   EXPECT_EQ(doc_->UndoKind(), CTAMDoc::kUndoSamples);
-  EXPECT_EQ(doc_->CreationSettings().dc, (DcSettings{3000, kMicroSeconds, 0.5}));
+  EXPECT_EQ(doc_->CreationSettings().dc, (DcSettings{3000, TimeUnit::kMicroSeconds, 0.5}));
   EXPECT_EQ(doc_->Samples()[99], 1.0);
   EXPECT_EQ(doc_->Samples()[100], 1.5);
   EXPECT_EQ(doc_->Samples()[102], 1.5);

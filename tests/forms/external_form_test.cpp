@@ -38,7 +38,7 @@ class ExternalFormTest : public ::testing::Test {
 TEST_F(ExternalFormTest, OpensWithTheRememberedSettings) {
   CreationSettings settings;
   settings.external.dataSampling = 1'000'000;
-  settings.external.dataSamplingUnit = kMilliSeconds;
+  settings.external.dataSamplingUnit = TimeUnit::kMilliSeconds;
   settings.external.amplitudeFactor = 2.0;
   settings.external.interpolation = 1;
   ExternalForm& form = Open(200, 100'000, settings);
@@ -47,7 +47,7 @@ TEST_F(ExternalFormTest, OpensWithTheRememberedSettings) {
   EXPECT_EQ(form.Amplitude().text, "2.000");
   EXPECT_EQ(form.InterpolationIndex(), 1);
   EXPECT_EQ(form.StartTime().text, "0");
-  EXPECT_EQ(form.StartTime().unit, kNanoSeconds);
+  EXPECT_EQ(form.StartTime().unit, TimeUnit::kNanoSeconds);
   EXPECT_EQ(form.Period().text, "0");
   EXPECT_TRUE(form.Period().markShown);
   EXPECT_FALSE(form.StartNumber().enabled);
@@ -70,7 +70,7 @@ TEST_F(ExternalFormTest, TextFileConvertedWithAndWithoutInterpolation) {
   const Case cases[] = {{0, "1", "0"}, {1, "1", "0"}, {0, "2", "-1"}, {1, "-0.5", "0.25"}};
   for (const auto& c : cases) {
     ExternalForm& form = Open(200, 100'000);
-    form.SetSelection(external_ids::kDataSamplingUnit, kMilliSeconds);
+    form.SetSelection(external_ids::kDataSamplingUnit, TimeUnit::kMilliSeconds);
     form.SetText(external_ids::kDataSampling, "1");
     const auto load = form.LoadFile(path, 0);
     ASSERT_TRUE(load.done);
@@ -81,7 +81,7 @@ TEST_F(ExternalFormTest, TextFileConvertedWithAndWithoutInterpolation) {
     EXPECT_EQ(form.MinText(), "0.000");
     EXPECT_EQ(form.EndTimeText(), "10 mS");
     EXPECT_EQ(form.Period().text, "10");  // E - c
-    EXPECT_EQ(form.Period().unit, kMilliSeconds);
+    EXPECT_EQ(form.Period().unit, TimeUnit::kMilliSeconds);
     form.SetSelection(external_ids::kInterpolation, c.interpolation);
     form.SetText(external_ids::kAmplitude, c.amplitude);
     form.SetText(external_ids::kOffset, c.offset);
@@ -101,7 +101,7 @@ TEST_F(ExternalFormTest, TextFileConvertedWithAndWithoutInterpolation) {
     const DialogResult result = form.Result();
     EXPECT_EQ(result.appliedLength, 10'000'000);
     EXPECT_EQ(result.settings.external.dataSampling, 1'000'000);
-    EXPECT_EQ(result.settings.external.dataSamplingUnit, kMilliSeconds);
+    EXPECT_EQ(result.settings.external.dataSamplingUnit, TimeUnit::kMilliSeconds);
     EXPECT_EQ(result.settings.external.amplitudeFactor, a);
     EXPECT_EQ(result.settings.external.offset, o);
     EXPECT_EQ(result.settings.external.interpolation, c.interpolation);
@@ -110,7 +110,7 @@ TEST_F(ExternalFormTest, TextFileConvertedWithAndWithoutInterpolation) {
 
 TEST_F(ExternalFormTest, StartAsTimeOrValueNumberAndThePeriodFitted) {
   ExternalForm& form = Open(1000, 1000);  // 1 ms at 1 µs
-  form.SetSelection(external_ids::kDataSamplingUnit, kMicroSeconds);
+  form.SetSelection(external_ids::kDataSamplingUnit, TimeUnit::kMicroSeconds);
   form.SetText(external_ids::kDataSampling, "2");
   ASSERT_TRUE(form.LoadFile(Write("ten.txt", "1 2 3 4 5 6 7 8 9 10"), 0).done);
   EXPECT_EQ(form.Period().text, "20");  // E = 20 µs
@@ -120,7 +120,7 @@ TEST_F(ExternalFormTest, StartAsTimeOrValueNumberAndThePeriodFitted) {
   EXPECT_TRUE(form.StartNumber().enabled);
   form.SetText(external_ids::kStartNumber, "3");
   EXPECT_EQ(form.StartTime().text, "4");
-  EXPECT_EQ(form.StartTime().unit, kMicroSeconds);
+  EXPECT_EQ(form.StartTime().unit, TimeUnit::kMicroSeconds);
   EXPECT_EQ(form.Period().text, "16");  // c + period may not pass E
   form.SetText(external_ids::kStartNumber, "11");
   EXPECT_TRUE(form.StartNumber().markShown);
@@ -129,7 +129,7 @@ TEST_F(ExternalFormTest, StartAsTimeOrValueNumberAndThePeriodFitted) {
   form.SetStartByNumber(false);
   EXPECT_EQ(form.StartNumber().text, "3");                      // shown from the time 4 µs
   EXPECT_FALSE(form.SetText(external_ids::kStartNumber, "2"));  // greyed in this mode
-  form.SetSelection(external_ids::kStartTimeUnit, kMicroSeconds);
+  form.SetSelection(external_ids::kStartTimeUnit, TimeUnit::kMicroSeconds);
   form.SetText(external_ids::kStartTime, "5");
   EXPECT_EQ(form.StartNumber().text, "3");
   ASSERT_TRUE(form.ConvertEnabled());
@@ -158,12 +158,12 @@ TEST_F(ExternalFormTest, WaveformFileSetsTheSamplingTimeAndPeriod) {
   ASSERT_TRUE(WriteWaveformFile(path, data, source, ViewState{}, EditingFlags{}, "", 0).ok);
 
   ExternalForm& form = Open(1000, 1000);
-  form.SetSelection(external_ids::kStartTimeUnit, kMicroSeconds);
+  form.SetSelection(external_ids::kStartTimeUnit, TimeUnit::kMicroSeconds);
   form.SetText(external_ids::kStartTime, "10");  // invalid until data is loaded
   EXPECT_TRUE(form.StartTime().markShown);
   ASSERT_TRUE(form.LoadFile(path.string(), 0).done);
   EXPECT_EQ(form.DataSampling().text, "2");
-  EXPECT_EQ(form.DataSampling().unit, kMicroSeconds);
+  EXPECT_EQ(form.DataSampling().unit, TimeUnit::kMicroSeconds);
   EXPECT_FALSE(form.StartTime().markShown);
   EXPECT_EQ(form.Period().text, "40");  // 50 µs less the start
   EXPECT_EQ(form.EndTimeText(), "50 uS");
@@ -176,7 +176,7 @@ TEST_F(ExternalFormTest, WaveformFileSetsTheSamplingTimeAndPeriod) {
 
 TEST_F(ExternalFormTest, RefusedFilesLeaveNothingLoaded) {
   ExternalForm& form = Open(200, 100'000);
-  form.SetSelection(external_ids::kDataSamplingUnit, kMilliSeconds);
+  form.SetSelection(external_ids::kDataSamplingUnit, TimeUnit::kMilliSeconds);
   form.SetText(external_ids::kDataSampling, "1");
   ASSERT_TRUE(form.LoadFile(Write("good.csv", "1,2,3"), 0).done);
 
@@ -204,7 +204,7 @@ TEST_F(ExternalFormTest, RefusedFilesLeaveNothingLoaded) {
 
 TEST_F(ExternalFormTest, ConversionAlignsThePeriodAndFillsPastTheDataWithZero) {
   ExternalForm& form = Open(200, 100'000);
-  form.SetSelection(external_ids::kDataSamplingUnit, kMilliSeconds);
+  form.SetSelection(external_ids::kDataSamplingUnit, TimeUnit::kMilliSeconds);
   form.SetText(external_ids::kDataSampling, "1");
   ASSERT_TRUE(form.LoadFile(Write("flat.csv", "2\n2\n2\n2\n2\n"), 0).done);
   EXPECT_EQ(form.PreviewValues()[3], 0.0);  // equal values: a flat line at 0 V

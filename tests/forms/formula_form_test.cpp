@@ -20,7 +20,7 @@ namespace {
 constexpr uint32_t kS = 1000;  // 1 µs
 
 void SetPeriodUs(SegmentForm& form, const std::string& period) {
-  form.SetSelection(frame_ids::kPeriodUnit, kMicroSeconds);
+  form.SetSelection(frame_ids::kPeriodUnit, TimeUnit::kMicroSeconds);
   form.SetText(frame_ids::kPeriod, period);
 }
 
@@ -210,7 +210,7 @@ TEST(FormulaFormTest, IgnoresADecimalCommaLocale) {
 TEST(FormulaFormTest, RemembersPeriodAndTheLastTenFormulas) {
   FormulaSettings remembered;
   remembered.period = 8000;
-  remembered.periodUnit = kMicroSeconds;
+  remembered.periodUnit = TimeUnit::kMicroSeconds;
   for (int i = 1; i <= 10; ++i) remembered.history.push_back("t*" + std::to_string(i));
   FormBed bed(32000, kS);
   FormulaForm form(bed.inputs, remembered);
@@ -236,7 +236,7 @@ TEST(FormulaSettingsTest, RoundTripThroughTheSettingsFileInCp932) {
   IniFile profile((folder / "ZEL.INI").string());
   FormulaSettings settings;
   settings.period = 2500000;
-  settings.periodUnit = kMilliSeconds;
+  settings.periodUnit = TimeUnit::kMilliSeconds;
   settings.Remember("sin(2*pi*t/T)");
   settings.Remember("t < T/2 ? 1 : 0");  // "?" and ":" read back as they are
   settings.Remember("n == 3 ? 1 : 0");   // so does "=" after the key's
@@ -266,7 +266,7 @@ TEST(FormulaSettingsTest, DamagedKeysReadAsDefaults) {
       folder.Add("ZEL.INI", "[Formula]\nPeriod=-5\nPeriodUnit=9\nFormula1=t\nFormula2=t\n");
   const FormulaSettings loaded = LoadFormulaSettings(IniFile(path));
   EXPECT_EQ(loaded.period, 0);
-  EXPECT_EQ(loaded.periodUnit, -1);
+  EXPECT_EQ(loaded.periodUnit, TimeUnit::kNone);
   EXPECT_EQ(loaded.history, std::vector<std::string>{"t"});
 }
 

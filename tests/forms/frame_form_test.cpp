@@ -34,7 +34,7 @@ class FrameTest : public ::testing::Test {
 
   // Period in µs and a DC value, then Create.
   SegmentForm::CreateResult Create(const std::string& periodUs, const std::string& value = "2") {
-    form_.SetSelection(kPeriodUnit, kMicroSeconds);
+    form_.SetSelection(kPeriodUnit, TimeUnit::kMicroSeconds);
     form_.SetText(kPeriod, periodUs);
     form_.SetText(dc_ids::kValue, value);
     return form_.CreateSegment();
@@ -53,10 +53,10 @@ class FrameTest : public ::testing::Test {
 
 TEST_F(FrameTest, NewDocumentOpensWithAnEmptyPeriodAndNothingToCreate) {
   EXPECT_EQ(form_.EditStart().text, "0");
-  EXPECT_EQ(form_.EditStart().unit, kMilliSeconds);  // the unit chosen for 10 ms
+  EXPECT_EQ(form_.EditStart().unit, TimeUnit::kMilliSeconds);  // the unit chosen for 10 ms
   EXPECT_TRUE(form_.EditStart().valid);
   EXPECT_EQ(form_.Period().text, "");
-  EXPECT_EQ(form_.Period().unit, kNoTimeUnit);
+  EXPECT_EQ(form_.Period().unit, TimeUnit::kNone);
   EXPECT_TRUE(form_.Period().markShown);
   EXPECT_FALSE(form_.CreateEnabled());
   EXPECT_FALSE(AnyApplyEnabled());
@@ -64,7 +64,7 @@ TEST_F(FrameTest, NewDocumentOpensWithAnEmptyPeriodAndNothingToCreate) {
 
   form_.SetText(kPeriod, "5");
   EXPECT_FALSE(form_.CreateEnabled()) << "no unit chosen yet";
-  form_.SetSelection(kPeriodUnit, kMilliSeconds);
+  form_.SetSelection(kPeriodUnit, TimeUnit::kMilliSeconds);
   EXPECT_TRUE(form_.CreateEnabled());
   EXPECT_EQ(form_.StartLabel(), "0 mS");
   EXPECT_EQ(form_.EndLabel(), "5 mS");
@@ -79,15 +79,15 @@ TEST_F(FrameTest, EditStartAndPeriodRanges) {
     int64_t value;
   };
   const Case cases[] = {
-      {kEditStart, "9.999", kMilliSeconds, true, kT - kS},  // T - s
-      {kEditStart, "10", kMilliSeconds, false, kT},         // one step later
-      {kEditStart, "-0.001", kMilliSeconds, false, -1000},
-      {kEditStart, "1.5", kNanoSeconds, false, 0},  // refused text: value 0
-      {kPeriod, "1", kMicroSeconds, true, kS},
-      {kPeriod, "999", kNanoSeconds, false, 999},
-      {kPeriod, "10", kMilliSeconds, true, kT},
-      {kPeriod, "10.000001", kMilliSeconds, false, kT + 1},
-      {kPeriod, "x", kMilliSeconds, false, 0},
+      {kEditStart, "9.999", TimeUnit::kMilliSeconds, true, kT - kS},  // T - s
+      {kEditStart, "10", TimeUnit::kMilliSeconds, false, kT},         // one step later
+      {kEditStart, "-0.001", TimeUnit::kMilliSeconds, false, -1000},
+      {kEditStart, "1.5", TimeUnit::kNanoSeconds, false, 0},  // refused text: value 0
+      {kPeriod, "1", TimeUnit::kMicroSeconds, true, kS},
+      {kPeriod, "999", TimeUnit::kNanoSeconds, false, 999},
+      {kPeriod, "10", TimeUnit::kMilliSeconds, true, kT},
+      {kPeriod, "10.000001", TimeUnit::kMilliSeconds, false, kT + 1},
+      {kPeriod, "x", TimeUnit::kMilliSeconds, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -152,7 +152,7 @@ TEST_F(FrameTest, OnlyEditStartChangesKeepTheSegmentCurrent) {
   for (const Change& change : changes) {
     SCOPED_TRACE(change.name);
     form_.SetText(kEditStart, "0");
-    form_.SetSelection(kEditStartUnit, kMilliSeconds);
+    form_.SetSelection(kEditStartUnit, TimeUnit::kMilliSeconds);
     ASSERT_TRUE(Create("4").created);
     change.apply(form_);
     EXPECT_TRUE(form_.SegmentReady());
@@ -208,7 +208,7 @@ TEST_F(FrameTest, ApplyCombinesAndStopsAtTheWaveformEnd) {
     DcForm form(bed.inputs);
     ASSERT_TRUE(form.Open());
     form.SetText(kEditStart, "9.999");  // T - s: one sample left
-    form.SetSelection(kPeriodUnit, kMicroSeconds);
+    form.SetSelection(kPeriodUnit, TimeUnit::kMicroSeconds);
     form.SetText(kPeriod, "5");
     form.SetText(dc_ids::kValue, "2");
     ASSERT_TRUE(form.CreateSegment().created);
@@ -227,7 +227,7 @@ TEST_F(FrameTest, ResultCarriesEditStartPeriodAndOnlyTheOwnSettingsBlock) {
   const DialogResult result = form_.Result();
   EXPECT_EQ(result.editStart, 1'000'000);
   EXPECT_EQ(result.appliedLength, 2000);
-  EXPECT_EQ(result.settings.dc, (DcSettings{2000, kMicroSeconds, -20.0}));
+  EXPECT_EQ(result.settings.dc, (DcSettings{2000, TimeUnit::kMicroSeconds, -20.0}));
   CreationSettings others = result.settings;
   others.dc = DcSettings{};
   EXPECT_EQ(others, CreationSettings{});

@@ -17,7 +17,7 @@ namespace {
 constexpr uint32_t kS = 1000;  // 1 µs
 
 void SetPeriodUs(SegmentForm& form, const std::string& period) {
-  form.SetSelection(frame_ids::kPeriodUnit, kMicroSeconds);
+  form.SetSelection(frame_ids::kPeriodUnit, TimeUnit::kMicroSeconds);
   form.SetText(frame_ids::kPeriod, period);
 }
 
@@ -50,7 +50,7 @@ TEST(RampFormTest, FourSamplesFromZeroToOneAddedToTheWaveform) {
   ASSERT_TRUE(form.ApplyToWaveform(CombineOp::Add));
   EXPECT_EQ(std::vector<double>(bed.samples.begin(), bed.samples.begin() + 5),
             (std::vector<double>{1.0, 1.25, 1.5, 1.75, 0.0}));
-  EXPECT_EQ(form.Result().settings.ramp, (RampSettings{4000, kMicroSeconds, 0.0, 1.0}));
+  EXPECT_EQ(form.Result().settings.ramp, (RampSettings{4000, TimeUnit::kMicroSeconds, 0.0, 1.0}));
 }
 
 // Ramp and exponential alike: equal values show both marks, whatever the texts.
@@ -68,7 +68,7 @@ TEST(TwoLevelFormTest, EqualValuesMarkBothFields) {
   for (SegmentForm* form : forms) {
     ASSERT_TRUE(form->Open());
     SetPeriodUs(*form, "8");
-    form->SetSelection(exponential_ids::kTimeConstantUnit, kMicroSeconds);
+    form->SetSelection(exponential_ids::kTimeConstantUnit, TimeUnit::kMicroSeconds);
     form->SetText(exponential_ids::kTimeConstant, "1");
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(form->Caption()) + " " + c.initial + " " + c.final);
@@ -88,7 +88,7 @@ class ExponentialFormTest : public ::testing::Test {
     SetPeriodUs(form_, "1000");
     form_.SetText(level_ids::kInitial, "0");
     form_.SetText(level_ids::kFinal, "5");
-    form_.SetSelection(exponential_ids::kTimeConstantUnit, kNanoSeconds);
+    form_.SetSelection(exponential_ids::kTimeConstantUnit, TimeUnit::kNanoSeconds);
   }
 
   FormBed bed_;
@@ -110,7 +110,7 @@ TEST_F(ExponentialFormTest, TimeConstantMustBePositive) {
 }
 
 TEST_F(ExponentialFormTest, TimeConstantEqualToThePeriodEndsNearSixtyThreePercent) {
-  form_.SetSelection(exponential_ids::kTimeConstantUnit, kMilliSeconds);
+  form_.SetSelection(exponential_ids::kTimeConstantUnit, TimeUnit::kMilliSeconds);
   form_.SetText(exponential_ids::kTimeConstant, "1");
   ASSERT_TRUE(form_.CreateSegment().created);
   EXPECT_EQ(form_.Segment()[0], 0.0);
@@ -118,7 +118,8 @@ TEST_F(ExponentialFormTest, TimeConstantEqualToThePeriodEndsNearSixtyThreePercen
   EXPECT_NEAR(form_.Segment()[999], 3.16, 0.01);
   ASSERT_TRUE(form_.ApplyToWaveform(CombineOp::Replace));
   EXPECT_EQ(form_.Result().settings.exponential,
-            (ExponentialSettings{1'000'000, 1'000'000, kMicroSeconds, kMilliSeconds, 0.0, 5.0}));
+            (ExponentialSettings{1'000'000, 1'000'000, TimeUnit::kMicroSeconds,
+                                 TimeUnit::kMilliSeconds, 0.0, 5.0}));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class ModifyFormTest : public ::testing::Test {
 
   // Copies 20 µs from the cursor.
   void CopyTwenty() {
-    form_->SetSelection(frame_ids::kPeriodUnit, kMicroSeconds);
+    form_->SetSelection(frame_ids::kPeriodUnit, TimeUnit::kMicroSeconds);
     form_->SetText(frame_ids::kPeriod, "20");
     const auto copy = form_->PressCopy();
     ASSERT_TRUE(copy.copied);
@@ -47,7 +47,7 @@ class ModifyFormTest : public ::testing::Test {
 TEST_F(ModifyFormTest, OpensAtTheCursorAndWritesAnUnchangedCopyBack) {
   EXPECT_EQ(form_->EditStart().text, "10");
   EXPECT_EQ(form_->CopyStart().text, "10");
-  EXPECT_EQ(form_->CopyStart().unit, kMicroSeconds);
+  EXPECT_EQ(form_->CopyStart().unit, TimeUnit::kMicroSeconds);
   EXPECT_EQ(form_->CopyPeriod().text, "");  // no unit chosen yet on a new document
   EXPECT_TRUE(form_->CopyPeriod().markShown);
   EXPECT_FALSE(form_->CopyEnabled());
@@ -71,7 +71,7 @@ TEST_F(ModifyFormTest, OpensAtTheCursorAndWritesAnUnchangedCopyBack) {
   EXPECT_EQ(result.editStart, 10000);
   EXPECT_EQ(result.appliedLength, 20000);
   EXPECT_EQ(result.settings.modify.copyPeriod, 20000);
-  EXPECT_EQ(result.settings.modify.copyPeriodUnit, kMicroSeconds);
+  EXPECT_EQ(result.settings.modify.copyPeriodUnit, TimeUnit::kMicroSeconds);
   EXPECT_EQ(result.settings.modify.operation, -1);
   EXPECT_EQ(result.settings.modify.upperLimit, 10.0);
 }
@@ -200,7 +200,7 @@ TEST_F(ModifyFormTest, CopyRangeIsFittedToTheWaveformAndTheSamplingTime) {
     DialogInputs inputs{samples_.data(), int64_t{kCount} * kS, kS, 10 * kS, {}};
     ModifyForm form(inputs);
     ASSERT_TRUE(form.Open());
-    form.SetSelection(frame_ids::kPeriodUnit, kMicroSeconds);
+    form.SetSelection(frame_ids::kPeriodUnit, TimeUnit::kMicroSeconds);
     form.SetText(modify_ids::kCopyStart, c.start);
     form.SetText(frame_ids::kPeriod, c.period);
     const auto result = form.PressCopy();
@@ -303,7 +303,7 @@ TEST(ModifyFormRunner, OneAppliedModificationIsOneUndoableEdit) {
     ModifyForm form(inputs);
     std::optional<DialogResult> result;
     if (!form.Open()) return result;
-    form.SetSelection(frame_ids::kPeriodUnit, kMicroSeconds);
+    form.SetSelection(frame_ids::kPeriodUnit, TimeUnit::kMicroSeconds);
     form.SetText(frame_ids::kPeriod, "10");
     form.PressCopy();
     form.SetText(modify_ids::kGain, "-1");

@@ -21,7 +21,7 @@ class NoiseFormTest : public ::testing::Test {
  protected:
   NoiseFormTest() : bed_(kT, kS), form_(bed_.inputs, kClock) {
     EXPECT_TRUE(form_.Open());
-    form_.SetSelection(frame_ids::kPeriodUnit, kMicroSeconds);
+    form_.SetSelection(frame_ids::kPeriodUnit, TimeUnit::kMicroSeconds);
     form_.SetText(frame_ids::kPeriod, "1000");
   }
 
@@ -91,7 +91,8 @@ TEST_F(NoiseFormTest, CreateDrawsTheClocksNoiseAndRemembersSigma) {
   ASSERT_TRUE(MakeNoise(expected.data(), kT, kS, 0, kT, 0.01, kClock));
   EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 1000, form_.Segment()));
   ASSERT_TRUE(form_.ApplyToWaveform(CombineOp::Add));
-  EXPECT_EQ(form_.Result().settings.noise, (NoiseSettings{1'000'000, kMicroSeconds, 0.01}));
+  EXPECT_EQ(form_.Result().settings.noise,
+            (NoiseSettings{1'000'000, TimeUnit::kMicroSeconds, 0.01}));
 }
 
 TEST(NoiseFormOpenTest, OpensWithSigmaInMillivoltsRms) {

@@ -19,9 +19,9 @@ class RectangleFormTest : public ::testing::Test {
  protected:
   RectangleFormTest() : bed_(kT, kS), form_(bed_.inputs) {
     EXPECT_TRUE(form_.Open());
-    form_.SetSelection(frame_ids::kPeriodUnit, kMilliSeconds);
+    form_.SetSelection(frame_ids::kPeriodUnit, TimeUnit::kMilliSeconds);
     form_.SetText(frame_ids::kPeriod, "10");
-    form_.SetSelection(kRiseUnit, kMicroSeconds);  // every other time list follows
+    form_.SetSelection(kRiseUnit, TimeUnit::kMicroSeconds);  // every other time list follows
     Times("0", "500", "0", "500");
     form_.SetText(kHighLevel, "1");
     form_.SetText(kLowLevel, "-1");
@@ -41,8 +41,8 @@ class RectangleFormTest : public ::testing::Test {
 };
 
 TEST_F(RectangleFormTest, EdgeAndLevelTimeRanges) {
-  EXPECT_EQ(form_.Low().unit, kMicroSeconds);
-  EXPECT_EQ(form_.StartTime().unit, kMicroSeconds);
+  EXPECT_EQ(form_.Low().unit, TimeUnit::kMicroSeconds);
+  EXPECT_EQ(form_.StartTime().unit, TimeUnit::kMicroSeconds);
   EXPECT_TRUE(form_.CreateEnabled());
   struct Case {
     int id;
@@ -154,10 +154,10 @@ TEST_F(RectangleFormTest, ThreeCyclesThenZeroVolts) {
 }
 
 TEST_F(RectangleFormTest, CycleShorterThanTheSamplingTimeIsRefusedAtCreate) {
-  form_.SetSelection(kRiseUnit, kNanoSeconds);
-  form_.SetSelection(kHighUnit, kNanoSeconds);
-  form_.SetSelection(kFallUnit, kNanoSeconds);
-  form_.SetSelection(kLowUnit, kNanoSeconds);
+  form_.SetSelection(kRiseUnit, TimeUnit::kNanoSeconds);
+  form_.SetSelection(kHighUnit, TimeUnit::kNanoSeconds);
+  form_.SetSelection(kFallUnit, TimeUnit::kNanoSeconds);
+  form_.SetSelection(kLowUnit, TimeUnit::kNanoSeconds);
   Times("0", "0", "0", "0");
   EXPECT_FALSE(form_.CreateEnabled());
   const SegmentForm::CreateResult result = form_.CreateSegment();
@@ -170,11 +170,11 @@ TEST(RectangleFormNewDocumentTest, VoltageModeWorksBeforeAStartTimeUnitWasChosen
   FormBed bed(kT, kS);
   RectangleForm form(bed.inputs);
   ASSERT_TRUE(form.Open());
-  form.SetSelection(frame_ids::kPeriodUnit, kMilliSeconds);
+  form.SetSelection(frame_ids::kPeriodUnit, TimeUnit::kMilliSeconds);
   form.SetText(frame_ids::kPeriod, "1");
-  form.SetSelection(kRiseUnit, kMicroSeconds);
+  form.SetSelection(kRiseUnit, TimeUnit::kMicroSeconds);
   form.SetMode(RectangleForm::kVoltageMode);
-  form.SetSelection(kStartTimeUnit, kNoTimeUnit);
+  form.SetSelection(kStartTimeUnit, TimeUnit::kNone);
   form.SetText(kRise, "100");
   form.SetText(kHigh, "100");
   form.SetText(kFall, "0");
@@ -183,13 +183,13 @@ TEST(RectangleFormNewDocumentTest, VoltageModeWorksBeforeAStartTimeUnitWasChosen
   form.SetText(kLowLevel, "0");
   form.SetText(kStartVoltage, "1");
   EXPECT_EQ(form.StartTime().text, "50");
-  EXPECT_EQ(form.StartTime().unit, kMicroSeconds);
+  EXPECT_EQ(form.StartTime().unit, TimeUnit::kMicroSeconds);
   ASSERT_TRUE(form.CreateSegment().created);
   EXPECT_DOUBLE_EQ(form.Segment()[0], 1.0);
   ASSERT_TRUE(form.ApplyToWaveform(CombineOp::Replace));
   const RectangleSettings stored = form.Result().settings.rectangle;
   EXPECT_EQ(stored.t0, 50'000);
-  EXPECT_EQ(stored.t0Unit, kMicroSeconds);
+  EXPECT_EQ(stored.t0Unit, TimeUnit::kMicroSeconds);
   EXPECT_EQ(stored.voltage0, 1.0);
   EXPECT_EQ(stored.startMode, RectangleForm::kVoltageMode);
 }

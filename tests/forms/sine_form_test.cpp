@@ -19,9 +19,9 @@ class SineFormTest : public ::testing::Test {
  protected:
   SineFormTest() : bed_(kT, kS), form_(bed_.inputs) {
     EXPECT_TRUE(form_.Open());
-    form_.SetSelection(frame_ids::kPeriodUnit, kMilliSeconds);
+    form_.SetSelection(frame_ids::kPeriodUnit, TimeUnit::kMilliSeconds);
     form_.SetText(frame_ids::kPeriod, "10");
-    form_.SetSelection(kCycleUnit, kMicroSeconds);  // t0 takes the same unit
+    form_.SetSelection(kCycleUnit, TimeUnit::kMicroSeconds);  // t0 takes the same unit
     form_.SetText(kCycle, "1000");
     form_.SetText(kDelay, "0");
     form_.SetText(kAmplitude, "1");
@@ -103,7 +103,7 @@ TEST_F(SineFormTest, PhaseAndDelayConvertBothWays) {
     EXPECT_TRUE(form_.Phase().enabled);
     form_.SetText(kPhase, c.phase);
     EXPECT_EQ(form_.Delay().text, c.delayText);
-    EXPECT_EQ(form_.Delay().unit, kMicroSeconds);
+    EXPECT_EQ(form_.Delay().unit, TimeUnit::kMicroSeconds);
     form_.SetMode(SineForm::kDelayMode);
     EXPECT_EQ(form_.Delay().text, c.delayText);
   }
@@ -121,7 +121,7 @@ TEST(SineFormUnitsTest, PhaseModeChoosesADelayUnitWhenNoneWasChosen) {
   FormBed bed(kT, kS);
   CreationSettings settings;
   settings.sine.cycle = 1'000'000;
-  settings.sine.cycleUnit = kMilliSeconds;
+  settings.sine.cycleUnit = TimeUnit::kMilliSeconds;
   settings.sine.phaseMode = SineForm::kPhaseMode;
   settings.sine.startPhase = 90;
   bed.inputs.settings = settings;
@@ -130,18 +130,18 @@ TEST(SineFormUnitsTest, PhaseModeChoosesADelayUnitWhenNoneWasChosen) {
   EXPECT_EQ(form.Cycle().text, "1");
   EXPECT_EQ(form.Phase().text, "90.000");
   EXPECT_EQ(form.Delay().text, "-250");
-  EXPECT_EQ(form.Delay().unit, kMicroSeconds);
+  EXPECT_EQ(form.Delay().unit, TimeUnit::kMicroSeconds);
 }
 
 TEST(SineFormUnitsTest, CycleAndDelayListsShareAFirstChoice) {
   FormBed bed(kT, kS);
   SineForm form(bed.inputs);
   ASSERT_TRUE(form.Open());
-  form.SetSelection(kDelayUnit, kMilliSeconds);
-  EXPECT_EQ(form.Cycle().unit, kMilliSeconds);
-  form.SetSelection(kCycleUnit, kMicroSeconds);
-  EXPECT_EQ(form.Delay().unit, kMilliSeconds) << "already chosen, so kept";
-  EXPECT_EQ(form.Period().unit, kNoTimeUnit) << "the period list takes no part";
+  form.SetSelection(kDelayUnit, TimeUnit::kMilliSeconds);
+  EXPECT_EQ(form.Cycle().unit, TimeUnit::kMilliSeconds);
+  form.SetSelection(kCycleUnit, TimeUnit::kMicroSeconds);
+  EXPECT_EQ(form.Delay().unit, TimeUnit::kMilliSeconds) << "already chosen, so kept";
+  EXPECT_EQ(form.Period().unit, TimeUnit::kNone) << "the period list takes no part";
 }
 
 TEST_F(SineFormTest, RepeatsShorterThanThePeriodLeaveZeroVolts) {
@@ -167,8 +167,9 @@ TEST_F(SineFormTest, ResultRemembersEveryField) {
   ASSERT_TRUE(form_.CreateSegment().created);
   ASSERT_TRUE(form_.ApplyToWaveform(CombineOp::Replace));
   const SineSettings stored = form_.Result().settings.sine;
-  EXPECT_EQ(stored, (SineSettings{10'000'000, 1'000'000, 125'000, kMilliSeconds, kMicroSeconds,
-                                  kMicroSeconds, -45.0, 1.0, 0.5, 2, SineForm::kPhaseMode}));
+  EXPECT_EQ(stored, (SineSettings{10'000'000, 1'000'000, 125'000, TimeUnit::kMilliSeconds,
+                                  TimeUnit::kMicroSeconds, TimeUnit::kMicroSeconds, -45.0, 1.0, 0.5,
+                                  2, SineForm::kPhaseMode}));
   EXPECT_DOUBLE_EQ(bed_.samples[0], 0.5 + std::sin(2 * M_PI * -0.125));
 }
 

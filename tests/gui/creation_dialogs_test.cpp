@@ -294,7 +294,7 @@ class CreationDialogsTest : public QObject {
     QCOMPARE(span->end, 14u);
     const DcSettings& dc = doc->CreationSettings().dc;
     QCOMPARE(dc.period, int64_t{4000});
-    QCOMPARE(dc.periodUnit, 1);
+    QCOMPARE(dc.periodUnit, TimeUnit::kMicroSeconds);
     QCOMPARE(dc.value, 2.5);
 
     DcForm form(Inputs(*doc));
@@ -335,7 +335,7 @@ class CreationDialogsTest : public QObject {
     CreationSettings settings = doc->CreationSettings();
     RectangleSettings& r = settings.rectangle;
     r.period = 4000;
-    r.periodUnit = r.t1Unit = r.t2Unit = r.t3Unit = r.t4Unit = 1;
+    r.periodUnit = r.t1Unit = r.t2Unit = r.t3Unit = r.t4Unit = TimeUnit::kMicroSeconds;
     r.t1 = r.t2 = r.t4 = 2000;
     r.voltage0 = 2.5;
     r.voltage1 = 5.0;

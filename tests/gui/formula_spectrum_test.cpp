@@ -3,18 +3,22 @@
 // and a spectrum that follows edits, choices and the view.
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "app/AppInfo.h"
 #include "forms/FormulaForm.h"
@@ -133,6 +137,42 @@ class FormulaSpectrumTest : public QObject {
     QCOMPARE(doc.CreationSettings(), CreationSettings{});
   }
 
+  // Typing a formula that begins like a remembered one keeps what was typed; a pasted text
+  // over the limit is kept whole and refused naming the limit.
+  void typedFormulaIsNeverCompletedNorCut() {
+    std::ofstream(ProfileFile(), std::ios::trunc)
+        << "[Formula]\r\nPeriod=4000\r\nPeriodUnit=1\r\nFormula1=3*exp(-t/T)\r\n"
+           "Formula2=x*(1-t/T)+0.5\r\n";
+    CTAMDoc doc(kClock);
+    QVERIFY(doc.NewWaveform(1000, 10000));
+    QStringList facts;
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      auto* edit = Control<QLineEdit>(dialog, formula_ids::kExpression);
+      const QString pasted(40000, QLatin1Char('1'));
+      edit->selectAll();
+      edit->insert(pasted);
+      facts << QString::number(edit->text().size())
+            << Control<QLabel>(dialog, formula_ids::kExpressionError)->text();
+      // Completion only runs in the focused field.
+      QApplication::setActiveWindow(dialog);
+      edit->setFocus();
+      for (const char* typed : {"x", "3"}) {
+        edit->clear();
+        QTest::keyClicks(edit, QString::fromLatin1(typed));
+        facts << edit->text();
+      }
+      Control<QPushButton>(dialog, frame_ids::kCreate)->click();
+      facts << edit->text();
+      Control<QPushButton>(dialog, frame_ids::kReplace)->click();
+    });
+    const auto span = RunFormulaDialog(doc, 0, nullptr);
+    QCOMPARE(facts.join('|'), QStringLiteral("40000|式が長すぎます（10000 文字まで）|x|3|3"));
+    QVERIFY(span.has_value());
+    for (int i = 0; i < 4; ++i) QCOMPARE(doc.Samples()[i], 3.0);
+    doc.MarkSaved();
+  }
+
   // Opened from the 表示 menu's command: the spectrum of the waveform with its peak; it
   // follows an edit and its undo at the next update pass, computes again only when the
   // samples or a choice changed, takes the view's shown part on request and reads out the
@@ -208,6 +248,40 @@ class FormulaSpectrumTest : public QObject {
     QVERIFY(window->CurrentSpectrum().Empty());
     QCOMPARE(Text(window, "peakReadout"), QStringLiteral("最大ピーク："));
     doc.MarkSaved();
+  }
+
+  // Overflowing levels (a sample of 1e300 V) and hand-made infinite or NaN ones draw a
+  // bounded grid at the ceiling, and the readout says the level overflowed.
+  void overflowingLevelsDrawAtTheTopAndAreNamed() {
+    std::vector<double> samples(4096, 0.0);
+    samples[100] = 1e300;
+    const Spectrum huge = ComputeSpectrum(samples, 1000, SpectrumWindow::kHann);
+    QVERIFY(huge.overflow);
+    Spectrum handMade;
+    handMade.binWidth = 10;
+    handMade.level = {0.0, std::numeric_limits<double>::infinity(), std::nan(""),
+                      -std::numeric_limits<double>::infinity(), -20.0};
+    for (const Spectrum* spectrum : {&huge, static_cast<const Spectrum*>(&handMade)}) {
+      QImage image(800, 500, QImage::Format_RGB32);
+      image.fill(Qt::gray);
+      QPainter painter(&image);
+      DrawSpectrum(painter, image.rect(), *spectrum, false, std::nullopt, QString());
+      painter.end();
+      const SpectrumScale scale(*spectrum, SpectrumPlotRect(image.rect()), false);
+      QVERIFY(std::isfinite(scale.TopDb()));
+      QVERIFY(scale.TopDb() <= kSpectrumCeilingDb + SpectrumScale::kStepDb);
+    }
+    const SpectrumScale scale(huge, SpectrumPlotRect(QRect(0, 0, 800, 500)), false);
+    QCOMPARE(scale.TopDb(), kSpectrumCeilingDb);
+    QCOMPARE(LevelText(LargestPeak(huge)->level), QStringLiteral("3100 dB 以上（桁あふれ）"));
+    QCOMPARE(LevelText(-3.0103), QStringLiteral("-3.01 dB"));
+
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    std::string error;
+    QVERIFY(
+        WriteSpectrumPng(huge, true, 800, 500, scratch.filePath("huge.png").toStdString(), error));
+    QVERIFY(QImage(scratch.filePath("huge.png")).size() == QSize(800, 500));
   }
 };
 

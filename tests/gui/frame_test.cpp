@@ -713,7 +713,7 @@ class FrameTest : public QObject {
   }
 
   void aboutBox() {
-    CAboutDlg about;
+    CAboutDlg about(frame_->DriverStatus());
     QCOMPARE(about.windowTitle(), QStringLiteral("ZELのﾊﾞｰｼﾞｮﾝ情報"));
     QCOMPARE(about.findChild<QLabel*>("version")->text(), QStringLiteral("ZEL Version 1.0"));
     QCOMPARE(about.findChild<QLabel*>("purpose")->text(),

@@ -14,7 +14,7 @@
 #include "gui/dialogs/output/COutputSelectDlg.h"
 #include "gui/dialogs/output/InstrumentBinding.h"
 #include "gui/kit/DialogControls.h"
-#include "instrument/DeviceLibrary.h"
+#include "instrument/DriverLibrary.h"
 #include "instrument/RememberedInstruments.h"
 #include "simulator/SimulatedDriver.h"
 
@@ -58,9 +58,10 @@ class InstrumentSelectionTest : public QObject {
       setup.serial = serial;
       devices.push_back(setup);
     }
-    FreeDeviceLibrary();
+    library.reset();
     driver = std::make_unique<SimulatedDriver>(devices);
-    QVERIFY(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));
+    library = DriverLibrary::InProcess(SimulatedDriverEntryPoints(*driver));
+    QVERIFY(library->Loaded());
   }
   // Runs SelectInstrument with `act` driving the dialog once it is up.
   bool Choose(std::function<void(COutputSelectDlg&)> act, InstrumentBinding& binding) {
@@ -71,7 +72,7 @@ class InstrumentSelectionTest : public QObject {
       shown = true;
       act(*dialog);
     });
-    const bool result = SelectInstrument(2, true, nullptr, binding);
+    const bool result = SelectInstrument(2, library.get(), nullptr, binding);
     if (!shown) QTest::qFail("the selection dialog was not shown", __FILE__, __LINE__);
     return result;
   }
@@ -87,6 +88,7 @@ class InstrumentSelectionTest : public QObject {
 
   QTemporaryDir dir;
   std::unique_ptr<SimulatedDriver> driver;
+  std::shared_ptr<DriverLibrary> library;
 
  private slots:
   void init() {
@@ -94,7 +96,7 @@ class InstrumentSelectionTest : public QObject {
     SetProfilePath(dir.filePath("ZEL.INI").toStdString());
     Attach({"QD000001"});
   }
-  void cleanup() { FreeDeviceLibrary(); }
+  void cleanup() { library.reset(); }
 
   void rememberedInstrumentsAreCompacted() {
     Remember(1, "QD000007", "bench A");
@@ -109,7 +111,7 @@ class InstrumentSelectionTest : public QObject {
 
   void attachedInstrumentsAreMarkedOrAdded() {
     Attach({"QD000002", "QD000007"});
-    COutputSelectDlg dialog({{"QD000007", "bench A", false}, {"QD000003", "", true}});
+    COutputSelectDlg dialog({{"QD000007", "bench A", false}, {"QD000003", "", true}}, *library);
     QCOMPARE(Lines(dialog), QStringLiteral("!QD000007=bench A|QD000003=|!QD000002="));
     QCOMPARE(dialog.Selected(), -1);
     QVERIFY(!Control<QPushButton>(dialog, dialog_ids::kOk)->isEnabled());
@@ -117,7 +119,7 @@ class InstrumentSelectionTest : public QObject {
   }
 
   void selectingAndRenamingAnEntry() {
-    COutputSelectDlg dialog({{"QD000007", "bench A", false}});
+    COutputSelectDlg dialog({{"QD000007", "bench A", false}}, *library);
     dialog.show();
     Pick(dialog, 0);
     QCOMPARE(dialog.Selected(), 0);
@@ -227,11 +229,11 @@ class InstrumentSelectionTest : public QObject {
   void noChoiceWithoutLibraryOrWithOneInstance() {
     Remember(1, "QD000007", "");
     InstrumentBinding binding;
-    QVERIFY(SelectInstrument(1, true, nullptr, binding));
+    QVERIFY(SelectInstrument(1, library.get(), nullptr, binding));
     QCOMPARE(binding.tag, QString());
     QCOMPARE(binding.serial, QString());
     QVERIFY(binding.outputCommandEnabled);
-    QVERIFY(SelectInstrument(3, false, nullptr, binding));
+    QVERIFY(SelectInstrument(3, nullptr, nullptr, binding));
     QVERIFY(!binding.outputCommandEnabled);
     QCOMPARE(binding.tag, QString());
     // No dialog ran, so the profile is as it was: the attached instrument is not remembered.

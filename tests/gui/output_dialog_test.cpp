@@ -15,7 +15,8 @@
 #include "gui/frame/CMainFrame.h"
 #include "gui/frame/CommandIds.h"
 #include "gui/frame/CommandTable.h"
-#include "instrument/DeviceLibrary.h"
+#include "instrument/DriverLibrary.h"
+#include "instrument/DriverLink.h"
 #include "model/CTAMDoc.h"
 #include "simulator/SimulatedDriver.h"
 
@@ -67,7 +68,8 @@ class OutputDialogTest : public QObject {
     return doc;
   }
   std::unique_ptr<COutputDlg> Open(const CTAMDoc& doc) {
-    auto dialog = std::make_unique<COutputDlg>(doc, QString(), QString(), QStringLiteral("a.zel"));
+    auto dialog = std::make_unique<COutputDlg>(doc, std::make_unique<DriverLink>(library),
+                                               QString(), QString(), QStringLiteral("a.zel"));
     dialog->SetMessageSink([this](const QString& text) { messages << text; });
     if (!dialog->Initialize()) return nullptr;
     Settle(*dialog);
@@ -76,15 +78,17 @@ class OutputDialogTest : public QObject {
   SimulatedQdm359* Device() { return driver->Instrument("QD000001"); }
 
   std::unique_ptr<SimulatedDriver> driver;
+  std::shared_ptr<DriverLibrary> library;
   QStringList messages;
 
  private slots:
   void init() {
     driver = std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSetup>{{}});
-    QVERIFY(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));
+    library = DriverLibrary::InProcess(SimulatedDriverEntryPoints(*driver));
+    QVERIFY(library->Loaded());
     messages.clear();
   }
-  void cleanup() { FreeDeviceLibrary(); }
+  void cleanup() { library.reset(); }
 
   void transferStartAndStopFollowTheInstrument() {
     auto doc = NewDocument();
@@ -263,7 +267,7 @@ class OutputDialogTest : public QObject {
   }
 
   void frameOpensOneDialogAndTakesItsSettingsBack() {
-    CMainFrame frame;
+    CMainFrame frame(nullptr, library);
     frame.SelectInstrument(1);
     QVERIFY(frame.DeviceLibraryLoaded());
     frame.Document().NewWaveform(100, 4);
@@ -320,7 +324,8 @@ class OutputDialogTest : public QObject {
   }
 
   void closingTheMainWindowClosesTheDialogAndFreesTheLibrary() {
-    CMainFrame frame;
+    const std::weak_ptr<DriverLibrary> held = library;
+    CMainFrame frame(nullptr, std::exchange(library, nullptr));
     frame.SelectInstrument(1);
     frame.Commands().Run(command_ids::kOutput);
     COutputDlg* dialog = frame.OutputDialog();
@@ -335,7 +340,9 @@ class OutputDialogTest : public QObject {
     QVERIFY(frame.close());
     QCOMPARE(frame.OutputDialog(), nullptr);
     QVERIFY(!frame.DeviceLibraryLoaded());
-    QVERIFY(!DeviceLibraryLoaded());
+    // The closed dialog's link holds the library until the dialog is deleted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(held.expired());
   }
 
   // The grey output command, its tip and the About box say why: the library file named, and
@@ -356,7 +363,6 @@ class OutputDialogTest : public QObject {
   void missingLibraryLeavesOutputDisabled() {
     QFETCH(QByteArray, library);
     QFETCH(QString, why);
-    FreeDeviceLibrary();
     qputenv("ZEL_FTD2XX_LIBRARY", library);
     {
       CMainFrame frame;
@@ -367,7 +373,7 @@ class OutputDialogTest : public QObject {
       QVERIFY(!output->isEnabled());
       QCOMPARE(output->statusTip(), why);
       QCOMPARE(output->toolTip(), why);
-      CAboutDlg about(&frame);
+      CAboutDlg about(frame.DriverStatus(), &frame);
       QCOMPARE(about.findChild<QLabel*>("driverState")->text(), why);
     }
     qunsetenv("ZEL_FTD2XX_LIBRARY");

@@ -16,7 +16,8 @@
 #include "gui/frame/CommandIds.h"
 #include "gui/frame/CommandTable.h"
 #include "instrument/Calibration.h"
-#include "instrument/DeviceLibrary.h"
+#include "instrument/DriverLibrary.h"
+#include "instrument/DriverLink.h"
 #include "model/CTAMDoc.h"
 #include "simulator/SimulatedDriver.h"
 #include "simulator/SimulatorConfig.h"
@@ -62,7 +63,8 @@ class OutputLinkTest : public QObject {
     return doc;
   }
   std::unique_ptr<COutputDlg> Open(const CTAMDoc& doc) {
-    auto dialog = std::make_unique<COutputDlg>(doc, QString(), QString(), QStringLiteral("a.zel"));
+    auto dialog = std::make_unique<COutputDlg>(doc, std::make_unique<DriverLink>(library),
+                                               QString(), QString(), QStringLiteral("a.zel"));
     dialog->SetMessageSink([this](const QString& text) { messages << text; });
     if (!dialog->Initialize()) return nullptr;
     dialog->show();
@@ -74,7 +76,8 @@ class OutputLinkTest : public QObject {
     qputenv("QDM359_SIM_CONFIG", dir->filePath("sim.conf").toLocal8Bit());
     qputenv("QDM359_SIM_TRACE", dir->filePath("trace.txt").toLocal8Bit());
     qputenv(kDeviceLibraryVariable, QDM359SIM_LIBRARY);
-    return LoadDeviceLibrary();
+    library = DriverLibrary::Load(DefaultDriverLibraryFile());
+    return library->Loaded();
   }
   // Opens a menu and checks that it is shown and painted while the link is still busy.
   void MenuOpensWhileTheLinkWaits(COutputDlg& dialog) {
@@ -90,6 +93,7 @@ class OutputLinkTest : public QObject {
 
   std::unique_ptr<QTemporaryDir> dir;
   std::unique_ptr<SimulatedDriver> driver;
+  std::shared_ptr<DriverLibrary> library;
   QStringList messages;
 
  private slots:
@@ -98,7 +102,7 @@ class OutputLinkTest : public QObject {
     messages.clear();
   }
   void cleanup() {
-    FreeDeviceLibrary();
+    library.reset();
     driver.reset();
     qunsetenv(kDeviceLibraryVariable);
   }
@@ -166,7 +170,8 @@ class OutputLinkTest : public QObject {
     SimulatedDeviceSetup slow;
     slow.linkRate = 40000;  // 16000 bytes: about 0.4 s
     driver = std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSetup>{slow});
-    QVERIFY(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));
+    library = DriverLibrary::InProcess(SimulatedDriverEntryPoints(*driver));
+    QVERIFY(library->Loaded());
     auto doc = Document(8000);
     const std::vector<double> before(doc->Samples(), doc->Samples() + 8000);
     auto dialog = Open(*doc);
@@ -175,7 +180,7 @@ class OutputLinkTest : public QObject {
     std::fill_n(doc->Samples(), 8000, 9.5);
     QTRY_VERIFY_WITH_TIMEOUT(dialog->Idle(), 10000);
     CalibrationLine line0, line1;
-    QCOMPARE(CalibrationLines(DefaultCalibrationRecord().ToBytes(), line0, line1), 0u);
+    QCOMPARE(CalibrationLines(DefaultCalibrationRecord().ToBytes(), line0, line1).Code(), 0u);
     std::vector<uint16_t> expected(8000);
     EncodeSamples(before.data(), 8000, line0.gain, line0.offset, expected.data());
     QVERIFY(driver->Instrument("QD000001")->Codes() == expected);
@@ -189,7 +194,8 @@ class OutputLinkTest : public QObject {
     driver =
         std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSetup>{slow},
                                           [&](const std::string& line) { trace.push_back(line); });
-    QVERIFY(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));
+    library = DriverLibrary::InProcess(SimulatedDriverEntryPoints(*driver));
+    QVERIFY(library->Loaded());
     auto doc = Document(100000);
     auto dialog = Open(*doc);
     QTRY_VERIFY(dialog->Idle());
@@ -212,8 +218,9 @@ class OutputLinkTest : public QObject {
     SimulatedDeviceSetup slow;
     slow.linkRate = 20000;
     driver = std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSetup>{slow});
-    QVERIFY(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));
-    CMainFrame frame;
+    library = DriverLibrary::InProcess(SimulatedDriverEntryPoints(*driver));
+    const std::weak_ptr<DriverLibrary> held = library;
+    CMainFrame frame(nullptr, std::exchange(library, nullptr));
     frame.SelectInstrument(1);
     frame.Document().NewWaveform(100, 100000);
     frame.Commands().Run(command_ids::kOutput);
@@ -230,16 +237,19 @@ class OutputLinkTest : public QObject {
     });
     QVERIFY(frame.close());
     QCOMPARE(messages, QStringList{QStringLiteral("データ転送を中断しました。")});
-    QVERIFY(!DeviceLibraryLoaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(held.expired());
     QVERIFY(!driver->Instrument("QD000001")->Status().dataValid);
   }
 
   void theWindowIsOneOfItsOwnSoItMinimisesAlone() {
     driver = std::make_unique<SimulatedDriver>(std::vector<SimulatedDeviceSetup>{{}});
-    QVERIFY(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));
+    library = DriverLibrary::InProcess(SimulatedDriverEntryPoints(*driver));
+    QVERIFY(library->Loaded());
     QWidget owner;
     CTAMDoc doc;
-    COutputDlg dialog(doc, QString(), QString(), QString(), &owner);
+    COutputDlg dialog(doc, std::make_unique<DriverLink>(library), QString(), QString(), QString(),
+                      &owner);
     QCOMPARE(dialog.windowType(), Qt::Window);
     QVERIFY(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
     QCOMPARE(dialog.parentWidget(), &owner);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "simulator/SimulatorConfig.h"
+#include "tests/LinkStatusPrinter.h"
 
 namespace zel {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "instrument/DeviceLibrary.h"
+#include "instrument/DriverLibrary.h"
 #include "instrument/InstrumentList.h"
 #include "simulator/SimulatedDriver.h"
 
@@ -28,9 +28,9 @@ class InstrumentListTest : public ::testing::Test {
       devices.push_back(setup);
     }
     driver = std::make_unique<SimulatedDriver>(devices);
-    ASSERT_TRUE(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));
+    library = DriverLibrary::InProcess(SimulatedDriverEntryPoints(*driver));
+    ASSERT_TRUE(library->Loaded());
   }
-  void TearDown() override { FreeDeviceLibrary(); }
 
   static std::vector<InstrumentEntry> Numbered(std::size_t count) {
     std::vector<InstrumentEntry> list;
@@ -39,14 +39,15 @@ class InstrumentListTest : public ::testing::Test {
   }
 
   std::unique_ptr<SimulatedDriver> driver;
+  std::shared_ptr<DriverLibrary> library;
 };
 
 TEST_F(InstrumentListTest, KnownInstrumentsAreMarkedAndNewOnesAppendedInDriverOrder) {
   Attach({"QD000009", "QD000001", "qd000001"}, "A5012345");
-  EXPECT_EQ(AttachedInstrumentSerials(),
+  EXPECT_EQ(AttachedInstrumentSerials(*library),
             (std::vector<std::string>{"QD000009", "QD000001", "qd000001"}));
   std::vector<InstrumentEntry> list = {{"QD000001", "bench", false}, {"QD000005", "", false}};
-  AddAttachedInstruments(list);
+  AddAttachedInstruments(*library, list);
   // Serial numbers compare byte for byte: a different letter case is another instrument.
   EXPECT_EQ(list, (std::vector<InstrumentEntry>{{"QD000001", "bench", true},
                                                 {"QD000005", "", false},
@@ -64,7 +65,7 @@ TEST_F(InstrumentListTest, TheListNeverGrowsPastItsBound) {
   // A full list is not enumerated, so even its attached entry stays unmarked.
   for (const Case c : {Case{254, 256, true}, Case{255, 256, true}, Case{256, 256, false}}) {
     std::vector<InstrumentEntry> list = Numbered(c.remembered);
-    AddAttachedInstruments(list);
+    AddAttachedInstruments(*library, list);
     EXPECT_EQ(list.size(), c.size) << c.remembered;
     EXPECT_EQ(list[3].connected, c.r3Connected) << c.remembered;
   }

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "instrument/Calibration.h"
-#include "instrument/DeviceLibrary.h"
-#include "instrument/DriverConnection.h"
+#include "instrument/DriverLibrary.h"
+#include "instrument/DriverLink.h"
 #include "instrument/OutputSession.h"
 #include "simulator/SimulatedDriver.h"
 #include "simulator/SimulatedQdm359.h"
 #include "simulator/SimulatorConfig.h"
+#include "tests/LinkStatusPrinter.h"
 
 namespace zel {
 namespace {
@@ -23,13 +24,13 @@ class OutputSessionTest : public ::testing::Test {
   void Attach(std::vector<SimulatedDeviceSetup> devices) {
     driver = std::make_unique<SimulatedDriver>(
         devices, [this](const std::string& line) { trace.push_back(line); });
-    ASSERT_TRUE(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));
+    library = DriverLibrary::InProcess(SimulatedDriverEntryPoints(*driver));
+    ASSERT_TRUE(library->Loaded());
   }
   void SetUp() override { Attach({SimulatedDeviceSetup()}); }
-  void TearDown() override { FreeDeviceLibrary(); }
 
-  static std::unique_ptr<InstrumentConnection> Driver(std::string serial = {}) {
-    return std::make_unique<DriverConnection>(std::move(serial));
+  std::unique_ptr<InstrumentLink> Driver(std::string serial = {}) {
+    return std::make_unique<DriverLink>(library, std::move(serial));
   }
   static SimulatedDeviceSetup Device(const std::string& serial) {
     SimulatedDeviceSetup setup;
@@ -43,6 +44,7 @@ class OutputSessionTest : public ::testing::Test {
   }
 
   std::unique_ptr<SimulatedDriver> driver;
+  std::shared_ptr<DriverLibrary> library;
   std::vector<std::string> trace;
   const double samples[4] = {-5.0, 0.0, 2.5, 12.0};
 };
@@ -63,7 +65,7 @@ TEST_F(OutputSessionTest, PollFollowsTheInstrumentThroughItsStates) {
     std::function<void()> act;
     bool hasWaveform;
     InstrumentState state;
-    uint32_t kind;
+    OutputStatus kind;
     OutputButtons buttons;  // label is start, transfer, start/stop, P-OUT
   };
   SimulatedQdm359* device = driver->Instrument("QD000001");
@@ -72,25 +74,25 @@ TEST_F(OutputSessionTest, PollFollowsTheInstrumentThroughItsStates) {
        [] {},
        true,
        InstrumentState::NotSet,
-       StatusNotSet,
+       OutputStatus::NotSet,
        {false, true, false, true}},
       {"no waveform in the document",
        [] {},
        false,
        InstrumentState::NotSet,
-       StatusNotSet,
+       OutputStatus::NotSet,
        {false, false, false, true}},
       {"after a transfer",
        [&] { session.Transfer(4, 1, samples, remote); },
        true,
        InstrumentState::Ready,
-       StatusReady,
+       OutputStatus::Ready,
        {true, true, true, true}},
       {"started",
        [&] { session.Start(); },
        true,
        InstrumentState::Running,
-       StatusRunning,
+       OutputStatus::Running,
        {false, false, true, true}},
       {"data valid cleared while running",
        [&] {
@@ -100,13 +102,13 @@ TEST_F(OutputSessionTest, PollFollowsTheInstrumentThroughItsStates) {
        },
        true,
        InstrumentState::Fault,
-       StatusFault,
+       OutputStatus::Fault,
        {false, true, true, true}},
       {"external trigger, ready",
        [&] { session.Transfer(4, 1, samples, external); },
        true,
        InstrumentState::Ready,
-       StatusReady,
+       OutputStatus::Ready,
        {false, true, true, true}},
   };
   for (const Step& step : steps) {
@@ -139,7 +141,7 @@ TEST_F(OutputSessionTest, SettingsShowOnlyWhileAWaveformIsHeldAndP_OUTSyncsOnceP
   driver->SetAttached("QD000001", false);
   const PollReport lost = session.Poll(true);
   EXPECT_EQ(lost.state, InstrumentState::NotConnected);
-  EXPECT_EQ(lost.statusKind, StatusNotConnected);
+  EXPECT_EQ(lost.statusKind, OutputStatus::NotConnected);
   EXPECT_TRUE(lost.deviceSettingsChanged);
   EXPECT_FALSE(session.IsOpen());
   EXPECT_FALSE(session.DeviceSettingsKnown());
@@ -213,25 +215,28 @@ struct LinkRecord {
   int closes = 0;
 };
 
-class InProcessLink final : public InstrumentConnection {
+class InProcessLink final : public InstrumentLink {
  public:
   InProcessLink(SimulatedQdm359& device, LinkRecord& record) : device_(device), record_(record) {}
-  uint32_t Open() override {
+  LinkStatus Open() override {
     ++record_.opens;
-    return record_.attached ? LinkOk : kFtDeviceNotFound;
+    return record_.attached ? LinkOk : LinkStatus::Driver(kFtDeviceNotFound);
   }
-  uint32_t Reset() override {
+  LinkStatus Reset() override {
     device_.ResetLink();
     return LinkOk;
   }
-  void Close() override { ++record_.closes; }
-  uint32_t Transact(const uint8_t* send, uint32_t sendLength, uint8_t* receive,
-                    uint32_t receiveLength) override {
-    if (!record_.attached) return kFtIoError;
+  LinkStatus Close() override {
+    ++record_.closes;
+    return LinkOk;
+  }
+  LinkStatus Transact(const uint8_t* send, uint32_t sendLength, uint8_t* receive,
+                      uint32_t receiveLength) override {
+    if (!record_.attached) return LinkStatus::Driver(kFtIoError);
     device_.Receive(send, sendLength);
     return device_.TakeReply(receive, receiveLength) == receiveLength ? LinkOk : LinkShortTransfer;
   }
-  uint32_t ReadUserArea(uint8_t* record) override {
+  LinkStatus ReadUserArea(uint8_t* record) override {
     const CalibrationRecord::Bytes bytes = DefaultCalibrationRecord().ToBytes();
     std::copy(bytes.begin(), bytes.end(), record);
     return LinkOk;
@@ -268,10 +273,10 @@ TEST(OutputSessionLink, TheOwnersLinkIsOpenedUsedReopenedAfterALossAndClosed) {
 }
 
 TEST(OutputTexts, StatusRangeAndFirmware) {
-  EXPECT_EQ(OutputStatusText(StatusRunning), "QDM-359 動作中");
-  EXPECT_EQ(OutputStatusText(StatusClockError), "QDM-359 クロック異常");
-  EXPECT_EQ(OutputStatusText(StatusNone), "");
-  EXPECT_EQ(OutputStatusText(9), "");
+  EXPECT_EQ(OutputStatusText(OutputStatus::Running), "QDM-359 動作中");
+  EXPECT_EQ(OutputStatusText(OutputStatus::ClockError), "QDM-359 クロック異常");
+  EXPECT_EQ(OutputStatusText(OutputStatus::None), "");
+  EXPECT_EQ(OutputStatusText(static_cast<OutputStatus>(9)), "");
   EXPECT_EQ(OutputRangeText(1), "レンジ：0V～+10V");
   EXPECT_EQ(OutputRangeText(2), "");
   EXPECT_EQ(FirmwareText(3), "Ver.3");

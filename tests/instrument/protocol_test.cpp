@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "instrument/DeviceCommands.h"
-#include "instrument/UsbLink.h"
 #include "instrument/WaveformTransfer.h"
+#include "tests/LinkStatusPrinter.h"
 
 namespace zel {
 namespace {
@@ -27,8 +27,11 @@ std::string Hex(const uint8_t* bytes, uint32_t count) {
 // makes the n-th exchange (from 1) fail with `failStatus`.
 class ScriptedLink : public InstrumentLink {
  public:
-  uint32_t Transact(const uint8_t* send, uint32_t sendLength, uint8_t* receive,
-                    uint32_t receiveLength) override {
+  LinkStatus Open() override { return LinkOk; }
+  LinkStatus Reset() override { return LinkOk; }
+  LinkStatus Close() override { return LinkOk; }
+  LinkStatus Transact(const uint8_t* send, uint32_t sendLength, uint8_t* receive,
+                      uint32_t receiveLength) override {
     if (++calls == failAt) return failStatus;
     if (sendLength) sent.push_back(Hex(send, sendLength));
     if (receiveLength == kFrameBytes) {
@@ -41,19 +44,19 @@ class ScriptedLink : public InstrumentLink {
     }
     return LinkOk;
   }
-  uint32_t ReadUserArea(uint8_t*) override { return 20; }
+  LinkStatus ReadUserArea(uint8_t*) override { return LinkBadUserArea; }
 
   std::vector<std::string> sent;
   std::function<uint16_t(uint8_t reg)> value = [](uint8_t) { return 0; };
   std::function<void(uint8_t* reply)> tamper;
   int calls = 0;
   int failAt = 0;
-  uint32_t failStatus = 0;
+  LinkStatus failStatus;
 };
 
 struct CommandCase {
   const char* name;
-  std::function<uint32_t(InstrumentLink&)> command;
+  std::function<LinkStatus(InstrumentLink&)> command;
   std::vector<std::string> frames;
 };
 
@@ -128,8 +131,8 @@ TEST(DeviceCommands, OnlyBytesZeroOneAndFiveOfTheReplyMustEcho) {
 TEST(DeviceCommands, AFailingFrameEndsTheCommandWithItsStatus) {
   ScriptedLink link;
   link.failAt = 2;
-  link.failStatus = 4;
-  EXPECT_EQ(DevWriteLengths(link, 10, 10), 4u);
+  link.failStatus = LinkStatus::Driver(kFtIoError);
+  EXPECT_EQ(DevWriteLengths(link, 10, 10), LinkStatus::Driver(kFtIoError));
   EXPECT_EQ(link.sent.size(), 1u);
 }
 

@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "instrument/DeviceCommands.h"
-#include "instrument/DeviceLibrary.h"
-#include "instrument/DriverConnection.h"
+#include "instrument/DriverLibrary.h"
 #include "instrument/DriverLink.h"
 #include "instrument/OutputRequest.h"
-#include "instrument/UsbLink.h"
 #include "simulator/SimulatedDriver.h"
 #include "simulator/SimulatorConfig.h"
+#include "tests/LinkStatusPrinter.h"
 
 namespace zel {
 namespace {
@@ -31,15 +30,14 @@ class TimedLinkTest : public ::testing::Test {
   void Attach(const std::string& config) {
     driver = std::make_unique<SimulatedDriver>(
         Parse(config), [this](const std::string& line) { trace.push_back(line); });
-    ASSERT_TRUE(BindDriverEntryPoints(SimulatedDriverEntryPoints(*driver)));
+    library = DriverLibrary::InProcess(SimulatedDriverEntryPoints(*driver));
+    ASSERT_TRUE(library->Loaded());
   }
-  void TearDown() override { FreeDeviceLibrary(); }
   // Opened as the program opens it, with short timeouts so that waiting them out is quick.
-  DeviceHandle Open(uint32_t readTimeout, uint32_t writeTimeout) {
-    DeviceHandle handle = nullptr;
-    EXPECT_EQ(OpenInstrument(nullptr, &handle), LinkOk);
-    EXPECT_EQ(DriverEntry().setTimeouts(handle, readTimeout, writeTimeout), kFtOk);
-    return handle;
+  std::unique_ptr<DriverLink> Open(uint32_t readTimeout, uint32_t writeTimeout) {
+    auto link = std::make_unique<DriverLink>(library, "", LinkTimeouts{readTimeout, writeTimeout});
+    EXPECT_EQ(link->Open(), LinkOk);
+    return link;
   }
   std::vector<std::string> TraceOf(const std::string& kind) const {
     std::vector<std::string> found;
@@ -52,6 +50,7 @@ class TimedLinkTest : public ::testing::Test {
   }
 
   std::unique_ptr<SimulatedDriver> driver;
+  std::shared_ptr<DriverLibrary> library;
   std::vector<std::string> trace;
 };
 
@@ -70,70 +69,63 @@ TEST(SimulatorConfigTiming, ReadsRateAndDelayAndLeavesAnUntimedLinkByDefault) {
 
 TEST_F(TimedLinkTest, AReplyLaterThanTheReadTimeoutIsAShortReadAndComesLater) {
   Attach("[device]\nreply-delay = 60\n");
-  DeviceHandle handle = Open(20, 3000);
-  DriverLink link(handle);
+  auto link = Open(20, 3000);
   DeviceStatus status;
-  EXPECT_EQ(DevReadStatus(link, status), LinkShortTransfer) << "not within 20 ms";
-  EXPECT_EQ(CloseInstrument(handle), kFtOk);
+  EXPECT_EQ(DevReadStatus(*link, status), LinkShortTransfer) << "not within 20 ms";
+  EXPECT_EQ(link->Close(), LinkOk);
 
   // Within the timeout the same reply is waited for and taken.
-  handle = Open(200, 3000);
-  DriverLink patient(handle);
-  EXPECT_EQ(DevReadStatus(patient, status), LinkOk);
+  auto patient = Open(200, 3000);
+  EXPECT_EQ(DevReadStatus(*patient, status), LinkOk);
   EXPECT_EQ(status.firmwareVersion, 1);
-  CloseInstrument(handle);
 }
 
 TEST_F(TimedLinkTest, ASilentInstrumentIsWaitedForUntilTheTimeout) {
   Attach("[device]\nreply-delay = 1\nsilent-after = 1\n");
-  DeviceHandle handle = Open(30, 3000);
-  DriverLink link(handle);
+  auto link = Open(30, 3000);
   DeviceStatus status;
-  EXPECT_EQ(DevReadStatus(link, status), LinkOk);
-  EXPECT_EQ(DevReadStatus(link, status), LinkShortTransfer);
-  CloseInstrument(handle);
+  EXPECT_EQ(DevReadStatus(*link, status), LinkOk);
+  EXPECT_EQ(DevReadStatus(*link, status), LinkShortTransfer);
 }
 
 TEST_F(TimedLinkTest, AWriteSlowerThanItsTimeoutDeliversWhatTheRateAllows) {
   // 2000 bytes per second and 40 ms: 80 bytes of a 100-byte block.
   Attach("[device]\nlink-rate = 2000\n");
-  DeviceHandle handle = Open(1000, 40);
-  DriverLink link(handle);
+  auto link = Open(1000, 40);
   const std::vector<uint16_t> codes(50, 0x0800);
-  EXPECT_EQ(DevWriteLengths(link, 50, 1), LinkOk);
-  EXPECT_EQ(DevWriteSamples(link, codes.data(), 100), LinkShortTransfer);
+  EXPECT_EQ(DevWriteLengths(*link, 50, 1), LinkOk);
+  EXPECT_EQ(DevWriteSamples(*link, codes.data(), 100), LinkShortTransfer);
   EXPECT_EQ(TraceOf("write-timeout"), std::vector<std::string>{"80 of 100"});
-  CloseInstrument(handle);
 }
 
 TEST_F(TimedLinkTest, ANewConfigurationUnplugsAndReplugsWhileTheBusIsInUse) {
   Attach("[device]\nserial = Q1\n[device]\nserial = Q2\n");
-  DeviceHandle handle = nullptr;
-  ASSERT_EQ(OpenInstrument("Q2", &handle), LinkOk);
-  DriverLink link(handle);
+  DriverLink link(library, "Q2");
+  ASSERT_EQ(link.Open(), LinkOk);
   ASSERT_EQ(DevWritePortOut(link, true), LinkOk);
 
   driver->Reconfigure(Parse("[device]\nserial = Q1\n[device]\nserial = Q2\nattached = no\n"));
   DeviceStatus status;
-  EXPECT_EQ(DevReadStatus(link, status), kFtIoError) << "unplugged under an open handle";
-  CloseInstrument(handle);
-  EXPECT_EQ(OpenInstrument("Q2", &handle), kFtDeviceNotFound);
+  EXPECT_EQ(DevReadStatus(link, status), LinkStatus::Driver(kFtIoError))
+      << "unplugged under an open handle";
+  link.Close();
+  EXPECT_EQ(link.Open(), LinkStatus::Driver(kFtDeviceNotFound));
 
   // Plugged back in (and a third device with it), Q2 still holds what it was sent.
   driver->Reconfigure(
       Parse("[device]\nserial = Q1\n[device]\nserial = Q2\n[device]\nserial = Q3\n"
             "firmware = 4\n"));
-  ASSERT_EQ(OpenInstrument("Q2", &handle), LinkOk);
-  DriverLink again(handle);
+  DriverLink again(library, "Q2");
+  ASSERT_EQ(again.Open(), LinkOk);
   ASSERT_EQ(DevReadStatus(again, status), LinkOk);
   EXPECT_TRUE(status.portOut);
-  CloseInstrument(handle);
+  again.Close();
   ASSERT_NE(driver->Instrument("Q3"), nullptr);
   EXPECT_EQ(driver->Instrument("Q3")->Status().firmwareVersion, 4);
 
   // A configuration that no longer names Q1 pulls it out.
   driver->Reconfigure(Parse("[device]\nserial = Q2\n"));
-  EXPECT_EQ(OpenInstrument("Q1", &handle), kFtDeviceNotFound);
+  EXPECT_EQ(DriverLink(library, "Q1").Open(), LinkStatus::Driver(kFtDeviceNotFound));
 }
 
 TEST_F(TimedLinkTest, AWatchedBlockGoesOutInPiecesWithTheSameFramesAndCodes) {
@@ -141,7 +133,7 @@ TEST_F(TimedLinkTest, AWatchedBlockGoesOutInPiecesWithTheSameFramesAndCodes) {
   const uint32_t count = 3 * kBlockPieceBytes / 2 + 7;  // two pieces and a bit
   std::vector<double> samples(count);
   for (uint32_t i = 0; i < count; ++i) samples[i] = (i % 21) * 0.5 - 5.0;
-  OutputSession session(std::make_unique<DriverConnection>());
+  OutputSession session(std::make_unique<DriverLink>(library));
   ASSERT_TRUE(session.AllocateCodeBuffer());
   ASSERT_EQ(session.Open(), LinkOk);
   ASSERT_EQ(session.Transfer(count, 3, samples.data(), OutputSettings{}), LinkOk);
@@ -165,13 +157,13 @@ TEST_F(TimedLinkTest, AWatchedBlockGoesOutInPiecesWithTheSameFramesAndCodes) {
 
 TEST_F(TimedLinkTest, RequestsRunAsTheWindowAsksAndAnEndedTransferResetsTheLink) {
   Attach("");
-  OutputSession session(std::make_unique<DriverConnection>());
+  OutputSession session(std::make_unique<DriverLink>(library));
   ASSERT_TRUE(session.AllocateCodeBuffer());
   OutputRequest connect;
   connect.kind = OutputRequestKind::Connect;
   connect.hasWaveform = true;
   OutputResult result = RunOutputRequest(session, connect);
-  EXPECT_EQ(result.report.statusKind, StatusNotSet);
+  EXPECT_EQ(result.report.statusKind, OutputStatus::NotSet);
   EXPECT_TRUE(result.report.deviceSettingsChanged);
   EXPECT_EQ(result.report.buttons, (OutputButtons{false, true, false, true}));
 
@@ -183,22 +175,22 @@ TEST_F(TimedLinkTest, RequestsRunAsTheWindowAsksAndAnEndedTransferResetsTheLink)
   transfer.samples = samples.data();
   result = RunOutputRequest(session, transfer);
   EXPECT_EQ(result.status, LinkOk);
-  EXPECT_FALSE(result.transferEnded);
+  EXPECT_FALSE(session.TransferEnded());
   OutputRequest poll;
   poll.hasWaveform = true;
-  EXPECT_EQ(RunOutputRequest(session, poll).report.statusKind, StatusReady);
+  EXPECT_EQ(RunOutputRequest(session, poll).report.statusKind, OutputStatus::Ready);
 
   // The window closes after the first piece: the block is cut there and the link reset.
   trace.clear();
   result = RunOutputRequest(session, transfer, [](uint32_t sent, uint32_t) { return sent == 0; });
   EXPECT_NE(result.status, LinkOk);
-  EXPECT_TRUE(result.transferEnded);
+  EXPECT_TRUE(session.TransferEnded());
   EXPECT_FALSE(session.IsOpen());
   const std::vector<std::string> tail(trace.end() - 4, trace.end());
   EXPECT_EQ(tail,
             (std::vector<std::string>{"QD000001 reset", "QD000001 block-aborted 16384 of 65536",
                                       "QD000001 purge 3", "QD000001 close"}));
-  EXPECT_EQ(RunOutputRequest(session, poll).report.statusKind, StatusNotSet)
+  EXPECT_EQ(RunOutputRequest(session, poll).report.statusKind, OutputStatus::NotSet)
       << "reopened by the next poll, without a valid waveform";
 
   OutputRequest portOut;

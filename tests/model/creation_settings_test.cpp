@@ -10,17 +10,23 @@
 namespace zel {
 namespace {
 
+// A unit word as a file may hold it, inside the table or not.
+constexpr TimeUnit U(int32_t word) {
+  return static_cast<TimeUnit>(word);
+}
+
 // Every field set to a value no other field has.
 CreationSettings Distinctive() {
   CreationSettings s;
-  s.sine = {101, 102, 103, 4, 5, 6, 10.5, 1.25, -0.5, 7, 1};
-  s.rectangle = {201, 202, 203, 204, 205, 206, 1, 2, 3, 0, 1, 2, 0.1, 0.2, 0.3, 8, 1};
-  s.dc = {301, 2, -3.75};
-  s.ramp = {401, 3, 0.125, 9.5};
-  s.exponential = {501, 502, 1, 2, -4.5, 4.5};
-  s.noise = {601, 0, 0.015};
-  s.modify = {701, 3, 4, 2.5, 0.75, 8.0, -2.0};
-  s.external = {801, 1, 0.5, -1.5, 1};
+  s.sine = {101, 102, 103, U(4), U(5), U(6), 10.5, 1.25, -0.5, 7, 1};
+  s.rectangle = {201,  202,  203,  204, 205, 206, U(1), U(2), U(3),
+                 U(0), U(1), U(2), 0.1, 0.2, 0.3, 8,    1};
+  s.dc = {301, U(2), -3.75};
+  s.ramp = {401, U(3), 0.125, 9.5};
+  s.exponential = {501, 502, U(1), U(2), -4.5, 4.5};
+  s.noise = {601, U(0), 0.015};
+  s.modify = {701, U(3), 4, 2.5, 0.75, 8.0, -2.0};
+  s.external = {801, U(1), 0.5, -1.5, 1};
   return s;
 }
 

@@ -21,14 +21,20 @@ TEST(TotalTimeChange, RowsAtOneHundredNanoseconds) {
     TotalTimeRowTexts row2;
   };
   const Case cases[] = {
-      {"30", kMilliSeconds, {"26.2144 mS", "100 nS", "262144", "0.000000000 %"}, {}},
+      {"30",
+       TimeUnitIndex(TimeUnit::kMilliSeconds),
+       {"26.2144 mS", "100 nS", "262144", "0.000000000 %"},
+       {}},
       {"12.34567",
-       kMilliSeconds,
+       TimeUnitIndex(TimeUnit::kMilliSeconds),
        {"12.3456 mS", "100 nS", "123456", "-0.000567000 %"},
        {"12.3457 mS", "100 nS", "123457", "0.000243000 %"}},
-      {"1", kNanoSeconds, {"2 uS", "100 nS", "20", "0.000000000 %"}, {}},
-      {"20", kMilliSeconds, {"20 mS", "100 nS", "200000", "0.000000000 %"}, {}},
-      {"-5", kSeconds, {"2 uS", "100 nS", "20", "0.000000000 %"}, {}},
+      {"1", TimeUnitIndex(TimeUnit::kNanoSeconds), {"2 uS", "100 nS", "20", "0.000000000 %"}, {}},
+      {"20",
+       TimeUnitIndex(TimeUnit::kMilliSeconds),
+       {"20 mS", "100 nS", "200000", "0.000000000 %"},
+       {}},
+      {"-5", TimeUnitIndex(TimeUnit::kSeconds), {"2 uS", "100 nS", "20", "0.000000000 %"}, {}},
       {"1", kHourUnit, {"26.2144 mS", "100 nS", "262144", "0.000000000 %"}, {}},
   };
   for (const Case& c : cases) {
@@ -47,7 +53,7 @@ TEST(TotalTimeChange, LimitsFollowTheSamplingTime) {
   const int64_t longest = 419430400;
   EXPECT_EQ(ChangeLimits(longest).longest, 109951162777600);
   EXPECT_EQ(ChangeLimits(3900).shortest, 78000);
-  EXPECT_EQ(*ParseChangedTotalTime("1", kNanoSeconds, 3900), 78000);
+  EXPECT_EQ(*ParseChangedTotalTime("1", TimeUnitIndex(TimeUnit::kNanoSeconds), 3900), 78000);
   EXPECT_EQ(*ParseChangedTotalTime("1", kHourUnit, 3900), 3900 * int64_t{262144});
 
   // Just below the longest total time the second row is exactly 262144 samples.
@@ -61,11 +67,12 @@ TEST(TotalTimeChange, LimitsFollowTheSamplingTime) {
 TEST(TotalTimeChange, RefusedTexts) {
   for (const char* text : {"", "abc", "1.5", "-", "1e3"}) {
     SCOPED_TRACE(text);
-    EXPECT_FALSE(ParseChangedTotalTime(text, kNanoSeconds, 100).has_value());
+    EXPECT_FALSE(
+        ParseChangedTotalTime(text, TimeUnitIndex(TimeUnit::kNanoSeconds), 100).has_value());
   }
   // Finer than a nanosecond before the minutes are multiplied out.
   EXPECT_FALSE(ParseChangedTotalTime("0.0000000001", kMinuteUnit, 100).has_value());
-  EXPECT_FALSE(ParseChangedTotalTime("1", kMilliSeconds, 0).has_value());
+  EXPECT_FALSE(ParseChangedTotalTime("1", TimeUnitIndex(TimeUnit::kMilliSeconds), 0).has_value());
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "instrument/DeviceLibrary.h"
+#include "instrument/DriverLibrary.h"
+#include "tests/LinkStatusPrinter.h"
 #include "tests/ScratchFolder.h"
 
 namespace zel {
@@ -25,14 +27,15 @@ class SimulatorTest : public ::testing::Test {
     setenv(kDeviceLibraryVariable, QDM359SIM_LIBRARY, 0);
   }
 
-  void TearDown() override { FreeDeviceLibrary(); }
+  void TearDown() override { library_.reset(); }
 
   void Load(const std::string& config) {
     const std::string configPath = dir_ + "/sim.conf", tracePath = dir_ + "/trace.txt";
     std::ofstream(configPath) << config;
     setenv("QDM359_SIM_CONFIG", configPath.c_str(), 1);
     setenv("QDM359_SIM_TRACE", tracePath.c_str(), 1);
-    ASSERT_TRUE(LoadDeviceLibrary()) << "ZEL_FTD2XX_LIBRARY must name the simulator library";
+    library_ = DriverLibrary::Load(DefaultDriverLibraryFile());
+    ASSERT_TRUE(library_->Loaded()) << "ZEL_FTD2XX_LIBRARY must name the simulator library";
   }
 
   std::vector<std::string> Trace() const {
@@ -54,6 +57,7 @@ class SimulatorTest : public ::testing::Test {
     return found;
   }
 
+  std::shared_ptr<DriverLibrary> library_;
   testing_support::ScratchFolder folder_;
   const std::string dir_ = folder_.Path();
 };

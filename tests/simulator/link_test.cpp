@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "SimulatorFixture.h"
-#include "instrument/UsbLink.h"
+#include "instrument/DriverLink.h"
+#include "instrument/InstrumentList.h"
 #include "simulator/SimulatedDriver.h"
 
 namespace zel {
@@ -16,14 +17,12 @@ TEST_F(SimulatorTest, BindingNeedsEveryEntryPointAndUnloadsOnFree) {
   const std::string simulator = getenv(kDeviceLibraryVariable);
   for (const char* other : {"libc.so.6", "/nonexistent/libftd2xx.so"}) {
     setenv(kDeviceLibraryVariable, other, 1);
-    EXPECT_FALSE(LoadDeviceLibrary()) << other;
-    EXPECT_FALSE(DeviceLibraryLoaded()) << other;
+    EXPECT_FALSE(DriverLibrary::Load(DefaultDriverLibraryFile())->Loaded()) << other;
   }
   setenv(kDeviceLibraryVariable, simulator.c_str(), 1);
   Load("");
-  EXPECT_TRUE(LoadDeviceLibrary());
-  EXPECT_TRUE(FreeDeviceLibrary());
-  EXPECT_FALSE(DeviceLibraryLoaded());
+  EXPECT_TRUE(library_->Loaded());
+  library_.reset();
   // Unloaded for real: the next load starts a fresh simulator with a fresh configuration.
   EXPECT_EQ(dlopen(simulator.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
@@ -70,11 +69,11 @@ TEST_F(SimulatorTest, ListsOnlyInstrumentsWithReadableSerialsIntoTheSlots) {
     }
     slots.push_back(nullptr);
     uint32_t count = 99;
-    EXPECT_EQ(ListInstruments(slots.data(), &count), LinkOk);
+    EXPECT_EQ(ListInstruments(*library_, slots.data(), &count), LinkOk);
     ASSERT_EQ(count, c.serials.size());
     for (uint32_t i = 0; i < count; ++i) EXPECT_EQ(std::string(slots[i]), c.serials[i]);
     for (auto& s : storage) EXPECT_EQ(std::string(s.data() + kSerialSlotBytes, 4), "####");
-    FreeDeviceLibrary();
+    library_.reset();
   }
 }
 
@@ -84,47 +83,46 @@ TEST_F(SimulatorTest, OwnUsbIdsAreListedOnceTheDriverIsToldThem) {
   Load(
       "[device]\nserial = Q1\n[device]\nserial = Q2\nusb-id = 0403:6015\n"
       "[device]\nserial = Q3\nusb-id = 1234:ABCD\n");
-  auto listed = [] {
+  auto listed = [this] {
     std::vector<std::array<char, kSerialSlotBytes>> storage(4);
     std::vector<char*> slots;
     for (auto& s : storage) slots.push_back(s.data());
     slots.push_back(nullptr);
     uint32_t count = 0;
-    EXPECT_EQ(ListInstruments(slots.data(), &count), LinkOk);
+    EXPECT_EQ(ListInstruments(*library_, slots.data(), &count), LinkOk);
     std::vector<std::string> serials;
     for (uint32_t i = 0; i < count; ++i) serials.emplace_back(slots[i]);
     return serials;
   };
   EXPECT_EQ(listed(), std::vector<std::string>{"Q1"});
-  DeviceHandle handle = nullptr;
-  EXPECT_EQ(OpenInstrument("Q2", &handle), kFtDeviceNotFound);
+  DriverLink q2(library_, "Q2");
+  EXPECT_EQ(q2.Open(), LinkStatus::Driver(kFtDeviceNotFound));
 
-  ASSERT_TRUE(SetDriverUsbIds(0x0403, 0x6015));
+  ASSERT_TRUE(library_->SetUsbIds(0x0403, 0x6015));
   EXPECT_EQ(listed(), (std::vector<std::string>{"Q1", "Q2"}));
-  ASSERT_EQ(OpenInstrument("Q2", &handle), LinkOk);
-  CloseInstrument(handle);
+  ASSERT_EQ(q2.Open(), LinkOk);
 }
 
-TEST(DeviceLibrary, TheUsbIdCallIsOptional) {
+TEST(DriverLibrary, TheUsbIdCallIsOptional) {
   SimulatedDriver driver({SimulatedDeviceSetup()});
   DriverEntryPoints entry = SimulatedDriverEntryPoints(driver);
   entry.setVidPid = nullptr;
-  ASSERT_TRUE(BindDriverEntryPoints(entry));
-  EXPECT_FALSE(SetDriverUsbIds(0x0403, 0x6015));
-  FreeDeviceLibrary();
-  EXPECT_FALSE(SetDriverUsbIds(0x0403, 0x6015));
+  const auto library = DriverLibrary::InProcess(entry);
+  ASSERT_TRUE(library->Loaded());
+  EXPECT_FALSE(library->SetUsbIds(0x0403, 0x6015));
+  EXPECT_FALSE(DriverLibrary::InProcess({})->SetUsbIds(0x0403, 0x6015)) << "nothing bound";
 }
 
 TEST_F(SimulatorTest, OpensBySerialOrFirstByDescriptionAndPreparesTheDevice) {
   Load(
       "[device]\ndescription = QDM-359X\nserial = X1\n"
       "[device]\nserial = Q1\n[device]\nserial = Q2\n");
-  DeviceHandle q2 = nullptr, first = nullptr, missing = nullptr;
-  ASSERT_EQ(OpenInstrument("Q2", &q2), LinkOk);
-  ASSERT_EQ(OpenInstrument(nullptr, &first), LinkOk);
-  EXPECT_EQ(OpenInstrument("Q9", &missing), 2u);  // the driver's "device not found"
-  EXPECT_EQ(CloseInstrument(q2), LinkOk);
-  EXPECT_EQ(CloseInstrument(first), LinkOk);
+  DriverLink q2(library_, "Q2"), first(library_), missing(library_, "Q9");
+  ASSERT_EQ(q2.Open(), LinkOk);
+  ASSERT_EQ(first.Open(), LinkOk);
+  EXPECT_EQ(missing.Open(), LinkStatus::Driver(2));  // the driver's "device not found"
+  EXPECT_EQ(q2.Close(), LinkOk);
+  EXPECT_EQ(first.Close(), LinkOk);
   const std::vector<std::string> expected = {
       "Q2 open",  "Q2 reset", "Q2 purge 3", "Q2 timeouts 1000 3000",
       "Q1 open",  "Q1 reset", "Q1 purge 3", "Q1 timeouts 1000 3000",
@@ -145,31 +143,29 @@ TEST_F(SimulatorTest, AFailedPreparationReturnsItsStatusAndLeavesTheDeviceClosed
   for (const PrepareCase& c : cases) {
     SCOPED_TRACE(c.fault);
     Load(std::string("[device]\nserial = Q1\n") + c.fault + "\n");
-    DeviceHandle handle = nullptr;
-    EXPECT_EQ(OpenInstrument("Q1", &handle), c.status);
+    EXPECT_EQ(DriverLink(library_, "Q1").Open(), LinkStatus::Driver(c.status));
     const auto trace = Trace();
     const long opens = std::count(trace.begin(), trace.end(), "Q1 open");
     const long closes = std::count(trace.begin(), trace.end(), "Q1 close");
     EXPECT_EQ(opens, closes);
-    FreeDeviceLibrary();
+    library_.reset();
   }
 }
 
 TEST_F(SimulatorTest, TransactHalvesAndTheNothingToDoCases) {
   Load("");
-  DeviceHandle h = nullptr;
-  ASSERT_EQ(OpenInstrument(nullptr, &h), LinkOk);
+  DriverLink h(library_);
+  ASSERT_EQ(h.Open(), LinkOk);
   const uint8_t frame[6] = {0xB4, 0x00, 0x01, 0x00, 0x00, 0x4B};
   uint8_t reply[6] = {};
-  EXPECT_EQ(Transact(h, nullptr, 6, nullptr, 6), LinkNothingToDo);
-  EXPECT_EQ(Transact(h, frame, 0, reply, 0), LinkNothingToDo);
+  EXPECT_EQ(h.Transact(nullptr, 6, nullptr, 6), LinkNothingToDo);
+  EXPECT_EQ(h.Transact(frame, 0, reply, 0), LinkNothingToDo);
   // A send half alone does not read: the reply is still there for a receive half alone.
-  EXPECT_EQ(Transact(h, frame, 6, reply, 0), LinkOk);
-  EXPECT_EQ(Transact(h, nullptr, 0, reply, 6), LinkOk);
+  EXPECT_EQ(h.Transact(frame, 6, reply, 0), LinkOk);
+  EXPECT_EQ(h.Transact(nullptr, 0, reply, 6), LinkOk);
   EXPECT_EQ(reply[0], 0xB4);
   // Nothing more to read: a timeout is a short read.
-  EXPECT_EQ(Transact(h, nullptr, 0, reply, 6), LinkShortTransfer);
-  CloseInstrument(h);
+  EXPECT_EQ(h.Transact(nullptr, 0, reply, 6), LinkShortTransfer);
 }
 
 // A configuration that is not a readable regular file attaches nothing and says why; a FIFO
@@ -194,13 +190,14 @@ TEST_F(SimulatorTest, AConfigurationThatIsNoReadableFileAttachesNothing) {
     setenv("QDM359_SIM_CONFIG", c.path.c_str(), 1);
     setenv("QDM359_SIM_TRACE", (dir_ + "/trace.txt").c_str(), 1);
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(LoadDeviceLibrary());
+    library_ = DriverLibrary::Load(DefaultDriverLibraryFile());
+    ASSERT_TRUE(library_->Loaded());
     char slot[kSerialSlotBytes] = {};
     char* slots[] = {slot, nullptr};
     uint32_t count = 99;
-    EXPECT_EQ(ListInstruments(slots, &count), LinkOk);
+    EXPECT_EQ(ListInstruments(*library_, slots, &count), LinkOk);
     EXPECT_EQ(count, 0u);
-    FreeDeviceLibrary();
+    library_.reset();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "qdm359sim: " + c.path + ": " + c.why + "\n");
     EXPECT_EQ(Trace(), std::vector<std::string>{"config-error " + c.why});
   }

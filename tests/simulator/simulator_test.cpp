@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "instrument/DeviceCommands.h"
-#include "instrument/DeviceLibrary.h"
+#include "instrument/DriverLibrary.h"
 #include "instrument/DriverLink.h"
+#include "instrument/InstrumentList.h"
 #include "simulator/SimulatedDriver.h"
 #include "simulator/SimulatedQdm359.h"
 #include "simulator/SimulatorConfig.h"
+#include "tests/LinkStatusPrinter.h"
 
 namespace zel {
 namespace {
@@ -200,29 +202,28 @@ TEST(SimulatedDriver, StandsBehindTheLinkInProcessAndCanBeUnplugged) {
   ASSERT_TRUE(
       ParseSimulatorConfig("[device]\nserial = Q1\n[device]\nserial = Q2\n", devices, error));
   SimulatedDriver driver(devices);
-  ASSERT_TRUE(BindDriverEntryPoints(SimulatedDriverEntryPoints(driver)));
-  EXPECT_FALSE(BindDriverEntryPoints(SimulatedDriverEntryPoints(driver))) << "already bound";
+  const auto library = DriverLibrary::InProcess(SimulatedDriverEntryPoints(driver));
+  ASSERT_TRUE(library->Loaded());
+  EXPECT_FALSE(DriverLibrary::InProcess({})->Loaded()) << "every entry point must be set";
 
   char slot1[kSerialSlotBytes], slot2[kSerialSlotBytes];
   char* slots[] = {slot1, slot2, nullptr};
   uint32_t count = 0;
-  ASSERT_EQ(ListInstruments(slots, &count), LinkOk);
+  ASSERT_EQ(ListInstruments(*library, slots, &count), LinkOk);
   EXPECT_EQ(count, 2u);
-  DeviceHandle handle = nullptr;
-  ASSERT_EQ(OpenInstrument("Q2", &handle), LinkOk);
-  DriverLink link(handle);
+  DriverLink link(library, "Q2");
+  ASSERT_EQ(link.Open(), LinkOk);
   ASSERT_EQ(DevWritePortOut(link, true), LinkOk);
   EXPECT_TRUE(driver.Instrument("Q2")->Status().portOut);
 
   driver.SetAttached("Q2", false);
   DeviceStatus status;
-  EXPECT_EQ(DevReadStatus(link, status), kFtIoError);
-  EXPECT_EQ(CloseInstrument(handle), LinkOk);
-  EXPECT_EQ(OpenInstrument("Q2", &handle), kFtDeviceNotFound);
+  EXPECT_EQ(DevReadStatus(link, status), LinkStatus::Driver(kFtIoError));
+  EXPECT_EQ(link.Close(), LinkOk);
+  EXPECT_EQ(link.Open(), LinkStatus::Driver(kFtDeviceNotFound));
   driver.SetAttached("Q2", true);
-  EXPECT_EQ(OpenInstrument("Q2", &handle), LinkOk);
-  EXPECT_EQ(CloseInstrument(handle), LinkOk);
-  FreeDeviceLibrary();
+  EXPECT_EQ(link.Open(), LinkOk);
+  EXPECT_EQ(link.Close(), LinkOk);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "SimulatorFixture.h"
 #include "instrument/DeviceCommands.h"
 #include "instrument/DriverLink.h"
-#include "instrument/UsbLink.h"
 #include "instrument/WaveformTransfer.h"
 #include "simulator/SimulatorConfig.h"
 
@@ -17,30 +16,30 @@ class TransferTest : public SimulatorTest {
  protected:
   void Open(const std::string& config) {
     Load(config);
-    ASSERT_EQ(OpenInstrument(nullptr, &handle_), LinkOk);
+    link_ = std::make_unique<DriverLink>(library_);
+    ASSERT_EQ(link_->Open(), LinkOk);
   }
-  void Close() {
-    if (handle_ != nullptr) CloseInstrument(handle_);
-    handle_ = nullptr;
+  // Closes the device and releases the library, so the next Open loads a fresh simulator.
+  void Free() {
+    link_.reset();
+    library_.reset();
   }
   void TearDown() override {
-    Close();
+    Free();
     SimulatorTest::TearDown();
   }
-  uint32_t Transfer(const std::vector<double>& samples, uint32_t period,
-                    const OutputSettings& settings) {
-    DriverLink link(handle_);
-    return TransferWaveform(link, static_cast<uint32_t>(samples.size()), period, samples.data(),
+  LinkStatus Transfer(const std::vector<double>& samples, uint32_t period,
+                      const OutputSettings& settings) {
+    return TransferWaveform(*link_, static_cast<uint32_t>(samples.size()), period, samples.data(),
                             settings, codes_.data(), kMaxSampleCodes);
   }
   DeviceStatus Status() {
-    DriverLink link(handle_);
     DeviceStatus status;
-    EXPECT_EQ(DevReadStatus(link, status), LinkOk);
+    EXPECT_EQ(DevReadStatus(*link_, status), LinkOk);
     return status;
   }
 
-  DeviceHandle handle_ = nullptr;
+  std::unique_ptr<DriverLink> link_;
   std::vector<uint16_t> codes_ = std::vector<uint16_t>(kMaxSampleCodes);
 };
 
@@ -93,8 +92,7 @@ TEST_F(TransferTest, LengthsPeriodAndZeroCodeReachTheRegisters) {
       picked += (picked.empty() ? "" : " ") + registers[0].substr(at + 1, 7);
     }
     EXPECT_EQ(picked, c.registers);
-    Close();
-    FreeDeviceLibrary();
+    Free();
   }
 }
 
@@ -106,14 +104,13 @@ TEST_F(TransferTest, ACalibrationRecordThatIsRefusedStopsBeforeAnyLength) {
     Open(std::string("[device]\n") + fault + "\n");
     EXPECT_EQ(Transfer({1.0, 2.0}, 10, OutputSettings{}), LinkBadUserArea);
     EXPECT_EQ(TraceOf("in").size(), 3u);  // data-valid 0 and the two settings frames only
-    Close();
-    FreeDeviceLibrary();
+    Free();
   }
 }
 
 struct InterruptCase {
   const char* fault;
-  uint32_t status;
+  LinkStatus status;
 };
 
 TEST_F(TransferTest, AnInterruptedTransferLeavesDataValidCleared) {
@@ -130,17 +127,16 @@ TEST_F(TransferTest, AnInterruptedTransferLeavesDataValidCleared) {
     ASSERT_EQ(Transfer({1.0, 2.0, 3.0}, 10, OutputSettings{}), LinkOk);
     EXPECT_EQ(Transfer({1.0, 2.0, 3.0}, 10, OutputSettings{}), c.status);
     // As the output dialog's poll does after a failure: close, reopen, read the status.
-    Close();
-    ASSERT_EQ(OpenInstrument(nullptr, &handle_), LinkOk);
+    link_->Close();
+    ASSERT_EQ(link_->Open(), LinkOk);
     EXPECT_FALSE(Status().dataValid);
-    Close();
-    FreeDeviceLibrary();
+    Free();
   }
 }
 
 TEST_F(TransferTest, EveryConfigCombinationAndRepeatCountRoundTrips) {
   Open("");
-  DriverLink link(handle_);
+  DriverLink& link = *link_;
   for (int bits = 0; bits < 16; ++bits) {
     for (uint16_t repeat : {1, 2, 256}) {
       OutputSettings sent;
@@ -159,7 +155,7 @@ TEST_F(TransferTest, EveryConfigCombinationAndRepeatCountRoundTrips) {
 
 TEST_F(TransferTest, StartStopPortsAndFirmwareShowInTheStatus) {
   Open("[device]\nfirmware = 3\np-in = 1\n");
-  DriverLink link(handle_);
+  DriverLink& link = *link_;
   EXPECT_EQ(DevStart(link), LinkOk);
   EXPECT_FALSE(Status().running) << "nothing to play before a transfer";
   ASSERT_EQ(Transfer({1.0, -1.0}, 1, OutputSettings{}), LinkOk);
@@ -180,8 +176,7 @@ TEST_F(TransferTest, AnExternalTriggerOfTheChosenEdgeStartsTheOutput) {
     settings.startControl = 1;
     ASSERT_EQ(Transfer({1.0}, 1, settings), LinkOk);
     EXPECT_EQ(Status().running, std::string(edge) == "rising");
-    Close();
-    FreeDeviceLibrary();
+    Free();
   }
 }
 

@@ -310,7 +310,7 @@ TEST_F(ZeltoolData, ExportOfTheLargestWaveformIsEveryShortestDecimal) {
   std::size_t at = 0;
   for (uint32_t i = 0; i < kCount; i += 4099) {
     std::string line;
-    TimeToTextInUnit(int64_t{i} * 1000, kSeconds, line);
+    TimeToTextInUnit(int64_t{i} * 1000, TimeUnit::kSeconds, line);
     line += ",";
     line.append(text, std::to_chars(text, text + sizeof text, expected[i]).ptr);
     at = timed.find("\n" + line + "\n", at);

@@ -146,11 +146,11 @@ TEST_F(ZeltoolEdit, BuildsAWaveformStepByStep) {
   const CreationSettings& remembered = file.creationSettings;
   EXPECT_EQ(remembered.dc.value, -2.0);
   EXPECT_EQ(remembered.dc.period, 10000);
-  EXPECT_EQ(remembered.dc.periodUnit, kMicroSeconds);
+  EXPECT_EQ(remembered.dc.periodUnit, TimeUnit::kMicroSeconds);
   EXPECT_EQ(remembered.sine.phaseMode, 1);
   EXPECT_EQ(remembered.sine.startPhase, 90.0);
   EXPECT_EQ(remembered.sine.delay, -250000);
-  EXPECT_EQ(remembered.sine.cycleUnit, kMilliSeconds) << "the unit typed in capitals";
+  EXPECT_EQ(remembered.sine.cycleUnit, TimeUnit::kMilliSeconds) << "the unit typed in capitals";
   EXPECT_EQ(remembered.exponential.period, 1000000) << "as aligned at Create";
   EXPECT_EQ(remembered.rectangle.t4, 150000);
   EXPECT_EQ(remembered.noise.amplitude, 0.01);

@@ -75,6 +75,14 @@ TEST_F(ZeltoolFormulaSpectrum, FormulaRefusalsNameTheFaultAndLeaveTheFile) {
        1,
        "数式の値が有限ではありません（t = 0.25 mS、n = 250）"},
       {{"formula", "w.zel", "--period", "1mS", "--expr", "t", "--op", "divide"}, 2, "--op is"},
+      // A long unknown name used to end the program inside muparser; a text over the
+      // limit used to be taken and write zeros.
+      {{"formula", "w.zel", "--period", "1mS", "--expr", "t+" + std::string(4096, 'q')},
+       1,
+       "数式の 3 文字目に誤りがあります（不明な名前または記号"},
+      {{"formula", "w.zel", "--period", "1mS", "--expr", std::string(20000, '1')},
+       1,
+       "式が長すぎます（10000 文字まで）"},
   };
   for (const auto& c : cases) {
     const ToolOutcome o = Run(c.args);
@@ -105,6 +113,25 @@ TEST_F(ZeltoolFormulaSpectrum, SpectrumOfASineAsLinesAndPicture) {
   EXPECT_EQ(wrongWindow.exitCode, 2);
   const ToolOutcome wrongKind = Run({"spectrum", "w.zel", "s.txt"});
   EXPECT_EQ(wrongKind.exitCode, 2);
+}
+
+// One sample of 1e300 V overflows the levels: the lines read the ceiling with a note, and
+// the picture is drawn rather than spinning on its grid.
+TEST_F(ZeltoolFormulaSpectrum, OverflowingLevelsAreNotedAndDrawn) {
+  Ok({"formula", "w.zel", "--period", "10mS", "--expr", "n == 5000 ? 1e300 : sin(t*1e4)"});
+  const ToolOutcome lines = Run({"spectrum", "w.zel", "s.csv"});
+  EXPECT_EQ(lines.exitCode, 0) << lines.err;
+  EXPECT_NE(lines.err.find("a level overflowed"), std::string::npos) << lines.err;
+  const auto rows = CsvPairs(Read(Path("s.csv")));
+  ASSERT_EQ(rows.size(), kCount / 2 + 1);
+  EXPECT_EQ(rows[1].second, 3100.0);
+  for (const char* picture : {"s.png", "s-log.png"}) {
+    std::vector<std::string> args = {"spectrum", "w.zel", picture};
+    if (std::string(picture) == "s-log.png") args.push_back("--log");
+    const ToolOutcome drawn = Run(args);
+    EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+    EXPECT_EQ(QImage(QString::fromStdString(Path(picture))).size(), QSize(800, 500));
+  }
 }
 
 TEST_F(ZeltoolFormulaSpectrum, ShownTakesTheSavedViewsWindow) {

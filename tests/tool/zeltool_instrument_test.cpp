@@ -70,7 +70,7 @@ TEST_F(ZeltoolInstrument, UploadsWithTheFilesSettingsAndStarts) {
   EXPECT_EQ(upload.out, "QDM-359 動作中\n");
 
   CalibrationLine line0, line1;
-  ASSERT_EQ(CalibrationLines(DefaultCalibrationRecord().ToBytes(), line0, line1), 0u);
+  ASSERT_EQ(CalibrationLines(DefaultCalibrationRecord().ToBytes(), line0, line1).Code(), 0u);
   std::vector<uint16_t> codes(40);
   EncodeSamples(samples.data(), 40, line1.gain, line1.offset, codes.data());
   std::string codeLines;

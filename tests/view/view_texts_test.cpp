@@ -62,9 +62,9 @@ TEST(ViewTextsTest, LabelsAndVoltages) {
     std::string got;
     const char* want;
   } cases[] = {
-      {TimeLabelText(0, 2), "0 mS"},
-      {TimeLabelText(12500000, 2), "12.5 mS"},
-      {TimeLabelText(500, 1), "0.5 uS"},
+      {TimeLabelText(0, TimeUnit::kMilliSeconds), "0 mS"},
+      {TimeLabelText(12500000, TimeUnit::kMilliSeconds), "12.5 mS"},
+      {TimeLabelText(500, TimeUnit::kMicroSeconds), "0.5 uS"},
       {VoltageLabelText(10), "+10.0V"},
       {VoltageLabelText(1), "+1.0V"},
       {VoltageLabelText(0), "0.0V"},

@@ -30,17 +30,16 @@ const FixedClock kClock(1234567);
 
 std::vector<NamedGenerator> AllGenerators() {
   return {
-      {"Dc",
-       [](double* b, int64_t T, uint32_t s, int64_t P) { return MakeDc(b, T, s, 0, P, 2.5); }},
+      {"Dc", [](double* b, int64_t T, uint32_t s, int64_t P) { return MakeDc(b, T, s, P, 2.5); }},
       {"Ramp",
-       [](double* b, int64_t T, uint32_t s, int64_t P) { return MakeRamp(b, T, s, 0, P, -1, 1); }},
+       [](double* b, int64_t T, uint32_t s, int64_t P) { return MakeRamp(b, T, s, P, -1, 1); }},
       {"Exponential", [](double* b, int64_t T, uint32_t s,
-                         int64_t P) { return MakeExponential(b, T, s, 0, P, 5000, 1, 0); }},
+                         int64_t P) { return MakeExponential(b, T, s, P, 5000, 1, 0); }},
       {"Sine", [](double* b, int64_t T, uint32_t s,
-                  int64_t P) { return MakeSine(b, T, s, 0, P, 4 * s, 0, 1, 0, 1000); }},
+                  int64_t P) { return MakeSine(b, T, s, P, 4 * s, 0, 1, 0, 1000); }},
       {"Rectangle",
        [](double* b, int64_t T, uint32_t s, int64_t P) {
-         return MakeRectangle(b, T, s, 0, P, 0, 0, s, 0, s, 0, 1, -1, 1000);
+         return MakeRectangle(b, T, s, P, 0, 0, s, 0, s, 1, -1, 1000);
        }},
       {"Noise", [](double* b, int64_t T, uint32_t s,
                    int64_t P) { return MakeNoise(b, T, s, 0, P, 0.5, kClock); }},
@@ -90,13 +89,13 @@ TEST(GeneratorWindowTest, EveryGeneratorChecksTheWindow) {
 
 TEST(DcTest, WritesTheValue) {
   std::vector<double> buffer(4, kSentinel);
-  ASSERT_TRUE(MakeDc(buffer.data(), 100 * kS, kS, 7 * kS, 3 * kS, -20.0));
+  ASSERT_TRUE(MakeDc(buffer.data(), 100 * kS, kS, 3 * kS, -20.0));
   EXPECT_EQ(buffer, (std::vector<double>{-20.0, -20.0, -20.0, kSentinel}));
 }
 
 TEST(RampTest, StopsOneStepShortOfTheFinalValue) {
   std::vector<double> buffer(4);
-  ASSERT_TRUE(MakeRamp(buffer.data(), 100 * kS, kS, 0, 4 * kS, 0.0, 1.0));
+  ASSERT_TRUE(MakeRamp(buffer.data(), 100 * kS, kS, 4 * kS, 0.0, 1.0));
   EXPECT_EQ(buffer, (std::vector<double>{0.0, 0.25, 0.5, 0.75}));
 }
 
@@ -104,7 +103,7 @@ TEST(ExponentialTest, StartsAtTheInitialValueAndApproachesTheFinal) {
   constexpr uint32_t n = 1000;
   std::vector<double> buffer(n);
   // The time constant equals the period.
-  ASSERT_TRUE(MakeExponential(buffer.data(), n * kS, kS, 0, n * kS, n * kS, 0.0, 5.0));
+  ASSERT_TRUE(MakeExponential(buffer.data(), n * kS, kS, n * kS, n * kS, 0.0, 5.0));
   EXPECT_EQ(buffer[0], 0.0);
   EXPECT_NEAR(buffer[n - 1], 5.0 * (1.0 - std::exp(-1.0)), 0.01);
   for (uint32_t i = 1; i < n; ++i) ASSERT_GT(buffer[i], buffer[i - 1]);
@@ -114,7 +113,7 @@ TEST(SineTest, OneRepeatOfAQuarterPeriodLeavesTheRestAtZeroVolts) {
   constexpr uint32_t n = 40;
   std::vector<double> buffer(n, kSentinel);
   const double v1 = 3.0, v0 = 2.0;
-  ASSERT_TRUE(MakeSine(buffer.data(), n * kS, kS, 0, n * kS, n / 4 * kS, 0, v1, v0, 1));
+  ASSERT_TRUE(MakeSine(buffer.data(), n * kS, kS, n * kS, n / 4 * kS, 0, v1, v0, 1));
   for (uint32_t i = 0; i < n / 4; ++i) {
     EXPECT_NEAR(buffer[i], v0 + v1 * std::sin(2 * std::numbers::pi * i / (n / 4)), 1e-12) << i;
   }
@@ -123,7 +122,7 @@ TEST(SineTest, OneRepeatOfAQuarterPeriodLeavesTheRestAtZeroVolts) {
 
 TEST(SineTest, DelayPutsTheUpwardZeroCrossingAtTheDelay) {
   std::vector<double> buffer(20);
-  ASSERT_TRUE(MakeSine(buffer.data(), 20 * kS, kS, 0, 20 * kS, 8 * kS, 3 * kS, 1.0, 0.0, 5));
+  ASSERT_TRUE(MakeSine(buffer.data(), 20 * kS, kS, 20 * kS, 8 * kS, 3 * kS, 1.0, 0.0, 5));
   EXPECT_NEAR(buffer[3], 0.0, 1e-12);
   EXPECT_NEAR(buffer[5], 1.0, 1e-12);
   EXPECT_NEAR(buffer[1], -1.0, 1e-12);
@@ -139,7 +138,7 @@ class SinePeriodTest : public ::testing::TestWithParam<SinePeriodCase> {};
 TEST_P(SinePeriodTest, RefusesAPeriodShorterThanOneSample) {
   std::vector<double> buffer(4, kSentinel);
   const bool accepted =
-      MakeSine(buffer.data(), 4 * kS, kS, 0, 4 * kS, GetParam().sinePeriod, 0, 1.0, 0.5, 100);
+      MakeSine(buffer.data(), 4 * kS, kS, 4 * kS, GetParam().sinePeriod, 0, 1.0, 0.5, 100);
   ASSERT_EQ(accepted, GetParam().accepted);
   // With t1 = s every sample lands on the same phase.
   for (double v : buffer) EXPECT_NEAR(v, accepted ? 0.5 : kSentinel, 1e-12);
@@ -164,7 +163,7 @@ TEST_P(SineCoverageTest, WritesTheRepeatsAndZeroAfter) {
   constexpr uint32_t s = 100, n = 1000;
   std::vector<double> buffer(n, kSentinel);
   const CoverageCase& c = GetParam();
-  ASSERT_TRUE(MakeSine(buffer.data(), n * s, s, 0, n * s, c.sinePeriod, 0, 1.0, 5.0, c.repeat));
+  ASSERT_TRUE(MakeSine(buffer.data(), n * s, s, n * s, c.sinePeriod, 0, 1.0, 5.0, c.repeat));
   for (uint32_t i = 0; i < n; ++i) {
     if (i < c.written) {
       ASSERT_GE(buffer[i], 4.0) << i;
@@ -198,8 +197,8 @@ TEST_P(RectangleTest, WritesTheCycle) {
   const RectangleCase& c = GetParam();
   const auto n = static_cast<uint32_t>(c.expected.size());
   std::vector<double> buffer(n + 1, kSentinel);
-  ASSERT_TRUE(MakeRectangle(buffer.data(), n * kS, kS, 0, n * kS, c.t0 * kS, c.t1 * kS, c.t2 * kS,
-                            c.t3 * kS, c.t4 * kS, 123.0, 8.0, -4.0, c.repeat));
+  ASSERT_TRUE(MakeRectangle(buffer.data(), n * kS, kS, n * kS, c.t0 * kS, c.t1 * kS, c.t2 * kS,
+                            c.t3 * kS, c.t4 * kS, 8.0, -4.0, c.repeat));
   buffer.pop_back();
   EXPECT_EQ(buffer, c.expected);
 }
@@ -229,8 +228,8 @@ class RectangleCheckTest : public ::testing::TestWithParam<RectangleCheckCase> {
 TEST_P(RectangleCheckTest, ChecksCycleAndStart) {
   const RectangleCheckCase& c = GetParam();
   std::vector<double> buffer(10, kSentinel);
-  const bool accepted = MakeRectangle(buffer.data(), 10 * kS, kS, 0, 10 * kS, c.t0, c.t1, c.t2,
-                                      c.t3, c.t4, 0.0, 1.0, -1.0, 1);
+  const bool accepted = MakeRectangle(buffer.data(), 10 * kS, kS, 10 * kS, c.t0, c.t1, c.t2, c.t3,
+                                      c.t4, 1.0, -1.0, 1);
   EXPECT_EQ(accepted, c.accepted);
   if (!accepted) {
     EXPECT_EQ(buffer, std::vector<double>(10, kSentinel));

@@ -174,5 +174,34 @@ TEST(SpectrumTest, WindowNamesAndShownPart) {
   EXPECT_EQ(ShownPart(view, 1000).count, 1000u);
 }
 
+TEST(SpectrumTest, HugeSamplesOverflowToTheCeilingAndNonFiniteOnesGiveNoLevels) {
+  struct Case {
+    double spike;
+    bool finite;
+    bool overflow;
+  };
+  const Case cases[] = {{1e300, true, true},  {1e155, true, true},      {-1.7e308, true, true},
+                        {1e150, true, false}, {INFINITY, false, false}, {-INFINITY, false, false}};
+  for (const Case& c : cases) {
+    for (SpectrumWindow window : kWindows) {
+      SCOPED_TRACE(testing::Message() << c.spike << " window " << static_cast<int>(window));
+      std::vector<double> samples = Sine(1000, 1.0, 10);
+      samples[500] = c.spike;
+      samples[501] = -c.spike;
+      const Spectrum spectrum = ComputeSpectrum(samples, kS, window);
+      EXPECT_EQ(spectrum.finite, c.finite);
+      EXPECT_EQ(spectrum.overflow, c.overflow);
+      EXPECT_EQ(spectrum.Empty(), !c.finite);
+      for (double level : spectrum.level) {
+        ASSERT_GE(level, kSpectrumFloorDb);
+        ASSERT_LE(level, kSpectrumCeilingDb);
+      }
+      if (c.overflow) {
+        EXPECT_EQ(LargestPeak(spectrum)->level, kSpectrumCeilingDb);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zel

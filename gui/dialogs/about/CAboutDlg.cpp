@@ -11,7 +11,7 @@
 
 namespace zel {
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+CAboutDlg::CAboutDlg(const DriverLibraryStatus& driverLibrary, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("ZELのﾊﾞｰｼﾞｮﾝ情報"));
   setFont(DialogUnits::DialogFont());
   const DialogUnits du(font());
@@ -36,7 +36,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
   // Without the driver library the box also says why nothing can be output.
-  const QString driverState = QString::fromStdString(DriverStateText(LastDeviceLibraryLoad()));
+  const QString driverState = QString::fromStdString(DriverStateText(driverLibrary));
   if (driverState.isEmpty()) {
     setFixedSize(du.X(275), du.Y(55));
     return;

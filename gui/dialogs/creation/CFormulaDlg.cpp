@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <limits>
 
 #include "forms/FormulaForm.h"
 #include "gui/kit/FormControls.h"
@@ -44,6 +45,11 @@ CFormulaDlg::CFormulaDlg(FormulaForm& form, QWidget* parent)
   history->setGeometry(du_.Rect(kFormulaX, kFormulaRow, kFormulaWidth, 12));
   QLineEdit* edit = AddEdit(kExpression, kFormulaX, kFormulaRow, kFormulaWidth);
   history->setLineEdit(edit);
+  // A remembered formula comes only from a pick in the list: completing inline would turn a
+  // typed "3" into the remembered "3*exp(…)" the moment 作成 is pressed.
+  history->setCompleter(nullptr);
+  // A pasted text is never cut: the form refuses one over the limit, naming it.
+  edit->setMaxLength(std::numeric_limits<int>::max());
   {
     // The items alone do not change the formula: the form shows its own text at opening.
     const QSignalBlocker block(edit);

@@ -37,8 +37,9 @@ QString Utf8(std::string_view text) {
 
 }  // namespace
 
-COutputDlg::COutputDlg(const CTAMDoc& document, const QString& serial, const QString& name,
-                       const QString& title, QWidget* owner)
+COutputDlg::COutputDlg(const CTAMDoc& document, std::unique_ptr<InstrumentLink> link,
+                       const QString& serial, const QString& name, const QString& title,
+                       QWidget* owner)
     : QDialog(owner),
       document_(document),
       hasWaveform_(document.HasWaveform()),
@@ -46,7 +47,7 @@ COutputDlg::COutputDlg(const CTAMDoc& document, const QString& serial, const QSt
       serial_(serial),
       name_(name),
       title_(title),
-      worker_(std::make_unique<OutputLinkWorker>(serial.toStdString())),
+      worker_(std::make_unique<OutputLinkWorker>(std::move(link))),
       deviceSettings_(OutputSession::UnknownSettings()) {
   setObjectName(QString::number(output_ids::kDialog));
   setModal(false);
@@ -280,7 +281,7 @@ void COutputDlg::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void COutputDlg::ShowStatus(uint32_t kind, uint8_t version) {
+void COutputDlg::ShowStatus(OutputStatus kind, uint8_t version) {
   const QString versionText = Utf8(FirmwareText(version));
   if (kind == lastStatusKind_ && versionText == lastVersionText_) return;
   lastStatusKind_ = kind;
@@ -347,20 +348,20 @@ void COutputDlg::OnResult(const OutputResult& result) {
       progress_->hide();
       commandPending_ = false;
       setCursor(Qt::ArrowCursor);
-      if (result.status != LinkOk) ShowMessage(QStringLiteral("データ設定できませんでした。"));
+      if (!result.status.Ok()) ShowMessage(QStringLiteral("データ設定できませんでした。"));
       break;
     case OutputRequestKind::Start:
     case OutputRequestKind::Stop:
       commandPending_ = false;
       setCursor(Qt::ArrowCursor);
-      if (result.status != LinkOk)
+      if (!result.status.Ok())
         ShowMessage(result.kind == OutputRequestKind::Start
                         ? QStringLiteral("スタートできませんでした。\n\n")
                         : QStringLiteral("ストップできませんでした。\n\n"));
       break;
     case OutputRequestKind::PortOut:
       commandPending_ = false;
-      if (result.status != LinkOk) ShowMessage(QStringLiteral("ポート出力できませんでした。\n\n"));
+      if (!result.status.Ok()) ShowMessage(QStringLiteral("ポート出力できませんでした。\n\n"));
       break;
   }
   if (!closed_ && Idle()) SchedulePoll();
@@ -372,7 +373,7 @@ void COutputDlg::ShowPoll(const PollReport& report, bool showButtonsAndStatus) {
   if (report.deviceSettingsChanged) RefreshDeviceSettings();
   if (showButtonsAndStatus) ApplyButtons(report.buttons);
   if (report.state == InstrumentState::NotConnected) {
-    if (showButtonsAndStatus) ShowStatus(StatusNotConnected, 0);
+    if (showButtonsAndStatus) ShowStatus(OutputStatus::NotConnected, 0);
     return;
   }
   portIn_->setChecked(report.status.portIn);
@@ -387,7 +388,7 @@ void COutputDlg::SchedulePoll() {
   pollTimer_->start(kPollIntervalMs);
 }
 
-void COutputDlg::BeginCommand(uint32_t busyKind) {
+void COutputDlg::BeginCommand(OutputStatus busyKind) {
   pollTimer_->stop();
   commandPending_ = true;
   ApplyButtons(WhileCommandRuns(shownButtons_));
@@ -425,7 +426,7 @@ void COutputDlg::OnTransfer() {
   transfer.settings = settings_;
   std::copy_n(document_.Samples(), transfer.sampleCount, transferSamples_.begin());
   transfer.samples = transferSamples_.data();
-  BeginCommand(StatusTransferring);
+  BeginCommand(OutputStatus::Transferring);
   setCursor(Qt::WaitCursor);
   progress_->setRange(0, static_cast<int>(2 * transfer.sampleCount));
   progress_->setValue(0);
@@ -438,7 +439,7 @@ void COutputDlg::OnStartStop() {
   OutputRequest command;
   command.kind =
       startStop_->text() == kStartText ? OutputRequestKind::Start : OutputRequestKind::Stop;
-  BeginCommand(StatusCommunicating);
+  BeginCommand(OutputStatus::Communicating);
   setCursor(Qt::WaitCursor);
   Send(command);
 }
@@ -449,7 +450,7 @@ void COutputDlg::OnPortOut() {
   OutputRequest command;
   command.kind = OutputRequestKind::PortOut;
   command.portOut = portOut_->isChecked();
-  BeginCommand(StatusCommunicating);
+  BeginCommand(OutputStatus::Communicating);
   Send(command);
 }
 

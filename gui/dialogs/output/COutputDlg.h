@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/ZeroedSamples.h"
+#include "instrument/InstrumentLink.h"
 #include "instrument/OutputRequest.h"
 #include "instrument/OutputSession.h"
 #include "model/CTAMDoc.h"
@@ -62,10 +63,11 @@ class COutputDlg : public QDialog, public OutputDialogLink {
   static constexpr int kPollIntervalMs = 100;
 
   // Takes the document's waveform size, sampling time and output settings as they are now;
-  // the samples themselves are read at transfer time. `serial` empty: the first attached
-  // instrument. `title` is the document title without the instrument tag.
-  COutputDlg(const CTAMDoc& document, const QString& serial, const QString& name,
-             const QString& title, QWidget* owner = nullptr);
+  // the samples themselves are read at transfer time. `link` leads to the instrument with
+  // `serial` and display name `name` (serial empty: the first attached one), which the caption
+  // shows. `title` is the document title without the instrument tag.
+  COutputDlg(const CTAMDoc& document, std::unique_ptr<InstrumentLink> link, const QString& serial,
+             const QString& name, const QString& title, QWidget* owner = nullptr);
   ~COutputDlg() override;
 
   // Takes the code buffer, shows the settings and asks the link to open the instrument, read
@@ -95,7 +97,7 @@ class COutputDlg : public QDialog, public OutputDialogLink {
   // Where the command failure messages go; a modal message box unless replaced.
   void SetMessageSink(std::function<void(const QString&)> sink) { messageSink_ = std::move(sink); }
 
-  uint32_t LastStatusKind() const { return lastStatusKind_; }
+  OutputStatus LastStatusKind() const { return lastStatusKind_; }
 
  signals:
   // Escape or the close box: the owner takes the settings back and closes the dialog.
@@ -114,7 +116,7 @@ class COutputDlg : public QDialog, public OutputDialogLink {
   void ApplyModeEnabling();
   void ApplyTriggerEnabling();
   void TakeRadios();
-  void ShowStatus(uint32_t kind, uint8_t version);
+  void ShowStatus(OutputStatus kind, uint8_t version);
   void ApplyButtons(const OutputButtons& buttons);
   void RefreshDeviceSettings();
   void SchedulePoll();
@@ -122,7 +124,7 @@ class COutputDlg : public QDialog, public OutputDialogLink {
   bool EndLink();
 
   void Send(const OutputRequest& request);
-  void BeginCommand(uint32_t busyKind);
+  void BeginCommand(OutputStatus busyKind);
   void OnResult(const OutputResult& result);
   void ShowPoll(const PollReport& report, bool showButtonsAndStatus);
   void OnBlockProgress(quint32 sent, quint32 total);
@@ -148,7 +150,7 @@ class COutputDlg : public QDialog, public OutputDialogLink {
   bool deviceSettingsKnown_ = false;
   OutputSettings deviceSettings_;
   OutputButtons shownButtons_;
-  uint32_t lastStatusKind_ = StatusNone;
+  OutputStatus lastStatusKind_ = OutputStatus::None;
   QString lastVersionText_;
   uint8_t firmwareVersion_ = 0;
   std::function<void(const QString&)> messageSink_;

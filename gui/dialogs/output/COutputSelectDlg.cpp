@@ -21,7 +21,8 @@ const QColor kConnectedColour(255, 0, 0);
 
 }  // namespace
 
-COutputSelectDlg::COutputSelectDlg(std::vector<InstrumentEntry> remembered, QWidget* parent)
+COutputSelectDlg::COutputSelectDlg(std::vector<InstrumentEntry> remembered,
+                                   const DriverLibrary& driver, QWidget* parent)
     : QDialog(parent), entries_(std::move(remembered)) {
   setObjectName(QString::number(output_select_ids::kDialog));
   setWindowTitle(QStringLiteral("QDM-359指定"));
@@ -45,7 +46,7 @@ COutputSelectDlg::COutputSelectDlg(std::vector<InstrumentEntry> remembered, QWid
   list_->viewport()->installEventFilter(this);
 
   for (auto& entry : entries_) entry.connected = false;
-  AddAttachedInstruments(entries_);
+  AddAttachedInstruments(driver, entries_);
   for (const InstrumentEntry& entry : entries_) {
     auto* item = new QTreeWidgetItem(
         list_, {QString::fromStdString(entry.serial), QString::fromStdString(entry.name)});

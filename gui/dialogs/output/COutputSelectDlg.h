@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <vector>
 
+#include "instrument/DriverLibrary.h"
 #include "instrument/InstrumentList.h"
 
 class QLineEdit;
@@ -28,8 +29,10 @@ class COutputSelectDlg : public QDialog {
  public:
   static constexpr int kSerialColumnWidth = 70;
 
-  // `remembered` in order; the attached instruments are added while the dialog opens.
-  explicit COutputSelectDlg(std::vector<InstrumentEntry> remembered, QWidget* parent = nullptr);
+  // `remembered` in order; the instruments attached through `driver` are added while the
+  // dialog opens.
+  COutputSelectDlg(std::vector<InstrumentEntry> remembered, const DriverLibrary& driver,
+                   QWidget* parent = nullptr);
 
   const std::vector<InstrumentEntry>& Entries() const { return entries_; }
   int Selected() const { return selected_; }

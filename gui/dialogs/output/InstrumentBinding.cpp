@@ -6,16 +6,16 @@
 
 namespace zel {
 
-bool SelectInstrument(int maxNumber, bool libraryLoaded, QWidget* parent,
+bool SelectInstrument(int maxNumber, const DriverLibrary* driver, QWidget* parent,
                       InstrumentBinding& binding) {
   binding = InstrumentBinding{};
-  if (!libraryLoaded) return true;
+  if (driver == nullptr || !driver->Loaded()) return true;
   if (maxNumber == 1) {
     binding.outputCommandEnabled = true;
     return true;
   }
   IniFile profile = Profile();
-  COutputSelectDlg dialog(ReadRememberedInstruments(profile), parent);
+  COutputSelectDlg dialog(ReadRememberedInstruments(profile), *driver, parent);
   const bool chosen = dialog.exec() == QDialog::Accepted && dialog.Selected() >= 0;
   WriteRememberedInstruments(profile, dialog.Entries());
   if (!chosen) {

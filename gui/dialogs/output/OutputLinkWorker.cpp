@@ -1,11 +1,9 @@
 #include "gui/dialogs/output/OutputLinkWorker.h"
 
-#include "instrument/DriverConnection.h"
-
 namespace zel {
 
-OutputLinkWorker::OutputLinkWorker(const std::string& serial)
-    : session_(std::make_unique<DriverConnection>(serial)) {
+OutputLinkWorker::OutputLinkWorker(std::unique_ptr<InstrumentLink> link)
+    : session_(std::move(link)) {
   qRegisterMetaType<zel::OutputResult>();
   thread_.setObjectName(QStringLiteral("QDM-359 link"));
 }
@@ -30,12 +28,12 @@ void OutputLinkWorker::Run(const OutputRequest& request) {
         emit blockProgress(sent, total);
         return !ending_.load();
       });
-  if (result.transferEnded) transferEnded_ = true;
   emit resultReady(result);
 }
 
 bool OutputLinkWorker::Finish() {
-  if (finished_) return transferEnded_;
+  // The session is read here only once the thread has ended.
+  if (finished_) return session_.TransferEnded();
   finished_ = true;
   ending_ = true;
   if (thread_.isRunning()) {
@@ -51,7 +49,7 @@ bool OutputLinkWorker::Finish() {
   } else {
     session_.Close();
   }
-  return transferEnded_;
+  return session_.TransferEnded();
 }
 
 }  // namespace zel

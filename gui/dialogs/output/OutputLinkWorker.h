@@ -3,8 +3,9 @@
 #include <QObject>
 #include <QThread>
 #include <atomic>
-#include <string>
+#include <memory>
 
+#include "instrument/InstrumentLink.h"
 #include "instrument/OutputRequest.h"
 #include "instrument/OutputSession.h"
 
@@ -18,8 +19,8 @@ class OutputLinkWorker : public QObject {
   Q_OBJECT
 
  public:
-  // `serial` empty: the first attached QDM-359.
-  explicit OutputLinkWorker(const std::string& serial);
+  // Takes the link to the window's instrument; only the worker's thread uses it once started.
+  explicit OutputLinkWorker(std::unique_ptr<InstrumentLink> link);
   // Finishes first if still running.
   ~OutputLinkWorker() override;
 
@@ -48,7 +49,6 @@ class OutputLinkWorker : public QObject {
   QThread thread_;
   OutputSession session_;  // used on the worker thread only, once it runs
   std::atomic<bool> ending_ = false;
-  bool transferEnded_ = false;  // written on the worker thread, read after it has ended
   bool finished_ = false;
 };
 

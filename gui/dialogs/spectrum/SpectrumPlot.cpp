@@ -49,6 +49,8 @@ QString FrequencyText(double hertz) {
 }
 
 QString LevelText(double db) {
+  if (!(db < kSpectrumCeilingDb))
+    return QString::number(kSpectrumCeilingDb, 'f', 0) + QStringLiteral(" dB 以上（桁あふれ）");
   return QString::number(db, 'f', 2) + QStringLiteral(" dB");
 }
 
@@ -57,8 +59,11 @@ SpectrumScale::SpectrumScale(const Spectrum& spectrum, const QRect& plot, bool l
   const std::size_t bins = spectrum.level.size();
   high_ = bins > 1 ? spectrum.Frequency(bins - 1) : std::max(spectrum.binWidth, 1.0);
   low_ = log_ ? spectrum.binWidth : 0.0;
-  const double highest =
-      bins == 0 ? 0.0 : *std::max_element(spectrum.level.begin(), spectrum.level.end());
+  // The axis stays between the floor and the ceiling whatever the levels hold, so every
+  // loop over it is bounded.
+  double highest = kSpectrumFloorDb;
+  for (const double level : spectrum.level)
+    if (level > highest) highest = std::min(level, kSpectrumCeilingDb);
   top_ = kStepDb * std::ceil(highest / kStepDb);
 }
 
@@ -108,7 +113,8 @@ void DrawSpectrum(QPainter& p, const QRect& area, const Spectrum& spectrum, bool
   const double textHeight = metrics.height();
 
   // Level grid and labels every 20 dB.
-  for (double db = scale.TopDb(); db >= scale.BottomDb() - 1e-9; db -= SpectrumScale::kStepDb) {
+  for (int step = 0; step * SpectrumScale::kStepDb <= SpectrumScale::kRangeDb; ++step) {
+    const double db = scale.TopDb() - step * SpectrumScale::kStepDb;
     const double y = scale.Y(db);
     p.setPen(kGrid);
     p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
@@ -148,7 +154,8 @@ void DrawSpectrum(QPainter& p, const QRect& area, const Spectrum& spectrum, bool
   for (std::size_t k = firstBin; k < spectrum.level.size(); ++k) {
     const int column =
         std::clamp(static_cast<int>(scale.X(spectrum.Frequency(k))) - plot.left(), 0, columns - 1);
-    columnLevel[column] = std::max(columnLevel[column], spectrum.level[k]);
+    columnLevel[column] = std::max(
+        columnLevel[column], std::clamp(spectrum.level[k], kSpectrumFloorDb, kSpectrumCeilingDb));
   }
   QPolygonF trace;
   for (int c = 0; c < columns; ++c) {

@@ -86,7 +86,8 @@ void CGetTimeDlg::keyPressEvent(QKeyEvent* event) {
 
 void CGetTimeDlg::Recompute() {
   entry_ = EvaluateTimePosition(request_, timeMarkOffered_, references_->checkedId(),
-                                timeEdit_->text().toStdString(), unitList_->currentIndex());
+                                timeEdit_->text().toStdString(),
+                                TimeUnitAt(unitList_->currentIndex()).value_or(TimeUnit::kNone));
   for (int r = 0; r < 4; ++r) results_[r]->setText(QString::fromStdString(entry_.texts[r]));
   ok_->setEnabled(entry_.acceptable);
 }

@@ -69,11 +69,12 @@ CWaveTimeDlg::CWaveTimeDlg(int64_t initialTotalTime, uint32_t initialSamplingTim
 
   const TimeText total = TimeToText(initialTotalTime);
   totalTimeEdit_->setText(QString::fromStdString(total.text));
-  totalTimeUnit_->setCurrentIndex(total.unit);
+  totalTimeUnit_->setCurrentIndex(TimeUnitIndex(total.unit));
   const TimeText sampling = TimeToText(initialSamplingTime);
   samplingTimeEdit_->setText(QString::fromStdString(sampling.text));
   // The sampling unit list stops at "mS"; a sampling time is never a second or longer.
-  samplingTimeUnit_->setCurrentIndex(std::min(sampling.unit, kMilliSeconds));
+  samplingTimeUnit_->setCurrentIndex(
+      TimeUnitIndex(std::min(sampling.unit, TimeUnit::kMilliSeconds)));
   countEdit_->setText(QString::fromStdString(CountToText(initialSampleCount)));
 
   for (QLineEdit* edit : {totalTimeEdit_, samplingTimeEdit_, countEdit_})

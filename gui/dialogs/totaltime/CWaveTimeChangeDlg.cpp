@@ -43,7 +43,7 @@ CWaveTimeChangeDlg::CWaveTimeChangeDlg(int64_t initialTotalTime, uint32_t initia
 
   const TimeText total = TimeToText(initialTotalTime);
   totalTimeEdit_->setText(QString::fromStdString(total.text));
-  totalTimeUnit_->setCurrentIndex(total.unit);
+  totalTimeUnit_->setCurrentIndex(TimeUnitIndex(total.unit));
   connect(totalTimeEdit_, &QLineEdit::textChanged, this, &CWaveTimeChangeDlg::Recompute);
   connect(totalTimeUnit_, &QComboBox::currentIndexChanged, this, &CWaveTimeChangeDlg::Recompute);
   totalTimeEdit_->setFocus();
