@@ -20,6 +20,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QToolBar>
 #include <cstring>
@@ -97,19 +99,24 @@ void BuildToolBar(QMainWindow& window) {
   }
 }
 
-// The information bar's groups, labels, fields, buttons and range list, in dialog units of
-// the dialog font (a unit is a quarter of its average width across, an eighth of its height
-// down).
+// The information bar's groups (their captions on the frame line, as the classic style draws
+// them), labels, fields, buttons and range list, in dialog units of the dialog font (a unit
+// is a quarter of half its mean letter width across, an eighth of its height down).
 QWidget* InformationBar(const QFont& font) {
   auto* bar = new QWidget;
   bar->setFont(font);
   const QFontMetrics metrics(font);
-  const int bx = metrics.averageCharWidth(), by = metrics.height();
+  const int letters = metrics.horizontalAdvance(
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  const int bx = (letters / 26 + 1) / 2, by = metrics.height();
+  QStyle* const captionOnFrame = QStyleFactory::create(QStringLiteral("Windows"));
   const auto rect = [&](int x, int y, int w, int h) {
     return QRect((x * bx + 2) / 4, (y * by + 4) / 8, (w * bx + 2) / 4, (h * by + 4) / 8);
   };
   const auto group = [&](const char* title, int x, int width) {
-    (new QGroupBox(QString::fromUtf8(title), bar))->setGeometry(rect(x, 1, width, 38));
+    auto* box = new QGroupBox(QString::fromUtf8(title), bar);
+    if (captionOnFrame) box->setStyle(captionOnFrame);
+    box->setGeometry(rect(x, 1, width, 38));
   };
   const auto label = [&](const char* text, int x, int y) {
     auto* l = new QLabel(QString::fromUtf8(text), bar);
@@ -166,7 +173,7 @@ void BuildStatusBar(QStatusBar* bar) {
     pane->setEnabled(false);
     bar->addPermanentWidget(pane);
   }
-  bar->showMessage(QStringLiteral("レディ"));
+  bar->showMessage(QStringLiteral("ﾚﾃﾞｨ"));
 }
 
 // Qt's own file and print dialogs, each shown once and closed as soon as it is up.
@@ -200,9 +207,11 @@ int main(int argc, char** argv) {
   window.addToolBarBreak(Qt::TopToolBarArea);
   window.addToolBar(Qt::TopToolBarArea, holder);
   BuildStatusBar(window.statusBar());
-  auto* view = new QLabel(QStringLiteral("波形がありません"));
+  // The view without a waveform: its grey client, with the scale font made for the scales.
+  auto* view = new QWidget;
   view->setFont(Font({"MS Gothic", "IPAGothic"}, false));
-  view->setAlignment(Qt::AlignCenter);
+  view->setAutoFillBackground(true);
+  view->setPalette(QPalette(QColor(0x7f, 0x7f, 0x7f)));
   window.setCentralWidget(view);
   window.showMaximized();
   return application.exec();
