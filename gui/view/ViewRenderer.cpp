@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "gui/kit/ScaleFont.h"
 #include "gui/view/PixelCanvas.h"
 #include "view/ViewTexts.h"
 
@@ -21,16 +22,6 @@ namespace {
 constexpr int kVoltageLabelGap = 4;  // between a label's right end and the plot area
 constexpr int kTopVolt = 11;
 constexpr int kBottomVolt = -6;
-
-// The 12-pixel Gothic font of the scales, black and white on a 6/12-pixel grid.
-QFont ScaleFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic")});
-  font.setPixelSize(12);
-  font.setWeight(QFont::Normal);
-  font.setStyleStrategy(QFont::NoAntialias);
-  return font;
-}
 
 // The marker as a small image, copied under the cursor and the time mark.
 QImage Marker(QRgb colour) {
