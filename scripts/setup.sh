@@ -20,7 +20,7 @@ case "$mode" in
       poppler-utils python3-numpy umockdev libumockdev-dev libglib2.0-dev)
     ;;
   package)
-    packages+=(dpkg-dev file help2man lintian appstream desktop-file-utils)
+    packages+=(dpkg-dev file lintian appstream desktop-file-utils)
     ;;
 esac
 

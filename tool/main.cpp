@@ -4,11 +4,33 @@
 #include <vector>
 
 #include "app/AppInfo.h"
+#include "tool/ManualPage.h"
 #include "tool/ToolCommand.h"
 #include "tool/ToolDocument.h"
 
 namespace zel {
 namespace {
+
+std::vector<ToolCommand> AllCommands();
+
+// The shell completion, made from the command table when asked for.
+ToolCommand CompletionCommand() {
+  return {"completion",
+          "bash",
+          "print the bash completion script",
+          "Prints a bash completion script for zeltool's commands and options, made from the\n"
+          "same table as this help; the package installs it as\n"
+          "/usr/share/bash-completion/completions/zeltool. For one shell:\n"
+          "  source <(zeltool completion bash)",
+          {},
+          1,
+          1,
+          [](const ParsedOptions& o) {
+            if (o.Positionals()[0] != "bash") throw UsageError("only bash is known");
+            Print(ZeltoolBashCompletion(AllCommands()));
+            return kExitOk;
+          }};
+}
 
 std::vector<ToolCommand> AllCommands() {
   std::vector<ToolCommand> all;
@@ -16,6 +38,7 @@ std::vector<ToolCommand> AllCommands() {
                      ExportRenderCommands, OutputSettingsCommands, InstrumentCommands}) {
     for (ToolCommand& c : group()) all.push_back(std::move(c));
   }
+  all.push_back(CompletionCommand());
   return all;
 }
 
@@ -23,7 +46,8 @@ std::string ToolHelp(const std::vector<ToolCommand>& commands) {
   std::string text =
       "usage: zeltool COMMAND [ARGUMENTS] [OPTIONS]\n"
       "       zeltool COMMAND --help\n"
-      "       zeltool --version\n\n"
+      "       zeltool --version\n"
+      "       zeltool --man-page   (zeltool(1) in roff, as `man zeltool` shows it)\n\n"
       "Creates, edits and inspects ZEL waveform files (.zel) and drives the QDM-359,\n"
       "computing exactly what the program's dialogs compute.\n\n"
       "Commands:\n";
@@ -68,6 +92,8 @@ int Main(const std::vector<std::string>& args) {
                  "\nCopyright (c) 2026 The ZEL developers. MIT License.\n"),
            kExitOk;
   }
+  if (args[0] == "--man-page" && args.size() == 1)
+    return Print(ZeltoolManualPage(commands)), kExitOk;
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     if (args.size() == 2) {
       for (const ToolCommand& c : commands)
