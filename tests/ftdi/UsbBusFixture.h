@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "EmulatedBus.h"
-#include "instrument/DeviceLibrary.h"
-#include "instrument/UsbLink.h"
+#include "instrument/DriverLibrary.h"
 #include "simulator/SimulatorConfig.h"
+#include "tests/LinkStatusPrinter.h"
 
 namespace zel {
 
@@ -27,12 +27,12 @@ class UsbBusTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    FreeDeviceLibrary();
+    library_.reset();
     bus_.reset();
   }
 
   void Load(const std::string& config) {
-    FreeDeviceLibrary();
+    library_.reset();
     bus_.reset();
     {
       std::lock_guard lock(traceMutex_);
@@ -45,7 +45,8 @@ class UsbBusTest : public ::testing::Test {
       std::lock_guard lock(traceMutex_);
       trace_.push_back(line);
     });
-    ASSERT_TRUE(LoadDeviceLibrary()) << "ZEL_FTD2XX_LIBRARY must name libzelftdi.so";
+    library_ = DriverLibrary::Load(DefaultDriverLibraryFile());
+    ASSERT_TRUE(library_->Loaded()) << "ZEL_FTD2XX_LIBRARY must name libzelftdi.so";
   }
 
   // An entry point of the bound library beyond the link's table.
@@ -75,6 +76,7 @@ class UsbBusTest : public ::testing::Test {
   }
 
   std::unique_ptr<testing_support::EmulatedBus> bus_;
+  std::shared_ptr<DriverLibrary> library_;
   std::mutex traceMutex_;
   std::vector<std::string> trace_;
 };

@@ -10,6 +10,7 @@
 #include "instrument/Calibration.h"
 #include "instrument/DeviceCommands.h"
 #include "instrument/DriverLink.h"
+#include "instrument/InstrumentList.h"
 #include "simulator/SimulatedDriver.h"
 
 namespace zel {
@@ -59,7 +60,7 @@ TEST_F(UsbBusTest, ListsOnlyInstrumentsWithReadableSerialsIntoTheSlots) {
     }
     slots.push_back(nullptr);
     uint32_t count = 99;
-    EXPECT_EQ(ListInstruments(slots.data(), &count), LinkOk);
+    EXPECT_EQ(ListInstruments(*library_, slots.data(), &count), LinkOk);
     ASSERT_EQ(count, c.serials.size());
     for (uint32_t i = 0; i < count; ++i) EXPECT_EQ(std::string(slots[i]), c.serials[i]);
     for (auto& s : storage) EXPECT_EQ(std::string(s.data() + kSerialSlotBytes, 4), "####");
@@ -71,7 +72,7 @@ TEST_F(UsbBusTest, ListsOnlyInstrumentsWithReadableSerialsIntoTheSlots) {
 TEST_F(UsbBusTest, ListingAnswersByIndexFromTheCountCallsSnapshot) {
   Load("[device]\nserial = S123456789ABCDE\ndescription = " + std::string(63, 'd') +
        "\n[device]\nserial = Q2\n");
-  const DriverEntryPoints& ft = DriverEntry();
+  const DriverEntryPoints& ft = library_->Entry();
   FtDword count = 0;
   ASSERT_EQ(ft.listDevices(&count, nullptr, kFtListNumberOnly), kFtOk);
   ASSERT_EQ(count, 2u);
@@ -98,25 +99,24 @@ TEST_F(UsbBusTest, OwnUsbIdsAreListedOnceTheDriverIsToldThem) {
   Load(
       "[device]\nserial = Q1\n[device]\nserial = Q2\nusb-id = 0403:6015\n"
       "[device]\nserial = Q3\nusb-id = 1234:ABCD\n");
-  auto listed = [] {
+  auto listed = [this] {
     std::vector<std::array<char, kSerialSlotBytes>> storage(4);
     std::vector<char*> slots;
     for (auto& s : storage) slots.push_back(s.data());
     slots.push_back(nullptr);
     uint32_t count = 0;
-    EXPECT_EQ(ListInstruments(slots.data(), &count), LinkOk);
+    EXPECT_EQ(ListInstruments(*library_, slots.data(), &count), LinkOk);
     std::vector<std::string> serials;
     for (uint32_t i = 0; i < count; ++i) serials.emplace_back(slots[i]);
     return serials;
   };
   // 0403:6015 is one of the bridge maker's own ids, which libftdi knows without being told.
   EXPECT_EQ(listed(), (std::vector<std::string>{"Q1", "Q2"}));
-  DeviceHandle handle = nullptr;
-  EXPECT_EQ(OpenInstrument("Q3", &handle), kFtDeviceNotFound);
-  ASSERT_TRUE(SetDriverUsbIds(0x1234, 0xABCD));
+  DriverLink q3(library_, "Q3");
+  EXPECT_EQ(q3.Open(), LinkStatus::Driver(kFtDeviceNotFound));
+  ASSERT_TRUE(library_->SetUsbIds(0x1234, 0xABCD));
   EXPECT_EQ(listed(), (std::vector<std::string>{"Q1", "Q2", "Q3"}));
-  ASSERT_EQ(OpenInstrument("Q3", &handle), LinkOk);
-  CloseInstrument(handle);
+  ASSERT_EQ(q3.Open(), LinkOk);
 }
 
 TEST_F(UsbBusTest, OpensBySerialOrFirstByDescriptionAndSaysWhyNot) {
@@ -132,49 +132,48 @@ TEST_F(UsbBusTest, OpensBySerialOrFirstByDescriptionAndSaysWhyNot) {
     if (node != nullptr) *node = path;
     return static_cast<OpenFailure>(reason);
   };
-  DeviceHandle q2 = nullptr, first = nullptr, other = nullptr;
-  ASSERT_EQ(OpenInstrument("Q2", &q2), LinkOk);
+  DriverLink q2(library_, "Q2"), first(library_);
+  ASSERT_EQ(q2.Open(), LinkOk);
   EXPECT_EQ(why(), OpenFailure::kNone);
-  ASSERT_EQ(OpenInstrument(nullptr, &first), LinkOk);
-  DriverLink firstLink(first);
-  ASSERT_EQ(DevWritePortOut(firstLink, true), LinkOk);
+  ASSERT_EQ(first.Open(), LinkOk);
+  ASSERT_EQ(DevWritePortOut(first, true), LinkOk);
   EXPECT_TRUE(bus_->Instrument("Q1")->Status().portOut) << "the first QDM-359 on the bus";
   EXPECT_FALSE(bus_->Instrument("Q2")->Status().portOut);
 
-  EXPECT_EQ(OpenInstrument("Q9", &other), kFtDeviceNotFound);
+  EXPECT_EQ(DriverLink(library_, "Q9").Open(), LinkStatus::Driver(kFtDeviceNotFound));
   std::string node;
   EXPECT_EQ(why(&node), OpenFailure::kNotFound);
   EXPECT_EQ(node, "");
-  EXPECT_EQ(OpenInstrument("Q3", &other), kFtDeviceNotOpened);
+  EXPECT_EQ(DriverLink(library_, "Q3").Open(), LinkStatus::Driver(kFtDeviceNotOpened));
   EXPECT_EQ(why(&node), OpenFailure::kBusy);
   EXPECT_EQ(node, "/dev/bus/usb/001/005");
-  EXPECT_EQ(CloseInstrument(q2), LinkOk);
-  EXPECT_EQ(CloseInstrument(first), LinkOk);
-  EXPECT_EQ(DriverEntry().close(first), kFtInvalidHandle) << "closed once only";
+  EXPECT_EQ(q2.Close(), LinkOk);
+  EXPECT_EQ(first.Close(), LinkOk);
+  FtHandle stale = reinterpret_cast<FtHandle>(&q2);
+  EXPECT_EQ(library_->Entry().close(stale), kFtInvalidHandle) << "not a handle of the driver";
 }
 
 TEST_F(UsbBusTest, TransactHalvesAndTheNothingToDoCases) {
   Load("");
-  DeviceHandle h = nullptr;
-  ASSERT_EQ(OpenInstrument(nullptr, &h), LinkOk);
+  DriverLink h(library_);
+  ASSERT_EQ(h.Open(), LinkOk);
   const uint8_t frame[6] = {0xB4, 0x00, 0x01, 0x00, 0x00, 0x4B};
   uint8_t reply[6] = {};
-  EXPECT_EQ(Transact(h, nullptr, 6, nullptr, 6), LinkNothingToDo);
-  EXPECT_EQ(Transact(h, frame, 0, reply, 0), LinkNothingToDo);
-  EXPECT_EQ(Transact(h, frame, 6, reply, 0), LinkOk);
-  EXPECT_EQ(Transact(h, nullptr, 0, reply, 6), LinkOk);
+  EXPECT_EQ(h.Transact(nullptr, 6, nullptr, 6), LinkNothingToDo);
+  EXPECT_EQ(h.Transact(frame, 0, reply, 0), LinkNothingToDo);
+  EXPECT_EQ(h.Transact(frame, 6, reply, 0), LinkOk);
+  EXPECT_EQ(h.Transact(nullptr, 0, reply, 6), LinkOk);
   EXPECT_EQ(reply[0], 0xB4);
-  EXPECT_EQ(Transact(h, nullptr, 0, reply, 6), LinkShortTransfer);
-  CloseInstrument(h);
+  EXPECT_EQ(h.Transact(nullptr, 0, reply, 6), LinkShortTransfer);
 }
 
 // The deadline is the behaviour under test: the bridge answers every IN transfer with its
 // status bytes alone, and the driver must not take that for the end of the read.
 TEST_F(UsbBusTest, AReadWithNothingPendingWaitsItsWholeDeadline) {
   Load("");
-  DeviceHandle h = nullptr;
-  ASSERT_EQ(OpenInstrument(nullptr, &h), LinkOk);
-  const DriverEntryPoints& ft = DriverEntry();
+  const DriverEntryPoints& ft = library_->Entry();
+  FtHandle h = nullptr;
+  ASSERT_EQ(ft.openEx(const_cast<char*>("QD000001"), kFtOpenBySerialNumber, &h), kFtOk);
   for (FtDword ms : {100u, 300u}) {
     SCOPED_TRACE(ms);
     ASSERT_EQ(ft.setTimeouts(h, ms, kWriteTimeoutMs), kFtOk);
@@ -197,34 +196,29 @@ TEST_F(UsbBusTest, AReadWithNothingPendingWaitsItsWholeDeadline) {
   EXPECT_EQ(ft.read(h, replies + 4, 8, &read), kFtOk);
   EXPECT_EQ(read, 8u);
   EXPECT_EQ(replies[8], 6) << "the second reply, after the bytes kept from the first transfer";
-  CloseInstrument(h);
+  EXPECT_EQ(ft.close(h), kFtOk);
 }
 
 TEST_F(UsbBusTest, AReplyLaterThanTheReadTimeoutIsAShortReadAndComesLater) {
   Load("[device]\nreply-delay = 60\n");
-  DeviceHandle h = nullptr;
-  ASSERT_EQ(OpenInstrument(nullptr, &h), LinkOk);
-  const DriverEntryPoints& ft = DriverEntry();
-  ASSERT_EQ(ft.setTimeouts(h, 20, 3000), kFtOk);
-  DriverLink link(h);
+  DriverLink link(library_, {}, LinkTimeouts{20, 3000});
+  ASSERT_EQ(link.Open(), LinkOk);
   DeviceStatus status;
   EXPECT_EQ(DevReadStatus(link, status), LinkShortTransfer) << "not within 20 ms";
-  CloseInstrument(h);
-  ASSERT_EQ(OpenInstrument(nullptr, &h), LinkOk);
-  ASSERT_EQ(ft.setTimeouts(h, 200, 3000), kFtOk);
-  DriverLink patient(h);
+  link.Close();
+  DriverLink patient(library_, {}, LinkTimeouts{200, 3000});
+  ASSERT_EQ(patient.Open(), LinkOk);
   EXPECT_EQ(DevReadStatus(patient, status), LinkOk);
   EXPECT_EQ(status.firmwareVersion, 1);
-  CloseInstrument(h);
 }
 
 TEST_F(UsbBusTest, AWriteSlowerThanItsDeadlineReturnsWhatWentOutWithStatusZero) {
   // 2000 bytes per second and 40 ms: about 80 of the 100 bytes (the transfer starts a little
   // after the call and is given up a little after its deadline).
   Load("[device]\nlink-rate = 2000\n");
-  DeviceHandle h = nullptr;
-  ASSERT_EQ(OpenInstrument(nullptr, &h), LinkOk);
-  const DriverEntryPoints& ft = DriverEntry();
+  const DriverEntryPoints& ft = library_->Entry();
+  FtHandle h = nullptr;
+  ASSERT_EQ(ft.openEx(const_cast<char*>("QDM-359"), kFtOpenByDescription, &h), kFtOk);
   ASSERT_EQ(ft.setTimeouts(h, 1000, 40), kFtOk);
   std::vector<uint8_t> block(100, 0x00);
   FtDword written = 0;
@@ -233,32 +227,29 @@ TEST_F(UsbBusTest, AWriteSlowerThanItsDeadlineReturnsWhatWentOutWithStatusZero) 
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(40));
   EXPECT_GE(written, 70u);
   EXPECT_LT(written, 100u);
-  CloseInstrument(h);
+  EXPECT_EQ(ft.close(h), kFtOk);
 }
 
 TEST_F(UsbBusTest, AnUnpluggedBridgeFailsWithAnIoErrorAndIsNotFoundAgain) {
   Load("[device]\nserial = Q1\n[device]\nserial = Q2\n");
-  DeviceHandle h = nullptr;
-  ASSERT_EQ(OpenInstrument("Q2", &h), LinkOk);
-  DriverLink link(h);
+  DriverLink link(library_, "Q2");
+  ASSERT_EQ(link.Open(), LinkOk);
   DeviceStatus status;
   ASSERT_EQ(DevReadStatus(link, status), LinkOk);
   bus_->Unplug("Q2");
-  EXPECT_EQ(DevReadStatus(link, status), kFtIoError);
-  FtDword read = 0;
-  uint8_t byte;
-  EXPECT_EQ(DriverEntry().read(h, &byte, 1, &read), kFtIoError);
-  EXPECT_EQ(CloseInstrument(h), LinkOk);
-  EXPECT_EQ(OpenInstrument("Q2", &h), kFtDeviceNotFound);
-  ASSERT_EQ(OpenInstrument("Q1", &h), LinkOk);
-  CloseInstrument(h);
+  EXPECT_EQ(DevReadStatus(link, status), LinkStatus::Driver(kFtIoError));
+  uint8_t record[kUserAreaBytes];
+  EXPECT_EQ(link.ReadUserArea(record), LinkStatus::Driver(kFtIoError));
+  EXPECT_EQ(link.Close(), LinkOk);
+  EXPECT_EQ(link.Open(), LinkStatus::Driver(kFtDeviceNotFound));
+  EXPECT_EQ(DriverLink(library_, "Q1").Open(), LinkOk);
 }
 
 TEST_F(UsbBusTest, TheEepromIsReadAndNeverWritten) {
   Load("[device]\nserial = QD12\n");
-  DeviceHandle h = nullptr;
-  ASSERT_EQ(OpenInstrument(nullptr, &h), LinkOk);
-  const DriverEntryPoints& ft = DriverEntry();
+  const DriverEntryPoints& ft = library_->Entry();
+  FtHandle h = nullptr;
+  ASSERT_EQ(ft.openEx(const_cast<char*>("QD12"), kFtOpenBySerialNumber, &h), kFtOk);
   const std::vector<uint8_t> before = *bus_->Eeprom("QD12");
   FtDword size = 0;
   ASSERT_EQ(ft.eeUaSize(h, &size), kFtOk);
@@ -279,7 +270,7 @@ TEST_F(UsbBusTest, TheEepromIsReadAndNeverWritten) {
   uint8_t program[256] = {};
   EXPECT_EQ(ft.eeRead(h, program), 17u);
   EXPECT_EQ(*bus_->Eeprom("QD12"), before);
-  CloseInstrument(h);
+  EXPECT_EQ(ft.close(h), kFtOk);
 }
 
 }  // namespace

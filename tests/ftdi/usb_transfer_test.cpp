@@ -16,30 +16,26 @@ class UsbTransferTest : public UsbBusTest {
   void Open(const std::string& config) {
     Close();
     Load(config);
-    ASSERT_EQ(OpenInstrument(nullptr, &handle_), LinkOk);
+    link_ = std::make_unique<DriverLink>(library_);
+    ASSERT_EQ(link_->Open(), LinkOk);
   }
-  void Close() {
-    if (handle_ != nullptr) CloseInstrument(handle_);
-    handle_ = nullptr;
-  }
+  void Close() { link_.reset(); }
   void TearDown() override {
     Close();
     UsbBusTest::TearDown();
   }
-  uint32_t Transfer(const std::vector<double>& samples, uint32_t period,
-                    const OutputSettings& settings) {
-    DriverLink link(handle_);
-    return TransferWaveform(link, static_cast<uint32_t>(samples.size()), period, samples.data(),
+  LinkStatus Transfer(const std::vector<double>& samples, uint32_t period,
+                      const OutputSettings& settings) {
+    return TransferWaveform(*link_, static_cast<uint32_t>(samples.size()), period, samples.data(),
                             settings, codes_.data(), kMaxSampleCodes);
   }
   DeviceStatus Status() {
-    DriverLink link(handle_);
     DeviceStatus status;
-    EXPECT_EQ(DevReadStatus(link, status), LinkOk);
+    EXPECT_EQ(DevReadStatus(*link_, status), LinkOk);
     return status;
   }
 
-  DeviceHandle handle_ = nullptr;
+  std::unique_ptr<DriverLink> link_;
   std::vector<uint16_t> codes_ = std::vector<uint16_t>(kMaxSampleCodes);
 };
 
@@ -88,7 +84,7 @@ TEST_F(UsbTransferTest, ACalibrationRecordThatIsRefusedStopsBeforeAnyLength) {
 
 struct InterruptCase {
   const char* fault;
-  uint32_t status;
+  LinkStatus status;
 };
 
 TEST_F(UsbTransferTest, AnInterruptedTransferLeavesDataValidCleared) {
@@ -104,15 +100,15 @@ TEST_F(UsbTransferTest, AnInterruptedTransferLeavesDataValidCleared) {
     Open(std::string("[device]\n") + c.fault + "\n");
     ASSERT_EQ(Transfer({1.0, 2.0, 3.0}, 10, OutputSettings{}), LinkOk);
     EXPECT_EQ(Transfer({1.0, 2.0, 3.0}, 10, OutputSettings{}), c.status);
-    Close();
-    ASSERT_EQ(OpenInstrument(nullptr, &handle_), LinkOk);
+    ASSERT_EQ(link_->Close(), LinkOk);
+    ASSERT_EQ(link_->Open(), LinkOk);
     EXPECT_FALSE(Status().dataValid);
   }
 }
 
 TEST_F(UsbTransferTest, EveryConfigCombinationAndRepeatCountRoundTrips) {
   Open("");
-  DriverLink link(handle_);
+  DriverLink& link = *link_;
   for (int bits = 0; bits < 16; ++bits) {
     for (uint16_t repeat : {1, 2, 256}) {
       OutputSettings sent;
@@ -131,7 +127,7 @@ TEST_F(UsbTransferTest, EveryConfigCombinationAndRepeatCountRoundTrips) {
 
 TEST_F(UsbTransferTest, StartStopPortsAndFirmwareShowInTheStatus) {
   Open("[device]\nfirmware = 3\np-in = 1\n");
-  DriverLink link(handle_);
+  DriverLink& link = *link_;
   EXPECT_EQ(DevStart(link), LinkOk);
   EXPECT_FALSE(Status().running) << "nothing to play before a transfer";
   ASSERT_EQ(Transfer({1.0, -1.0}, 1, OutputSettings{}), LinkOk);
