@@ -113,7 +113,8 @@ TEST_F(ZeltoolManual, TheFileFormatPagesNumpyExampleReadsARealFile) {
   Ok({"new", "wave.zel", "--sampling", "1uS", "--count", "1000"});
   Ok({"ramp", "wave.zel", "--period", "1mS", "--v0", "-2", "--v1", "3"});
   const ToolOutcome run = [&] {
-    const std::string command = "cd " + Path("") + " && /usr/bin/python3 example.py > numpy.out 2>&1";
+    const std::string command =
+        "cd " + Path("") + " && /usr/bin/python3 example.py > numpy.out 2>&1";
     ToolOutcome o;
     o.exitCode = std::system(command.c_str());
     o.out = Read(Path("numpy.out"));
