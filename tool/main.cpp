@@ -11,7 +11,7 @@
 namespace zel {
 namespace {
 
-std::vector<ToolCommand> AllCommands();
+std::vector<ToolCommand> ProgramCommands();
 
 // The shell completion, made from the command table when asked for.
 ToolCommand CompletionCommand() {
@@ -27,17 +27,14 @@ ToolCommand CompletionCommand() {
           1,
           [](const ParsedOptions& o) {
             if (o.Positionals()[0] != "bash") throw UsageError("only bash is known");
-            Print(ZeltoolBashCompletion(AllCommands()));
+            Print(ZeltoolBashCompletion(ProgramCommands()));
             return kExitOk;
           }};
 }
 
-std::vector<ToolCommand> AllCommands() {
-  std::vector<ToolCommand> all;
-  for (auto group : {NewInfoCommands, GeneratorCommands, FormulaSpectrumCommands, EditCommands,
-                     ExportRenderCommands, OutputSettingsCommands, InstrumentCommands}) {
-    for (ToolCommand& c : group()) all.push_back(std::move(c));
-  }
+// The commands of the table and, for the shell only, the completion.
+std::vector<ToolCommand> ProgramCommands() {
+  std::vector<ToolCommand> all = AllCommands();
   all.push_back(CompletionCommand());
   return all;
 }
@@ -82,7 +79,7 @@ int UsageFailure(const ToolCommand& c, const std::string& message) {
 }
 
 int Main(const std::vector<std::string>& args) {
-  const std::vector<ToolCommand> commands = AllCommands();
+  const std::vector<ToolCommand> commands = ProgramCommands();
   if (args.empty()) {
     std::fputs(ToolHelp(commands).c_str(), stderr);
     return kExitUsage;
