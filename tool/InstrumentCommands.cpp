@@ -4,11 +4,11 @@
 
 #include "app/ProfileLocation.h"
 #include "app/Startup.h"
-#include "app/UsbIdsSetting.h"
 #include "instrument/DriverLibrary.h"
 #include "instrument/DriverLink.h"
 #include "instrument/InstrumentList.h"
 #include "instrument/OutputSession.h"
+#include "instrument/ProgramDriver.h"
 #include "model/NumericText.h"
 #include "tool/Json.h"
 #include "tool/ToolCommand.h"
@@ -35,15 +35,10 @@ std::string Step(const char* step, LinkStatus status) {
 // The driver library every link of the command is opened through; null (after saying so)
 // when it cannot be loaded.
 std::shared_ptr<DriverLibrary> LoadDriver() {
-  std::shared_ptr<DriverLibrary> driver = DriverLibrary::Load(DefaultDriverLibraryFile());
-  if (driver->Loaded()) {
-    // The bridge's own USB ids from the program's settings, as the window uses them.
-    const ProfileLocation profile =
-        LocateProfile(ExecutablePath(), ConfigEnvironment::FromProcess());
-    if (const auto ids = ReadUsbIds(IniFile(profile.path)))
-      driver->SetUsbIds(ids->vendor, ids->product);
-    return driver;
-  }
+  // With the bridge's own USB ids from the program's settings, as the window uses them.
+  const ProfileLocation profile = LocateProfile(ExecutablePath(), ConfigEnvironment::FromProcess());
+  std::shared_ptr<DriverLibrary> driver = LoadProgramDriver(IniFile(profile.path));
+  if (driver->Loaded()) return driver;
   Refuse(std::string("the driver library cannot be loaded (") + kDeviceLibraryName +
          ", or the file named by " + kDeviceLibraryVariable + ")");
   return nullptr;

@@ -27,6 +27,30 @@ TEST_F(SimulatorTest, BindingNeedsEveryEntryPointAndUnloadsOnFree) {
   EXPECT_EQ(dlopen(simulator.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
+// Two driver libraries bound side by side, one from its file and one in-process: each link
+// reaches the instruments of its own library, as a program that chose its driver at run time.
+TEST_F(SimulatorTest, TwoDriverLibrariesServeTheirOwnInstrumentsSideBySide) {
+  Load("[device]\nserial = F1\n");
+  SimulatedDeviceSetup inProcess;
+  inProcess.serial = "P1";
+  SimulatedDriver driver({inProcess});
+  const auto other = DriverLibrary::InProcess(SimulatedDriverEntryPoints(driver));
+  ASSERT_TRUE(other->Loaded());
+  EXPECT_EQ(AttachedInstrumentSerials(*library_), std::vector<std::string>{"F1"});
+  EXPECT_EQ(AttachedInstrumentSerials(*other), std::vector<std::string>{"P1"});
+
+  DriverLink fromFile(library_), fromProcess(other);
+  ASSERT_EQ(fromFile.Open(), LinkOk);
+  ASSERT_EQ(fromProcess.Open(), LinkOk);
+  const uint8_t portOutOn[6] = {0xD2, 0x00, 0x0A, 0x01, 0x00, 0x2D};
+  uint8_t reply[6] = {};
+  ASSERT_EQ(fromProcess.Transact(portOutOn, 6, reply, 6), LinkOk);
+  EXPECT_TRUE(driver.Instrument("P1")->Status().portOut);
+  EXPECT_EQ(DriverLink(library_, "P1").Open(), LinkStatus::Driver(kFtDeviceNotFound));
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"F1 open", "F1 reset", "F1 purge 3",
+                                               "F1 timeouts 1000 3000"}));
+}
+
 struct ListCase {
   const char* name;
   const char* config;
