@@ -8,6 +8,7 @@
 #include "SimulatorFixture.h"
 #include "instrument/DriverLink.h"
 #include "instrument/InstrumentList.h"
+#include "instrument/ProgramDriver.h"
 #include "simulator/SimulatedDriver.h"
 
 namespace zel {
@@ -125,6 +126,28 @@ TEST_F(SimulatorTest, OwnUsbIdsAreListedOnceTheDriverIsToldThem) {
   ASSERT_TRUE(library_->SetUsbIds(0x0403, 0x6015));
   EXPECT_EQ(listed(), (std::vector<std::string>{"Q1", "Q2"}));
   ASSERT_EQ(q2.Open(), LinkOk);
+}
+
+// The program's driver: the library the variable names, told the bridge's own USB ids from
+// the settings file; without such ids, or without the library, nothing more is listed.
+TEST_F(SimulatorTest, TheProgramsDriverTakesTheUsbIdsOfTheSettingsFile) {
+  Load("[device]\nserial = Q1\n[device]\nserial = Q2\nusb-id = 0403:6015\n");
+  library_.reset();
+  IniFile plain(dir_ + "/plain.ini");
+  IniFile own(dir_ + "/own.ini");
+  ASSERT_TRUE(own.WriteString("QDM-359", "VID", "0403"));
+  ASSERT_TRUE(own.WriteString("QDM-359", "PID", "6015"));
+  const auto withoutIds = LoadProgramDriver(plain);
+  ASSERT_TRUE(withoutIds->Loaded());
+  EXPECT_EQ(AttachedInstrumentSerials(*withoutIds), std::vector<std::string>{"Q1"});
+  const auto withIds = LoadProgramDriver(own);
+  EXPECT_EQ(AttachedInstrumentSerials(*withIds), (std::vector<std::string>{"Q1", "Q2"}));
+
+  setenv(kDeviceLibraryVariable, "/nonexistent/libftd2xx.so", 1);
+  const auto missing = LoadProgramDriver(own);
+  EXPECT_FALSE(missing->Loaded());
+  EXPECT_EQ(missing->Status().file, "/nonexistent/libftd2xx.so");
+  setenv(kDeviceLibraryVariable, QDM359SIM_LIBRARY, 1);
 }
 
 TEST(DriverLibrary, TheUsbIdCallIsOptional) {
