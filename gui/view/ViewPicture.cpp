@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "base/AtomicFileWriter.h"
+#include "gui/kit/ScaleFont.h"
 #include "gui/view/CTAMView.h"
 #include "gui/view/ViewRenderer.h"
 #include "view/ViewGeometry.h"
@@ -70,14 +71,6 @@ class VectorCanvas {
   QPainter& painter_;
 };
 
-QFont ScaleFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic")});
-  font.setPixelSize(12);
-  font.setWeight(QFont::Normal);
-  return font;
-}
-
 // The layers of the view's image in the order the renderer draws them.
 void PaintScene(QPainter& painter, const CTAMView& view) {
   const ViewScene scene = view.Scene();
@@ -88,7 +81,7 @@ void PaintScene(QPainter& painter, const CTAMView& view) {
   const int lastColumn = l.width - 1;
   const int lastRow = l.height - 1;
   VectorCanvas canvas(painter);
-  painter.setFont(ScaleFont());
+  painter.setFont(ScaleFont(QFont::PreferDefault));
 
   canvas.Fill(0, 0, lastColumn, lastRow, ViewRenderer::kBackground);
   canvas.Fill(0, l.timeLabelBand.top, lastColumn, l.tickBand.bottom - 1, face);
