@@ -5,6 +5,7 @@
 #include "app/ProfileLocation.h"
 #include "app/Startup.h"
 #include "app/UsbIdsSetting.h"
+#include "instrument/DriverChoice.h"
 #include "instrument/DriverLibrary.h"
 #include "instrument/DriverLink.h"
 #include "instrument/InstrumentList.h"
@@ -34,17 +35,19 @@ std::string Step(const char* step, LinkStatus status) {
 // The driver library every link of the command is opened through; null (after saying so)
 // when it cannot be loaded.
 std::shared_ptr<DriverLibrary> LoadDriver() {
-  std::shared_ptr<DriverLibrary> driver = DriverLibrary::Load(DefaultDriverLibraryFile());
+  const ProfileLocation profile = LocateProfile(ExecutablePath(), ConfigEnvironment::FromProcess());
+  const IniFile settings(profile.path);
+  std::shared_ptr<DriverLibrary> driver =
+      LoadChosenDriver(ReadDriverChoice(settings), ExecutablePath());
   if (driver->Loaded()) {
     // The bridge's own USB ids from the program's settings, as the window uses them.
-    const ProfileLocation profile =
-        LocateProfile(ExecutablePath(), ConfigEnvironment::FromProcess());
-    if (const auto ids = ReadUsbIds(IniFile(profile.path)))
-      driver->SetUsbIds(ids->vendor, ids->product);
+    if (const auto ids = ReadUsbIds(settings)) driver->SetUsbIds(ids->vendor, ids->product);
     return driver;
   }
-  Refuse(std::string("the driver library cannot be loaded (") + kDeviceLibraryName +
-         ", or the file named by " + kDeviceLibraryVariable + ")");
+  const char* named = std::getenv(kDeviceLibraryVariable);
+  const bool byVariable = named != nullptr && *named != '\0';
+  Refuse("the driver library cannot be loaded (" + driver->Status().file + ", named by " +
+         (byVariable ? kDeviceLibraryVariable : "Driver= in [QDM-359] of ZEL.INI") + ")");
   return nullptr;
 }
 
@@ -138,7 +141,9 @@ int RunDevices(const ParsedOptions& o) {
     text += std::string(storage[i].data()) + "\n";
     json += (i ? "," : "") + JsonString(storage[i].data());
   }
-  Print(o.Has("--json") ? "{\"instruments\":[" + json + "]}\n" : text);
+  Print(o.Has("--json") ? "{\"instruments\":[" + json +
+                              "],\"driver\":" + JsonString(DriverName(driver->Status())) + "}\n"
+                        : text);
   return kExitOk;
 }
 
@@ -282,6 +287,14 @@ int RunUpload(const ParsedOptions& o) {
 
 }  // namespace
 
+std::string DriverLine() {
+  const ProfileLocation profile = LocateProfile(ExecutablePath(), ConfigEnvironment::FromProcess());
+  const std::shared_ptr<DriverLibrary> driver =
+      LoadChosenDriver(ReadDriverChoice(IniFile(profile.path)), ExecutablePath());
+  if (driver->Loaded()) return "driver: " + DriverName(driver->Status());
+  return "driver: none (" + driver->Status().file + " cannot be loaded)";
+}
+
 std::vector<ToolCommand> InstrumentCommands() {
   const std::string library = std::string("The driver library is ") + kDeviceLibraryName +
                               ", or the file named by " + kDeviceLibraryVariable +
@@ -293,7 +306,7 @@ std::vector<ToolCommand> InstrumentCommands() {
        "Lists the USB serial numbers of the attached QDM-359s, one per line, in the driver's\n"
        "order (up to 127, as the instrument selection does). " +
            library,
-       {{"--json", "", "print {\"instruments\": [serial, ...]}"}},
+       {{"--json", "", "print {\"instruments\": [serial, ...], \"driver\": library}"}},
        0,
        0,
        RunDevices},

@@ -27,6 +27,7 @@
 
 #include "app/AppInfo.h"
 #include "app/RecentFiles.h"
+#include "app/Startup.h"
 #include "app/UsbIdsSetting.h"
 #include "gui/dialogs/about/CAboutDlg.h"
 #include "gui/dialogs/creation/CreationDialogs.h"
@@ -49,6 +50,7 @@
 #include "gui/frame/ViewContextMenus.h"
 #include "gui/view/CTAMView.h"
 #include "gui/view/ViewPicture.h"
+#include "instrument/DriverChoice.h"
 #include "instrument/DriverLink.h"
 #include "instrument/DriverStateText.h"
 #include "model/CTAMDoc.h"
@@ -112,7 +114,7 @@ CMainFrame::CMainFrame(QWidget* parent, std::shared_ptr<DriverLibrary> driver)
   // The enable rules are applied once the events of a user action have been handled (the
   // window system's idle moment) and before any menu opens.
   qApp->installEventFilter(this);
-  if (!driver_) driver_ = DriverLibrary::Load(DefaultDriverLibraryFile());
+  if (!driver_) driver_ = LoadChosenDriver(ReadDriverChoice(Profile()), ExecutablePath());
   if (driver_->Loaded()) {
     // A bridge with its own USB ids is only listed once the driver has been told them.
     if (const auto ids = ReadUsbIds(Profile())) driver_->SetUsbIds(ids->vendor, ids->product);
