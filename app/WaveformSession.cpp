@@ -5,7 +5,6 @@
 #include <span>
 
 #include "app/AppInfo.h"
-#include "base/Prefault.h"
 
 namespace zel {
 
@@ -31,22 +30,23 @@ FileResult WaveformSession::Open(const std::filesystem::path& path) {
   FileResult result = ReadWaveformFile(path, std::span<double>(buffer.get(), MaxSamples),
                                        FileLayoutKind(), contents);
   if (!result.ok) return result;
+  const std::span<const double> samples(buffer.get(),
+                                        std::min(contents.header.sampleCount, MaxSamples));
   layoutKind_ = contents.layoutKind;
   ownLayout_ = contents.layoutKind == FileLayoutKind() && contents.creationSettingsRead;
   if (ownLayout_) {
     flags_ = contents.editingFlags;
     tag_ = contents.applicationTag;
-    doc_->LoadFromFile(contents.header, contents.outputSettings, contents.creationSettings);
+    doc_->LoadFromFile(contents.header, contents.outputSettings, contents.creationSettings,
+                       samples);
     view_ = contents.viewState;
     viewNeedsReset_ = false;
   } else {
     flags_ = EditingFlags{};
     tag_.clear();
-    doc_->LoadBasicFromFile(contents.header, contents.outputSettings);
+    doc_->LoadBasicFromFile(contents.header, contents.outputSettings, samples);
     viewNeedsReset_ = true;
   }
-  PrefaultForWriting(doc_->Samples(), std::size_t{contents.header.sampleCount} * sizeof(double));
-  std::copy_n(buffer.get(), contents.header.sampleCount, doc_->Samples());
   return result;
 }
 

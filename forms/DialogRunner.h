@@ -36,9 +36,9 @@ struct EditSpan {
 // Runs the dialog modally; nullopt when it was cancelled.
 using ModalDialog = std::function<std::optional<DialogResult>(const DialogInputs&)>;
 
-// The bookkeeping around every creation and modification dialog: takes the document's
-// edit backup, opens the dialog at the cursor, and after an apply stores the settings,
-// pushes the undo copy (one edit: counter, modified flag, revision stamp) and gives the
+// The bookkeeping around every creation and modification dialog: opens a document edit and
+// the dialog at the cursor, and after an apply stores the settings, commits the edit (one
+// undo step: counter, modified flag, revision stamp, the subscribers told) and gives the
 // edited span. A cancelled dialog leaves the document as it was. Needs a waveform.
 std::optional<EditSpan> RunEditDialog(CTAMDoc& doc, uint32_t cursorIndex, const ModalDialog& run);
 

@@ -1,14 +1,15 @@
 #include "forms/EditStep.h"
 
 #include "model/CTAMDoc.h"
+#include "model/DocumentEdit.h"
 #include "wave/SegmentWindow.h"
 
 namespace zel {
 
-DialogInputs EditStep::Begin(CTAMDoc& doc, uint32_t cursorIndex) {
-  doc.TakeEditBackup();
+DialogInputs EditStep::Begin(DocumentEdit& edit, uint32_t cursorIndex) {
+  const CTAMDoc& doc = edit.Document();
   DialogInputs inputs;
-  inputs.samples = doc.Samples();
+  inputs.samples = edit.Samples();
   inputs.totalTime = doc.TotalTime();
   inputs.samplingTime = doc.SamplingTime();
   inputs.editStart = static_cast<int64_t>(cursorIndex) * doc.SamplingTime();
@@ -16,13 +17,14 @@ DialogInputs EditStep::Begin(CTAMDoc& doc, uint32_t cursorIndex) {
   return inputs;
 }
 
-EditSpan EditStep::Record(CTAMDoc& doc, const DialogResult& result) {
+EditSpan EditStep::Record(DocumentEdit& edit, const DialogResult& result) {
+  CTAMDoc& doc = edit.Document();
   const uint32_t s = doc.SamplingTime();
   doc.SetCreationSettings(result.settings);
   EditSpan span;
   span.start = SamplesIn(result.editStart, s);
   span.end = span.start + SamplesIn(result.appliedLength, s);
-  doc.PushUndoSamples(EditRange{span.start, span.end});
+  edit.Commit(EditRange{span.start, span.end});
   return span;
 }
 

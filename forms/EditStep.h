@@ -9,21 +9,20 @@
 
 namespace zel {
 
-class CTAMDoc;
+class DocumentEdit;
 
-// One edit of the waveform by a creation, modification or conversion dialog, from the
-// document's backup through the apply to the undo record. Begin takes the backup and gives
-// what the dialog opens with; the dialog's form holds the step, applies its stretch through it
-// and hands back the result; Record writes the dialog's settings back and records the edit
-// (counter, modified flag, revision stamp, undo). The form sees the waveform only as it was
-// when the dialog opened.
+// A creation, modification or conversion dialog's part of a document edit, from the inputs
+// through the apply to the record. Begin gives what the dialog opens with; the dialog's form
+// holds the step, applies its stretch through it and hands back the result; Record writes the
+// dialog's settings back and commits the edit (counter, modified flag, revision stamp, undo).
+// The form sees the waveform only as it was when the dialog opened.
 class EditStep {
  public:
-  // Takes the document's edit backup; the inputs of a dialog opened at the cursor index.
-  static DialogInputs Begin(CTAMDoc& doc, uint32_t cursorIndex);
-  // After an apply ended the dialog with OK: stores the settings, records the undoable edit
-  // and gives the edited span.
-  static EditSpan Record(CTAMDoc& doc, const DialogResult& result);
+  // The inputs of a dialog opened at the cursor index, writing through the edit.
+  static DialogInputs Begin(DocumentEdit& edit, uint32_t cursorIndex);
+  // After an apply ended the dialog with OK: stores the settings, commits the edit and gives
+  // the edited span.
+  static EditSpan Record(DocumentEdit& edit, const DialogResult& result);
 
   explicit EditStep(const DialogInputs& inputs);
 

@@ -32,8 +32,7 @@ void ValidateReal(RealField& field) {
 
 }  // namespace
 
-ExternalForm::ExternalForm(const DialogInputs& inputs) : step_(inputs) {
-  WireEditStart(editStart_, inputs.editStart, step_.totalTimeUnit);
+ExternalForm::ExternalForm(const DialogInputs& inputs) : StretchForm(inputs) {
   WireField(dataSampling_, external_ids::kDataSampling, external_ids::kDataSamplingUnit,
             external_ids::kDataSamplingMark);
   WireField(startTime_, external_ids::kStartTime, external_ids::kStartTimeUnit,
@@ -353,32 +352,13 @@ bool ExternalForm::ApplyEnabled(CombineOp op) const {
   return ApplyButtonId(op) != 0 && conversionCurrent_ && editStart_.valid;
 }
 
-std::optional<FormMessage> ExternalForm::ApplyQuestion() const {
-  return EditStartQuestion(editStart_, step_.samplingTime);
-}
-
-uint32_t ExternalForm::NonFiniteCount(CombineOp op) const {
-  if (!ApplyEnabled(op)) return 0;
-  return step_.NonFiniteAfter(editStart_.value, period_.value, output_.data(), op);
-}
-
-std::optional<FormMessage> ExternalForm::NonFiniteQuestion(CombineOp op) const {
-  return zel::NonFiniteQuestion(NonFiniteCount(op));
-}
-
-bool ExternalForm::ApplyToWaveform(CombineOp op) {
-  return ApplyEnabled(op) && step_.Apply(editStart_.value, period_.value, output_.data(), op);
-}
-
-DialogResult ExternalForm::Result() const {
-  DialogResult result = step_.Result(editStart_.value, period_.value);
-  ExternalSettings& s = result.settings.external;
+void ExternalForm::StoreOwnSettings(CreationSettings& settings) const {
+  ExternalSettings& s = settings.external;
   s.dataSampling = dataSampling_.value;
   s.dataSamplingUnit = dataSampling_.unit;
   s.amplitudeFactor = amplitude_.value;
   s.offset = offset_.value;
   s.interpolation = interpolation_;
-  return result;
 }
 
 }  // namespace zel

@@ -53,7 +53,7 @@ inline constexpr const char* kConversionErrorText = "変換エラーです。";
 // the waveform at an edit start.
 // Loading a file or changing e recomputes the external total time E and, when E changed,
 // resets the period to E − c; so a caller sets the period after the file, e and the start.
-class ExternalForm {
+class ExternalForm : public StretchForm {
  public:
   struct ActionResult {
     bool done = false;
@@ -62,8 +62,6 @@ class ExternalForm {
   };
 
   explicit ExternalForm(const DialogInputs& inputs);
-  ExternalForm(const ExternalForm&) = delete;
-  ExternalForm& operator=(const ExternalForm&) = delete;
 
   const char* Caption() const { return "外部データの変換"; }
   const char* MemoryMessage() const { return "外部波形読込みのためのメモリが確保できませんでした"; }
@@ -84,7 +82,6 @@ class ExternalForm {
   ActionResult LoadValues(const std::string& name, std::span<const double> values,
                           int64_t samplingTime);
 
-  const TimeField& EditStart() const { return editStart_; }
   const TimeField& DataSampling() const { return dataSampling_; }
   const TimeField& StartTime() const { return startTime_; }
   const CountField& StartNumber() const { return startNumber_; }
@@ -133,19 +130,9 @@ class ExternalForm {
   const std::string& StartLabel() const { return startLabel_; }
   const std::string& EndLabel() const { return endLabel_; }
 
-  bool ApplyEnabled(CombineOp op) const;
-  // Asked before ApplyToWaveform when the edit start is not a multiple of s (OK/Cancel).
-  std::optional<FormMessage> ApplyQuestion() const;
-  // How many samples of the waveform the apply of op would leave NaN or infinite, and the
-  // question a window asks before such an apply (OK/Cancel).
-  uint32_t NonFiniteCount(CombineOp op) const;
-  std::optional<FormMessage> NonFiniteQuestion(CombineOp op) const;
-  // Combines the converted samples into the waveform at the truncated edit start, cut at
-  // the waveform's end; the dialog then ends with OK. False while the button is disabled.
-  bool ApplyToWaveform(CombineOp op);
-  bool Applied() const { return step_.Applied(); }
-  // Edit start, period and the settings with ExternalSettings written back.
-  DialogResult Result() const;
+  bool ApplyEnabled(CombineOp op) const override;
+  // The apply combines the converted samples over the period; Result writes
+  // ExternalSettings back.
 
  private:
   TimeField* MutableTimeField(int editId);
@@ -164,8 +151,10 @@ class ExternalForm {
   void ApplyRadio();
   void StartChanged();
 
-  EditStep step_;
-  TimeField editStart_;
+  int64_t StretchLength() const override { return period_.value; }
+  const double* StretchSamples() const override { return output_.data(); }
+  void StoreOwnSettings(CreationSettings& settings) const override;
+
   TimeField dataSampling_;
   TimeField startTime_;
   CountField startNumber_;

@@ -17,7 +17,7 @@ constexpr double kLowerFallback = -5.0;
 
 // A stroke point counts up to 16 pixels outside the plot (17 on the right, where the
 // last column ends).
-bool PointTaken(const PlotRect& plot, int x, int y) {
+bool PointTaken(const PixelRect& plot, int x, int y) {
   return x >= plot.left - 16 && x <= plot.right + 17 && y >= plot.top - 16 && y <= plot.bottom + 16;
 }
 
@@ -47,8 +47,7 @@ int OperationRadioId(ModifyOperation operation) {
   return 0;
 }
 
-ModifyForm::ModifyForm(const DialogInputs& inputs) : step_(inputs) {
-  WireEditStart(editStart_, inputs.editStart, step_.totalTimeUnit);
+ModifyForm::ModifyForm(const DialogInputs& inputs) : StretchForm(inputs) {
   WireField(copyStart_, modify_ids::kCopyStart, modify_ids::kCopyStartUnit,
             modify_ids::kCopyStartMark);
   copyStart_.unit = step_.totalTimeUnit;
@@ -314,7 +313,7 @@ bool ModifyForm::Execute() {
   return true;
 }
 
-std::optional<ColumnSpan> ModifyForm::MouseDown(const PlotRect& plot, int x, int y) {
+std::optional<ColumnSpan> ModifyForm::MouseDown(const PixelRect& plot, int x, int y) {
   if (!copied_ || !PointTaken(plot, x, y)) return std::nullopt;
   drawing_ = true;
   lastX_ = x;
@@ -323,7 +322,7 @@ std::optional<ColumnSpan> ModifyForm::MouseDown(const PlotRect& plot, int x, int
   return RepaintSpan(plot, x, x);
 }
 
-std::optional<ColumnSpan> ModifyForm::MouseMove(const PlotRect& plot, int x, int y,
+std::optional<ColumnSpan> ModifyForm::MouseMove(const PixelRect& plot, int x, int y,
                                                 bool leftButtonDown) {
   if (!drawing_) return std::nullopt;
   if (!leftButtonDown) {
@@ -342,8 +341,8 @@ std::optional<ColumnSpan> ModifyForm::MouseMove(const PlotRect& plot, int x, int
   return RepaintSpan(plot, x1, x2);
 }
 
-void ModifyForm::Stroke(const PlotRect& plot, int x1, int y1, int x2, int y2) {
-  const int width = plot.right - plot.left + 1;
+void ModifyForm::Stroke(const PixelRect& plot, int x1, int y1, int x2, int y2) {
+  const int width = plot.Width();
   const int64_t n = copyCount_;
   if (width <= 0 || n == 0 || plot.bottom <= plot.top) return;
   const double g = static_cast<double>(n) / width;
@@ -359,8 +358,8 @@ void ModifyForm::Stroke(const PlotRect& plot, int x1, int y1, int x2, int y2) {
   for (int64_t k = first; k < end; ++k) work_[i1 + k] = va + (vb - va) / h * k;
 }
 
-ColumnSpan ModifyForm::RepaintSpan(const PlotRect& plot, int x1, int x2) const {
-  const int width = plot.right - plot.left + 1;
+ColumnSpan ModifyForm::RepaintSpan(const PixelRect& plot, int x1, int x2) const {
+  const int width = plot.Width();
   const int w = static_cast<int>(TruncateToInt64(width * 2.0 / copyCount_ + 2)) + 1;
   const auto clamp = [&](int x) {
     return std::clamp(x, plot.left, std::max(plot.left, plot.right));
@@ -372,26 +371,8 @@ bool ModifyForm::ApplyEnabled(CombineOp op) const {
   return ApplyButtonId(op) != 0 && copied_ && editStart_.valid;
 }
 
-std::optional<FormMessage> ModifyForm::ApplyQuestion() const {
-  return EditStartQuestion(editStart_, step_.samplingTime);
-}
-
-uint32_t ModifyForm::NonFiniteCount(CombineOp op) const {
-  if (!ApplyEnabled(op)) return 0;
-  return step_.NonFiniteAfter(editStart_.value, copyPeriod_.value, work_.data(), op);
-}
-
-std::optional<FormMessage> ModifyForm::NonFiniteQuestion(CombineOp op) const {
-  return zel::NonFiniteQuestion(NonFiniteCount(op));
-}
-
-bool ModifyForm::ApplyToWaveform(CombineOp op) {
-  return ApplyEnabled(op) && step_.Apply(editStart_.value, copyPeriod_.value, work_.data(), op);
-}
-
-DialogResult ModifyForm::Result() const {
-  DialogResult result = step_.Result(editStart_.value, copyPeriod_.value);
-  ModifySettings& s = result.settings.modify;
+void ModifyForm::StoreOwnSettings(CreationSettings& settings) const {
+  ModifySettings& s = settings.modify;
   s.copyPeriod = copyPeriod_.value;
   s.copyPeriodUnit = copyPeriod_.unit;
   s.operation = static_cast<int32_t>(operation_);
@@ -399,7 +380,6 @@ DialogResult ModifyForm::Result() const {
   s.levelShift = shift_.value;
   s.upperLimit = upperLimit_.value;
   s.lowerLimit = lowerLimit_.value;
-  return result;
 }
 
 }  // namespace zel

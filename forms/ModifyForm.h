@@ -7,6 +7,7 @@
 
 #include "base/ZeroedSamples.h"
 #include "forms/SegmentForm.h"
+#include "view/PixelRect.h"
 
 namespace zel {
 
@@ -48,14 +49,6 @@ enum class ModifyOperation : int32_t {
 // The radio button of an operation; 0 for None.
 int OperationRadioId(ModifyOperation operation);
 
-// A pixel rectangle of the preview, both edges included (the inner plot rectangle).
-struct PlotRect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-};
-
 // Pixel columns to repaint after a stroke, both included.
 struct ColumnSpan {
   int first = 0;
@@ -67,7 +60,7 @@ struct ColumnSpan {
 // strokes of the mouse over the preview, and combine it into the waveform at an edit start.
 // A window (or a command-line tool) sets texts, selections and the operation, presses the
 // buttons through the methods below and shows the messages they return.
-class ModifyForm {
+class ModifyForm : public StretchForm {
  public:
   struct CopyResult {
     bool copied = false;
@@ -76,8 +69,6 @@ class ModifyForm {
   };
 
   explicit ModifyForm(const DialogInputs& inputs);
-  ModifyForm(const ModifyForm&) = delete;
-  ModifyForm& operator=(const ModifyForm&) = delete;
 
   const char* Caption() const { return "波形の修正"; }
   const char* MemoryMessage() const { return "波形修正のためのメモリが確保できませんでした"; }
@@ -86,7 +77,6 @@ class ModifyForm {
   // (show MemoryMessage(), end with Cancel).
   bool Open();
 
-  const TimeField& EditStart() const { return editStart_; }
   const TimeField& CopyStart() const { return copyStart_; }
   const TimeField& CopyPeriod() const { return copyPeriod_; }
   const RealField& Gain() const { return gain_; }
@@ -126,8 +116,8 @@ class ModifyForm {
 
   // The mouse over the preview whose inner rectangle is plot. Each gives the columns to
   // repaint when the work copy changed.
-  std::optional<ColumnSpan> MouseDown(const PlotRect& plot, int x, int y);
-  std::optional<ColumnSpan> MouseMove(const PlotRect& plot, int x, int y, bool leftButtonDown);
+  std::optional<ColumnSpan> MouseDown(const PixelRect& plot, int x, int y);
+  std::optional<ColumnSpan> MouseMove(const PixelRect& plot, int x, int y, bool leftButtonDown);
   void MouseUp() { drawing_ = false; }
   bool Drawing() const { return drawing_; }
 
@@ -138,19 +128,9 @@ class ModifyForm {
   const std::string& StartLabel() const { return startLabel_; }
   const std::string& EndLabel() const { return endLabel_; }
 
-  bool ApplyEnabled(CombineOp op) const;
-  // Asked before ApplyToWaveform when the edit start is not a multiple of s (OK/Cancel).
-  std::optional<FormMessage> ApplyQuestion() const;
-  // How many samples of the waveform the apply of op would leave NaN or infinite, and the
-  // question a window asks before such an apply (OK/Cancel).
-  uint32_t NonFiniteCount(CombineOp op) const;
-  std::optional<FormMessage> NonFiniteQuestion(CombineOp op) const;
-  // Combines the work copy into the waveform at the truncated edit start, cut at the
-  // waveform's end; the dialog then ends with OK. False while the button is disabled.
-  bool ApplyToWaveform(CombineOp op);
-  bool Applied() const { return step_.Applied(); }
-  // Edit start, copy period and the settings with ModifySettings written back.
-  DialogResult Result() const;
+  bool ApplyEnabled(CombineOp op) const override;
+  // The apply combines the work copy over the copy period; Result writes ModifySettings
+  // back.
 
   // The copied samples as taken from the waveform and as changed; CopyCount() of each.
   const double* ReferenceCopy() const { return reference_.data(); }
@@ -164,12 +144,14 @@ class ModifyForm {
   void ValidateParameters();
   void DropCopy();
   bool CopyRange(CopyResult& result);
-  void Stroke(const PlotRect& plot, int x1, int y1, int x2, int y2);
-  ColumnSpan RepaintSpan(const PlotRect& plot, int x1, int x2) const;
+  void Stroke(const PixelRect& plot, int x1, int y1, int x2, int y2);
+  ColumnSpan RepaintSpan(const PixelRect& plot, int x1, int x2) const;
   const RealField* ParameterOf(ModifyOperation operation) const;
 
-  EditStep step_;
-  TimeField editStart_;
+  int64_t StretchLength() const override { return copyPeriod_.value; }
+  const double* StretchSamples() const override { return work_.data(); }
+  void StoreOwnSettings(CreationSettings& settings) const override;
+
   TimeField copyStart_;
   TimeField copyPeriod_;
   RealField gain_;

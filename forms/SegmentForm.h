@@ -6,73 +6,19 @@
 #include <vector>
 
 #include "base/ZeroedSamples.h"
-#include "forms/DialogRunner.h"
-#include "forms/EditStep.h"
 #include "forms/FormField.h"
 #include "forms/FormMessage.h"
 #include "forms/ParameterFigure.h"
-#include "wave/SampleOps.h"
+#include "forms/StretchForm.h"
 
 namespace zel {
 
-// Control ids that every creation dialog shares.
-namespace frame_ids {
-inline constexpr int kEditStart = 1000;
-inline constexpr int kEditStartUnit = 1037;
-inline constexpr int kEditStartMark = 1095;
-inline constexpr int kPeriod = 1005;
-inline constexpr int kPeriodUnit = 1038;
-inline constexpr int kPeriodMark = 1091;
-inline constexpr int kCreate = 1125;
-inline constexpr int kReplace = 1018;
-inline constexpr int kAdd = 1019;
-inline constexpr int kSubtract = 1020;
-inline constexpr int kMultiply = 1021;
-inline constexpr int kPreview = 1004;
-inline constexpr int kFigure = 1162;
-inline constexpr int kStartLabel = 1022;
-inline constexpr int kEndLabel = 1023;
-}  // namespace frame_ids
-
-// The apply button of an operation (1018 … 1021); 0 for a code outside the four.
-int ApplyButtonId(CombineOp op);
-
-// Field rules shared with the modification and conversion dialogs. Each parses the field
-// in its unit, checks its range, sets validity and mark, and gives the validity.
-// Edit start: 0 <= start <= T - s.
-bool ValidateEditStart(TimeField& field, int64_t totalTime, uint32_t samplingTime);
-// Period: s <= period <= T.
-bool ValidatePeriod(TimeField& field, int64_t totalTime, uint32_t samplingTime);
-
-// The question asked before an apply whose edit start is not a multiple of s (OK/Cancel):
-// the typed text and the truncated value, both in the edit start's unit. Nothing when the
-// start is a multiple.
-std::optional<FormMessage> EditStartQuestion(const TimeField& editStart, uint32_t samplingTime);
-
-// "1.5 mS": a time written in the unit, a blank, the unit's name.
-std::string TimeLabel(int64_t time, TimeUnit unit);
-// The start and end labels of a stretch of `length` ns from `start`, written in the unit;
-// both empty unless `valid`.
-void SetStretchLabels(bool valid, int64_t start, int64_t length, TimeUnit unit,
-                      std::string& startLabel, std::string& endLabel);
-
-// The edit start on the frame's controls, holding the cursor's time in the unit of T
-// (its text is written when the dialog opens).
-void WireEditStart(TimeField& field, int64_t editStart, TimeUnit unit);
-// The period (or copy period) on the frame's controls.
-void WirePeriod(TimeField& field);
-
-// Truncates a validated period to a multiple of s and rewrites its text; the alignment
-// message (OK) when the period moved.
-std::optional<FormMessage> AlignPeriod(TimeField& period, uint32_t samplingTime);
-
-// What the creation dialogs share, without any window: the edit start and period fields,
-// validation on every change, Create with its period alignment, the segment's current and
-// stale states, the apply step with its edit start question, and the result handed to the
-// dialog runner. Each generator's form adds its own fields and its generator. A window
-// (or a command-line tool) sets texts and selections, then reads fields, marks, enabled
-// buttons, labels and messages back.
-class SegmentForm {
+// What the creation dialogs share, without any window: the period field beside the edit
+// start, validation on every change, Create with its period alignment, and the segment's
+// current and stale states; the segment is the stretch they apply. Each generator's form adds its
+// own fields and its generator. A window (or a command-line tool) sets texts and selections, then
+// reads fields, marks, enabled buttons, labels and messages back.
+class SegmentForm : public StretchForm {
  public:
   struct CreateResult {
     bool created = false;
@@ -82,9 +28,6 @@ class SegmentForm {
   };
 
   explicit SegmentForm(const DialogInputs& inputs);
-  virtual ~SegmentForm() = default;
-  SegmentForm(const SegmentForm&) = delete;
-  SegmentForm& operator=(const SegmentForm&) = delete;
 
   virtual const char* Caption() const = 0;
   // The message shown when the work buffers cannot be had.
@@ -95,12 +38,6 @@ class SegmentForm {
   // end with Cancel).
   bool Open();
 
-  int64_t TotalTime() const { return step_.totalTime; }
-  uint32_t SamplingTime() const { return step_.samplingTime; }
-  // The unit the edit start and the labels are written in: the one chosen for T.
-  TimeUnit TotalTimeUnit() const { return step_.totalTimeUnit; }
-
-  const TimeField& EditStart() const { return editStart_; }
   const TimeField& Period() const { return period_; }
 
   // A typed text or a list selection, by control id. Reacts only to a real change: the
@@ -117,7 +54,7 @@ class SegmentForm {
 
   void ValidateAll();
   bool CreateEnabled() const { return createEnabled_; }
-  bool ApplyEnabled(CombineOp op) const;
+  bool ApplyEnabled(CombineOp op) const override;
   bool SegmentReady() const { return segmentReady_; }
   bool SegmentCurrent() const { return segmentCurrent_; }
   // Start and end of the segment under the preview; empty unless both fields are valid.
@@ -127,17 +64,6 @@ class SegmentForm {
   // "作成": parse everything, align the period to s (rewriting its text), run the final
   // check and the generator into the work buffer.
   CreateResult CreateSegment();
-
-  // Asked before ApplyToWaveform when the edit start is not a multiple of s; on Cancel
-  // the caller simply does not apply.
-  std::optional<FormMessage> ApplyQuestion() const;
-  // Merges the segment into the waveform at the truncated edit start, cut at the
-  // waveform's end; the dialog then ends with OK. False (nothing changed) while the
-  // operation's button is disabled.
-  bool ApplyToWaveform(CombineOp op);
-  bool Applied() const { return step_.Applied(); }
-  // What the runner takes after an apply: edit start, period and remembered settings.
-  DialogResult Result() const;
 
   // The parameter figure of the dialog; false for a dialog without one (noise).
   virtual bool BuildFigure(ParameterFigure& /*figure*/) const { return false; }
@@ -157,7 +83,7 @@ class SegmentForm {
   virtual bool FinalCheck() const { return true; }
   virtual bool Generate(double* work) = 0;
   // Writes the dialog's block, period and period unit included.
-  virtual void StoreOwnSettings(CreationSettings& settings) const = 0;
+  void StoreOwnSettings(CreationSettings& settings) const override = 0;
   virtual std::vector<FormField*> OwnFields() = 0;
   // A list selection other than the frame's two; the noise measure is no time unit.
   // Default: the unit list of an own time field.
@@ -194,8 +120,9 @@ class SegmentForm {
   FormField* MutableField(int editId);
   void SetLabels();
 
-  EditStep step_;
-  TimeField editStart_;
+  int64_t StretchLength() const override { return period_.value; }
+  const double* StretchSamples() const override { return work_.data(); }
+
   TimeField period_;
   ZeroedSamples work_;
   bool createEnabled_ = false;

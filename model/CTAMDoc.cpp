@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/Prefault.h"
+#include "model/DocumentEdit.h"
 
 namespace zel {
 
@@ -37,18 +38,14 @@ bool CTAMDoc::NewWaveform(uint32_t samplingTimeNs, uint32_t count) {
   StartHistory();
   creationStamp_ = NewStamp();
   revisionStamp_ = NewStamp();
+  AnnounceReplaced();
   return true;
 }
 
 bool CTAMDoc::ChangeTotalTime(uint32_t samplingTimeNs, uint32_t count) {
-  const uint32_t oldSamplingTime = SamplingTime();
-  const uint32_t oldCount = sampleCount_;
-  // A longer waveform zero-fills samples beyond the old end, which an earlier, longer
-  // state may still need: the backup covers them too.
-  TakeBackup(std::max(oldCount, std::min(count, MaxSamples)));
-  if (!SetTiming(samplingTimeNs, count)) return false;
-  if (count > oldCount) std::fill(samples_.begin() + oldCount, samples_.begin() + count, 0.0);
-  PushUndoTiming(oldSamplingTime, oldCount);
+  DocumentEdit edit(*this);
+  if (!edit.SetTiming(samplingTimeNs, count)) return false;
+  edit.Commit();
   return true;
 }
 
@@ -59,40 +56,26 @@ void CTAMDoc::ClearWaveform() {
   savedEditCount_ = 0;
 }
 
-void CTAMDoc::TakeEditBackup() {
-  TakeBackup(sampleCount_);
-}
-
 void CTAMDoc::TakeBackup(uint32_t count) {
+  backupCount_ = 0;
+  ExtendBackup(count);
+}
+
+void CTAMDoc::ExtendBackup(uint32_t count) {
+  if (count <= backupCount_) return;
+  PrefaultForWriting(editBackup_.data() + backupCount_,
+                     std::size_t{count - backupCount_} * sizeof(double));
+  std::copy(samples_.begin() + backupCount_, samples_.begin() + count,
+            editBackup_.begin() + backupCount_);
   backupCount_ = count;
-  PrefaultForWriting(editBackup_.data(), std::size_t{count} * sizeof(double));
-  std::copy_n(samples_.begin(), count, editBackup_.begin());
 }
 
-void CTAMDoc::PushUndoSamples() {
-  PushSamplesStep(std::nullopt);
-}
-
-void CTAMDoc::PushUndoSamples(const EditRange& span) {
-  PushSamplesStep(span);
-}
-
-void CTAMDoc::PushSamplesStep(std::optional<EditRange> span) {
-  HistoryStep step;
-  step.kind = kUndoSamples;
-  step.samplingTimeBefore = step.samplingTimeAfter = SamplingTime();
-  step.countBefore = step.countAfter = sampleCount_;
-  RecordEdit(std::move(step), span);
-}
-
-void CTAMDoc::PushUndoTiming(uint32_t oldSamplingTimeNs, uint32_t oldCount) {
-  HistoryStep step;
-  step.kind = kUndoTiming;
-  step.samplingTimeBefore = oldSamplingTimeNs;
-  step.countBefore = std::min(oldCount, MaxSamples);
-  step.samplingTimeAfter = SamplingTime();
-  step.countAfter = sampleCount_;
-  RecordEdit(std::move(step), EditRange{0, sampleCount_});
+void CTAMDoc::RollBack(uint32_t samplingTimeNs, uint32_t count) {
+  const EditRange changed = EditHistory::ChangedRange({editBackup_.data(), backupCount_},
+                                                      {samples_.data(), backupCount_});
+  std::copy(editBackup_.begin() + changed.start, editBackup_.begin() + changed.end,
+            samples_.begin() + changed.start);
+  if (count > 0) SetTiming(samplingTimeNs, count);
 }
 
 void CTAMDoc::RecordEdit(HistoryStep step, std::optional<EditRange> span) {
@@ -105,6 +88,13 @@ void CTAMDoc::RecordEdit(HistoryStep step, std::optional<EditRange> span) {
   step.span = span.value_or(changed);
   step.stateBefore = state_;
   step.stateAfter = ++lastState_;
+  DocumentChange change;
+  change.cause = ChangeCause::Edit;
+  change.kind = step.kind;
+  change.samples = changed;
+  change.timing = step.kind == EditKind::Timing;
+  change.history = change.fileState = true;
+  change.span = step.span;
   try {
     const std::size_t kept = changed.end - changed.start;
     step.other.reserve(kept);
@@ -118,43 +108,56 @@ void CTAMDoc::RecordEdit(HistoryStep step, std::optional<EditRange> span) {
   state_ = lastState_;
   ++editCount_;
   revisionStamp_ = NewStamp();
-  AfterChange();
+  UpdateModified();
+  notifier_.Announce(change);
 }
 
 void CTAMDoc::SwapSamples(HistoryStep& step) {
   std::swap_ranges(step.other.begin(), step.other.end(), samples_.begin() + step.first);
 }
 
-void CTAMDoc::AfterChange() {
+void CTAMDoc::UpdateModified() {
   modified_ = state_ != savedState_ ? 1 : 0;
-  if (outputDialog_ != nullptr && OutOfAllRanges()) outputDialog_->BringToFront();
 }
 
-bool CTAMDoc::Undo(int32_t* kind) {
+void CTAMDoc::AnnounceStep(ChangeCause cause, const HistoryStep& step) {
+  DocumentChange change;
+  change.cause = cause;
+  change.kind = step.kind;
+  change.samples = {step.first, step.first + static_cast<uint32_t>(step.other.size())};
+  change.timing = step.kind == EditKind::Timing;
+  change.history = change.fileState = true;
+  if (cause == ChangeCause::Redo) change.span = step.span;
+  notifier_.Announce(change);
+}
+
+bool CTAMDoc::Undo(EditKind* kind) {
   if (!history_.CanUndo()) return false;
   HistoryStep& step = history_.UndoStep();
-  if (step.kind == kUndoTiming) SetTiming(step.samplingTimeBefore, step.countBefore);
+  if (step.kind == EditKind::Timing) SetTiming(step.samplingTimeBefore, step.countBefore);
   SwapSamples(step);
   history_.MarkUndone();
   state_ = step.stateBefore;
   --editCount_;
-  modified_ = state_ != savedState_ ? 1 : 0;
+  UpdateModified();
   if (kind != nullptr) *kind = step.kind;
+  AnnounceStep(ChangeCause::Undo, step);
   return true;
 }
 
-bool CTAMDoc::Redo(int32_t* kind, EditRange* span) {
+bool CTAMDoc::Redo(EditKind* kind, EditRange* span) {
   if (!history_.CanRedo()) return false;
   HistoryStep& step = history_.RedoStep();
-  if (step.kind == kUndoTiming) SetTiming(step.samplingTimeAfter, step.countAfter);
+  if (step.kind == EditKind::Timing) SetTiming(step.samplingTimeAfter, step.countAfter);
   SwapSamples(step);
   history_.MarkRedone();
   state_ = step.stateAfter;
   ++editCount_;
   revisionStamp_ = NewStamp();
+  UpdateModified();
   if (kind != nullptr) *kind = step.kind;
   if (span != nullptr) *span = step.span;
-  AfterChange();
+  AnnounceStep(ChangeCause::Redo, step);
   return true;
 }
 
@@ -168,6 +171,10 @@ void CTAMDoc::MarkSaved() {
   savedState_ = state_;
   modified_ = 0;
   savedOutputSettings_ = outputSettings_;
+  DocumentChange change;
+  change.cause = ChangeCause::Saved;
+  change.fileState = true;
+  notifier_.Announce(change);
 }
 
 bool CTAMDoc::RangeChanged() const {
@@ -180,9 +187,29 @@ bool CTAMDoc::OutputSettingsChanged() const {
   return !std::equal(now.begin(), now.begin() + 5, saved.begin());
 }
 
+void CTAMDoc::SetOutputSettings(const zel::OutputSettings& s) {
+  if (s == outputSettings_) return;
+  outputSettings_ = s;
+  AnnounceOutputSettings();
+}
+
+void CTAMDoc::SetSavedOutputSettings(const zel::OutputSettings& s) {
+  if (s == savedOutputSettings_) return;
+  savedOutputSettings_ = s;
+  AnnounceOutputSettings();
+}
+
 void CTAMDoc::SetOutputRange(uint8_t range) {
+  if (range == outputSettings_.outputRange) return;
   outputSettings_.outputRange = range;
-  if (outputDialog_ != nullptr) outputDialog_->SetRange(range);
+  AnnounceOutputSettings();
+}
+
+void CTAMDoc::AnnounceOutputSettings() {
+  DocumentChange change;
+  change.cause = ChangeCause::OutputSettings;
+  change.outputSettings = change.fileState = true;
+  notifier_.Announce(change);
 }
 
 int32_t CTAMDoc::NewStamp() const {
@@ -210,8 +237,8 @@ DocumentFileData CTAMDoc::GetFileData() const {
 }
 
 void CTAMDoc::LoadFromFile(const DocumentHeader& header, const zel::OutputSettings& output,
-                           const zel::CreationSettings& creation) {
-  TakeFileTiming(header);
+                           const zel::CreationSettings& creation, std::span<const double> samples) {
+  TakeFileTiming(header, samples);
   samplingStep_ = kSamplingStep;
   reserved_ = 0;
   revisionStamp_ = header.revisionStamp;
@@ -224,10 +251,12 @@ void CTAMDoc::LoadFromFile(const DocumentHeader& header, const zel::OutputSettin
   creationSettings_ = creation;
   hasWaveform_ = 1;
   StartHistory();
+  AnnounceReplaced();
 }
 
-void CTAMDoc::LoadBasicFromFile(const DocumentHeader& header, const zel::OutputSettings& output) {
-  TakeFileTiming(header);
+void CTAMDoc::LoadBasicFromFile(const DocumentHeader& header, const zel::OutputSettings& output,
+                                std::span<const double> samples) {
+  TakeFileTiming(header, samples);
   samplingStep_ = kSamplingStep;
   reserved_ = 0;
   revisionStamp_ = NewStamp();
@@ -240,15 +269,28 @@ void CTAMDoc::LoadBasicFromFile(const DocumentHeader& header, const zel::OutputS
   creationSettings_ = zel::CreationSettings{};
   hasWaveform_ = 1;
   StartHistory();
+  AnnounceReplaced();
 }
 
-void CTAMDoc::TakeFileTiming(const DocumentHeader& header) {
+void CTAMDoc::AnnounceReplaced() {
+  DocumentChange change;
+  change.cause = ChangeCause::Replaced;
+  change.samples = {0, sampleCount_};
+  change.timing = change.outputSettings = change.history = change.fileState = true;
+  notifier_.Announce(change);
+}
+
+void CTAMDoc::TakeFileTiming(const DocumentHeader& header, std::span<const double> samples) {
   samplingTime100_ = header.samplingTime100;
   sampleCount_ = std::min(header.sampleCount, MaxSamples);
   // The file's total time passed its check with the file's own step, which a damaged or
   // foreign file may set to anything (even 0, giving a total time of 0). The document
   // always counts in 100 ns steps, so its total time follows from its own timing.
   totalTime_ = static_cast<int64_t>(uint64_t{samplingTime100_} * kSamplingStep * sampleCount_);
+  // Pages of the array that a short file does not reach are never touched.
+  const std::size_t taken = std::min<std::size_t>(samples.size(), MaxSamples);
+  PrefaultForWriting(samples_.data(), taken * sizeof(double));
+  std::copy_n(samples.begin(), taken, samples_.begin());
 }
 
 bool CTAMDoc::OutOfAllRanges() const {

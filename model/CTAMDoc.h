@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "base/Random.h"
 #include "base/SampleBuffer.h"
+#include "model/ChangeNotifier.h"
 #include "model/CreationSettings.h"
 #include "model/DocumentFileData.h"
 #include "model/EditHistory.h"
@@ -16,26 +18,15 @@ namespace zel {
 // Capacity of every sample array.
 inline constexpr uint32_t MaxSamples = 262144;
 
-// How the output dialog, while it is open, hears from the document. The core cannot see
-// the dialog itself, so the dialog attaches an implementation of this while it is open.
-class OutputDialogLink {
- public:
-  virtual ~OutputDialogLink() = default;
-  // The information bar changed the output range.
-  virtual void SetRange(uint8_t range) = 0;
-  // An edit left samples outside every output range: bring the dialog to the front.
-  virtual void BringToFront() = 0;
-};
-
 // The program's single document: one waveform (samples at one sampling time), its output
 // settings, the creation dialogs' last values, the undo and redo history, the edit counter
 // and two random stamps. The two sample arrays (4 MiB of capacity) are made with the object
 // and take memory only where a waveform writes them; an edit allocates only its history step
 // (at most EditHistory::kBudgetBytes are kept). New and Open reinitialise it in place.
+// Every change of the samples or the timing is a DocumentEdit; whoever shows the document
+// subscribes to hear what changed rather than looking for it.
 class CTAMDoc {
  public:
-  static constexpr int32_t kUndoSamples = -1;               // the edit changed samples only
-  static constexpr int32_t kUndoTiming = -10;               // the edit was a total-time change
   static constexpr uint32_t kSamplingStep = 100;            // ns
   static constexpr uint32_t kMaxSamplingTime100 = 4194304;  // 419 430 400 ns
   static constexpr double kLowestOutputVoltage = -5.0;
@@ -51,16 +42,18 @@ class CTAMDoc {
   int64_t TotalTime() const { return totalTime_; }
   uint32_t SamplingTime() const { return samplingTime100_ * kSamplingStep; }  // ns
   uint32_t SamplingTime100() const { return samplingTime100_; }
-  // The waveform; the creation dialogs write into it. MaxSamples entries.
+  // The waveform, MaxSamples entries. Edits write through DocumentEdit; writing here is
+  // neither recorded nor announced, which only suits a waveform nobody shows yet.
   double* Samples() { return samples_.data(); }
   const double* Samples() const { return samples_.data(); }
-  const double* EditBackup() const { return editBackup_.data(); }
   int32_t EditCount() const { return editCount_; }
   int32_t SavedEditCount() const { return savedEditCount_; }
   bool UndoAvailable() const { return history_.CanUndo(); }
   bool RedoAvailable() const { return history_.CanRedo(); }
-  // The kind of the edit Undo would take back (kUndoSamples when there is none).
-  int32_t UndoKind() const { return UndoAvailable() ? history_.UndoStep().kind : kUndoSamples; }
+  // The kind of the edit Undo would take back (Samples when there is none).
+  EditKind UndoKind() const {
+    return UndoAvailable() ? history_.UndoStep().kind : EditKind::Samples;
+  }
   const EditHistory& History() const { return history_; }
   int32_t RevisionStamp() const { return revisionStamp_; }
   int32_t CreationStamp() const { return creationStamp_; }
@@ -68,9 +61,9 @@ class CTAMDoc {
 
   uint8_t OutputRange() const { return outputSettings_.outputRange; }
   const zel::OutputSettings& OutputSettings() const { return outputSettings_; }
-  void SetOutputSettings(const zel::OutputSettings& s) { outputSettings_ = s; }
+  void SetOutputSettings(const zel::OutputSettings& s);
   const zel::OutputSettings& SavedOutputSettings() const { return savedOutputSettings_; }
-  void SetSavedOutputSettings(const zel::OutputSettings& s) { savedOutputSettings_ = s; }
+  void SetSavedOutputSettings(const zel::OutputSettings& s);
   const zel::CreationSettings& CreationSettings() const { return creationSettings_; }
   void SetCreationSettings(const zel::CreationSettings& s) { creationSettings_ = s; }
 
@@ -81,24 +74,18 @@ class CTAMDoc {
   bool NewWaveform(uint32_t samplingTimeNs, uint32_t count);
   // Keeps the samples by index, zero-fills a longer tail; one undoable edit.
   bool ChangeTotalTime(uint32_t samplingTimeNs, uint32_t count);
-  // Zeroes the samples over the whole capacity and empties the history; both edit counters
-  // become 0.
-  void ClearWaveform();
 
-  // The edit protocol of every dialog: TakeEditBackup before it changes samples, then
-  // PushUndoSamples when the user applied a result. The history keeps the samples that
-  // differ from the backup; span names the stretch the edit was made on (by default the
-  // changed samples), which a redo hands back to the view.
-  void TakeEditBackup();
-  void PushUndoSamples();
-  void PushUndoSamples(const EditRange& span);
-  void PushUndoTiming(uint32_t oldSamplingTimeNs, uint32_t oldCount);
   // False when nothing can be undone; otherwise the latest edit is taken back and *kind
-  // (if given) gets kUndoSamples or kUndoTiming. The edit counter goes down by one.
-  bool Undo(int32_t* kind = nullptr);
+  // (if given) gets its kind. The edit counter goes down by one.
+  bool Undo(EditKind* kind = nullptr);
   // False when nothing undone can be made again; otherwise the edit last undone is made
   // again, the edit counter goes up by one, *kind gets its kind and *span its stretch.
-  bool Redo(int32_t* kind = nullptr, EditRange* span = nullptr);
+  bool Redo(EditKind* kind = nullptr, EditRange* span = nullptr);
+
+  // Every change from now on, until the subscription ends. Listening changes nothing.
+  [[nodiscard]] ChangeNotifier::Subscription Subscribe(ChangeNotifier::Listener listener) const {
+    return notifier_.Subscribe(std::move(listener));
+  }
 
   // After a successful save: samples and output settings count as saved, and returning to
   // this state by undo or redo makes the document unmodified again.
@@ -112,29 +99,39 @@ class CTAMDoc {
   int32_t NewStamp() const;
 
   DocumentFileData GetFileData() const;
-  // Takes over a fully read file; the caller copies the samples into Samples().
+  // Takes over a fully read file with its samples (at most MaxSamples are taken).
   void LoadFromFile(const DocumentHeader& header, const zel::OutputSettings& output,
-                    const zel::CreationSettings& creation);
-  // Takes over the timing of a file of another layout kind; everything else as for New.
-  void LoadBasicFromFile(const DocumentHeader& header, const zel::OutputSettings& output);
+                    const zel::CreationSettings& creation, std::span<const double> samples);
+  // Takes over the timing and samples of a file of another layout kind; everything else as
+  // for New.
+  void LoadBasicFromFile(const DocumentHeader& header, const zel::OutputSettings& output,
+                         std::span<const double> samples);
 
   // True if any valid sample lies below -5 V or above +10 V (the union of both ranges).
   bool OutOfAllRanges() const;
 
-  // The open output dialog attaches itself here and detaches (nullptr) when it closes.
-  void SetOutputDialogLink(OutputDialogLink* link) { outputDialog_ = link; }
-  OutputDialogLink* OutputDialog() const { return outputDialog_; }
-
  private:
+  friend class DocumentEdit;
+
+  // Zeroes the samples over the whole capacity and empties the history; both edit counters
+  // become 0.
+  void ClearWaveform();
   void TakeBackup(uint32_t count);
-  void PushSamplesStep(std::optional<EditRange> span);
+  // Backs up the samples count - 1 and below that the backup does not reach yet.
+  void ExtendBackup(uint32_t count);
   void RecordEdit(HistoryStep step, std::optional<EditRange> span);
+  // An edit given up: the backed-up samples and the timing as they were before it.
+  void RollBack(uint32_t samplingTimeNs, uint32_t count);
   // Puts the step's kept samples in and the document's out (undo and redo alike).
   void SwapSamples(HistoryStep& step);
-  void AfterChange();
+  // After an undo or a redo of the step: what the subscribers are told.
+  void AnnounceStep(ChangeCause cause, const HistoryStep& step);
+  void UpdateModified();
   // New and Open: no history, and the state now in the document is the saved one.
   void StartHistory();
-  void TakeFileTiming(const DocumentHeader& header);
+  void TakeFileTiming(const DocumentHeader& header, std::span<const double> samples);
+  void AnnounceReplaced();
+  void AnnounceOutputSettings();
 
   const Clock& clock_;
   uint8_t hasWaveform_ = 0;
@@ -159,7 +156,8 @@ class CTAMDoc {
   int32_t editCount_ = 0;
   int32_t savedEditCount_ = 0;
   zel::CreationSettings creationSettings_;
-  OutputDialogLink* outputDialog_ = nullptr;
+  bool editOpen_ = false;  // a DocumentEdit is under way
+  mutable ChangeNotifier notifier_;
 };
 
 }  // namespace zel

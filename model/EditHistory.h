@@ -14,11 +14,15 @@ struct EditRange {
   uint32_t end = 0;
 };
 
+// What an undoable edit changed: samples only, or the timing (with the samples it cut off or
+// added).
+enum class EditKind : uint8_t { Samples, Timing };
+
 // One undoable edit. Only the samples the edit changed are kept, and only for the side
 // that is not in the document at the moment: undo and redo swap them with the document's,
 // so a step costs one copy of its changed range rather than two.
 struct HistoryStep {
-  int32_t kind = 0;                 // the document's kUndoSamples or kUndoTiming
+  EditKind kind = EditKind::Samples;
   uint32_t first = 0;               // first sample of the changed range
   std::vector<double> other;        // the changed range as the other side has it
   uint32_t samplingTimeBefore = 0;  // ns

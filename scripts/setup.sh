@@ -13,11 +13,12 @@ packages=(
   fonts-ipafont-gothic qt6-translations-l10n
   libsndfile1-dev
   libftdi1-dev libusb-1.0-0-dev
+  pybind11-dev python3-dev python3-numpy
 )
 case "$mode" in
   test | fuzz)
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev locales xvfb xauth clang-14 libclang-rt-14-dev clang-format-14
-      poppler-utils python3-numpy umockdev libumockdev-dev libglib2.0-dev)
+      poppler-utils python3-pytest umockdev libumockdev-dev libglib2.0-dev)
     ;;
   package)
     packages+=(dpkg-dev file help2man lintian appstream desktop-file-utils)

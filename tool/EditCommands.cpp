@@ -6,6 +6,7 @@
 #include "tool/EditSession.h"
 #include "tool/TableData.h"
 #include "tool/ToolCommand.h"
+#include "tool/ToolFile.h"
 
 namespace zel {
 
@@ -145,7 +146,16 @@ std::optional<DialogResult> ImportDialog(const ParsedOptions& o, const DialogInp
     return std::nullopt;
   }
   const std::string& data = o.Positionals()[1];
-  if (IsWaveformFileName(data)) {
+  if (const std::optional<std::span<const double>> values = LentValuesNamed(data)) {
+    if (HasTableDataOption(o))
+      throw UsageError("the table and channel options are for files, not values in memory");
+    const ExternalForm::ActionResult loaded = form.LoadValues(data, *values, 0);
+    ShowMessages(loaded.messages);
+    if (!form.Loaded()) {
+      if (loaded.messages.empty()) Refuse("no data read from " + data);
+      return std::nullopt;
+    }
+  } else if (IsWaveformFileName(data)) {
     if (HasTableDataOption(o))
       throw UsageError("the table and channel options are for text and WAV data, not .zel");
     const ExternalForm::ActionResult loaded = form.LoadFile(data, FileLayoutKind());

@@ -3,6 +3,7 @@
 #include "model/NumericText.h"
 #include "tool/ToolCommand.h"
 #include "tool/ToolDocument.h"
+#include "tool/ToolFile.h"
 
 namespace zel {
 
@@ -78,8 +79,9 @@ bool AnswerApplyQuestion(const std::optional<FormMessage>& question, const Parse
 int RunEditCommand(const ParsedOptions& o, const ToolDialog& dialog) {
   const std::string path = o.Positionals()[0];
   const std::string out = o.Value("--output").value_or(path);
-  WaveformSession file(ToolClock());
-  const FileResult loaded = file.Open(path);
+  ToolFile source(path);
+  const FileResult& loaded = source.Loaded();
+  WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   if (file.Flags().editAllowed == 0)

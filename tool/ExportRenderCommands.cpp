@@ -9,6 +9,7 @@
 #include "tool/RenderPart.h"
 #include "tool/ToolCommand.h"
 #include "tool/ToolDocument.h"
+#include "tool/ToolFile.h"
 #include "view/ViewStateRules.h"
 
 namespace zel {
@@ -21,8 +22,9 @@ constexpr std::size_t kChunkBytes = 1 << 20;
 int RunExport(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
   const std::string out = o.Positionals()[1];
-  WaveformSession file(ToolClock());
-  const FileResult loaded = file.Open(path);
+  ToolFile source(path);
+  const FileResult& loaded = source.Loaded();
+  WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   const CTAMDoc& doc = file.Doc();
@@ -88,8 +90,9 @@ int RunRender(const ParsedOptions& o) {
     if (width < 320 || height < 200 || width > 4000 || height > 4000)
       return Refuse("the view is drawn from 320x200 up to 4000x4000 pixels");
   }
-  WaveformSession file(ToolClock());
-  const FileResult loaded = file.Open(path);
+  ToolFile source(path);
+  const FileResult& loaded = source.Loaded();
+  WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   // A file of another layout kind opens with a reset view, at the size drawn.

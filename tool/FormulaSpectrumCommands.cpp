@@ -11,6 +11,7 @@
 #include "tool/SegmentFormDriver.h"
 #include "tool/ToolCommand.h"
 #include "tool/ToolDocument.h"
+#include "tool/ToolFile.h"
 #include "wave/Spectrum.h"
 
 namespace zel {
@@ -78,8 +79,9 @@ int RunSpectrum(const ParsedOptions& o) {
   if (!png && !EndsWith(lowered, ".csv") && out != "-")
     throw UsageError("the output is a .csv or .png file (or - for the lines on standard output)");
 
-  WaveformSession file(ToolClock());
-  const FileResult loaded = file.Open(path);
+  ToolFile source(path);
+  const FileResult& loaded = source.Loaded();
+  WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   const CTAMDoc& doc = file.Doc();

@@ -14,6 +14,7 @@
 #include "tool/Json.h"
 #include "tool/ToolCommand.h"
 #include "tool/ToolDocument.h"
+#include "tool/ToolFile.h"
 
 namespace zel {
 
@@ -246,8 +247,9 @@ int RunPortOut(const ParsedOptions& o) {
 
 int RunUpload(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
-  WaveformSession file(ToolClock());
-  const FileResult loaded = file.Open(path);
+  ToolFile source(path);
+  const FileResult& loaded = source.Loaded();
+  WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   const CTAMDoc& doc = file.Doc();
@@ -269,8 +271,8 @@ int RunUpload(const ParsedOptions& o) {
   if (const uint32_t outside = CountOutsideOutputRange(doc.Samples(), doc.SampleCount(), range))
     Note(CountToText(outside) + " of " + CountToText(doc.SampleCount()) + " samples lie outside " +
          (range == 1 ? "0 V ... +10 V" : "-5 V ... +5 V") + " and are sent clipped to its ends");
-  if (LinkStatus status =
-          session.Transfer(doc.SampleCount(), doc.SamplingTime100(), doc.Samples(), settings);
+  if (LinkStatus status = session.Transfer(doc.SampleCount(), doc.SamplingTime100(), doc.Samples(),
+                                           settings, TransferProgress());
       !status.Ok()) {
     return StepFailed(session, "データ設定できませんでした。", "transfer", status);
   }

@@ -10,6 +10,7 @@
 #include "tool/TimeArgument.h"
 #include "tool/ToolCommand.h"
 #include "tool/ToolDocument.h"
+#include "tool/ToolFile.h"
 
 namespace zel {
 
@@ -105,8 +106,9 @@ std::string SettingText(uint8_t value, const char* zero, const char* one) {
 
 int RunInfo(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
-  WaveformSession file(ToolClock());
-  const FileResult loaded = file.Open(path);
+  ToolFile source(path);
+  const FileResult& loaded = source.Loaded();
+  WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   const CTAMDoc& doc = file.Doc();

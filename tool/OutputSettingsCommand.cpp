@@ -3,6 +3,7 @@
 #include "model/NumericText.h"
 #include "tool/ToolCommand.h"
 #include "tool/ToolDocument.h"
+#include "tool/ToolFile.h"
 
 namespace zel {
 
@@ -25,8 +26,9 @@ void Choose(const ParsedOptions& o, const std::string& name, const char* zero, c
 int RunOutput(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
   const std::string out = o.Value("--output").value_or(path);
-  WaveformSession file(ToolClock());
-  const FileResult loaded = file.Open(path);
+  ToolFile source(path);
+  const FileResult& loaded = source.Loaded();
+  WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -35,12 +36,40 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Where the commands' texts go. zeltool prints them; a caller in the same process (the
+// Python module) puts its own in place for as long as a ScopedToolOutput lives, on its thread.
+class ToolOutput {
+ public:
+  virtual ~ToolOutput() = default;
+  // The refusal that ends a command; a note the command goes on after; standard output.
+  virtual void Refusal(const std::string& message) = 0;
+  virtual void Note(const std::string& message) = 0;
+  virtual void Print(const std::string& text) = 0;
+  // Whether it watches transfers, and how far one has come in bytes; false stops it.
+  virtual bool WatchesProgress() const = 0;
+  virtual bool Progress(uint32_t sent, uint32_t total) = 0;
+};
+
+class ScopedToolOutput {
+ public:
+  explicit ScopedToolOutput(ToolOutput& output);
+  ~ScopedToolOutput();
+  ScopedToolOutput(const ScopedToolOutput&) = delete;
+  ScopedToolOutput& operator=(const ScopedToolOutput&) = delete;
+
+ private:
+  ToolOutput* previous_;
+};
+
 // Prints "zeltool: " and the message on standard error; gives kExitFailure.
 int Refuse(const std::string& message);
 // Prints a note on standard error ("zeltool: " and the message); the command goes on.
 void Note(const std::string& message);
 // Writes text to standard output as it is.
 void Print(const std::string& text);
+// The watcher a transfer reports its progress to: none for zeltool, so its block goes out in
+// one write; the output in place when that watches.
+std::function<bool(uint32_t sent, uint32_t total)> TransferProgress();
 
 // The command groups, one file each.
 std::vector<ToolCommand> NewInfoCommands();
@@ -52,5 +81,7 @@ std::vector<ToolCommand> InstrumentCommands();
 // "driver: libzelftdi.so (libftdi1)", or why none could be bound, for zeltool --version.
 std::string DriverLine();
 std::vector<ToolCommand> FormulaSpectrumCommands();
+// Every command, in the order the help lists them.
+std::vector<ToolCommand> AllCommands();
 
 }  // namespace zel

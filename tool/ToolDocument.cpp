@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "tool/ToolFile.h"
 #include "view/ViewStateRules.h"
 
 namespace zel {
@@ -23,13 +24,28 @@ std::optional<int64_t> FixedSeconds() {
   return seconds;
 }
 
+std::optional<int64_t> setSeconds;
+
+// The second set in the process first, then the environment's, then the real one: read at
+// every stamp, so a caller in the same process can fix or free it between commands.
+class ToolCalendar : public Clock {
+ public:
+  int64_t Seconds() const override {
+    if (setSeconds) return *setSeconds;
+    static const std::optional<int64_t> fixed = FixedSeconds();
+    return fixed ? *fixed : SystemClock().Seconds();
+  }
+};
+
 }  // namespace
 
 const Clock& ToolClock() {
-  static const std::optional<int64_t> seconds = FixedSeconds();
-  if (!seconds) return SystemClock();
-  static const FixedClock fixed(*seconds);
-  return fixed;
+  static const ToolCalendar calendar;
+  return calendar;
+}
+
+void SetToolClock(std::optional<int64_t> seconds) {
+  setSeconds = seconds;
 }
 
 bool CheckToolClock(std::string& error) {
@@ -52,6 +68,10 @@ uint32_t ToolCursorPosition(WaveformSession& session) {
 
 FileResult SaveToolFile(WaveformSession& session, const std::filesystem::path& path) {
   ToolView(session);
+  if (WaveformSession* lent = LentWaveformNamed(path.string())) {
+    if (lent != &session) *lent = std::move(session);
+    return {true, ""};
+  }
   return session.Save(path);
 }
 

@@ -10,15 +10,6 @@
 namespace zel {
 namespace {
 
-std::vector<ToolCommand> AllCommands() {
-  std::vector<ToolCommand> all;
-  for (auto group : {NewInfoCommands, GeneratorCommands, FormulaSpectrumCommands, EditCommands,
-                     ExportRenderCommands, OutputSettingsCommands, InstrumentCommands}) {
-    for (ToolCommand& c : group()) all.push_back(std::move(c));
-  }
-  return all;
-}
-
 std::string ToolHelp(const std::vector<ToolCommand>& commands) {
   std::string text =
       "usage: zeltool COMMAND [ARGUMENTS] [OPTIONS]\n"

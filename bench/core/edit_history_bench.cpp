@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/CTAMDoc.h"
+#include "model/DocumentEdit.h"
 
 namespace zel {
 namespace {
@@ -35,10 +36,10 @@ void BM_RecordEdit(benchmark::State& state) {
   const auto range = static_cast<uint32_t>(state.range(0));
   double value = 0;
   for (auto _ : state) {
-    doc->TakeEditBackup();
+    DocumentEdit edit(*doc);
     value += 1;
-    std::fill_n(doc->Samples() + (kCount - range) / 2, range, value);
-    doc->PushUndoSamples();
+    std::fill_n(edit.Samples() + (kCount - range) / 2, range, value);
+    edit.Commit();
   }
 }
 BENCHMARK(BM_RecordEdit)->Arg(1000)->Arg(kCount);
@@ -46,9 +47,11 @@ BENCHMARK(BM_RecordEdit)->Arg(1000)->Arg(kCount);
 void BM_UndoRedo(benchmark::State& state) {
   auto doc = FullDocument();
   const auto range = static_cast<uint32_t>(state.range(0));
-  doc->TakeEditBackup();
-  std::fill_n(doc->Samples(), range, 2.0);
-  doc->PushUndoSamples();
+  {
+    DocumentEdit edit(*doc);
+    std::fill_n(edit.Samples(), range, 2.0);
+    edit.Commit();
+  }
   for (auto _ : state) {
     doc->Undo();
     doc->Redo();

@@ -24,6 +24,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <utility>
 
 #include "app/AppInfo.h"
 #include "app/RecentFiles.h"
@@ -110,6 +111,7 @@ CMainFrame::CMainFrame(QWidget* parent, std::shared_ptr<DriverLibrary> driver)
   connect(infoBar_, &CInfoBar::rangeChosen, this, [this] { commands_->Run(info_bar_ids::kRange); });
   connect(view_, &CTAMView::infoTextChanged, infoBar_, &CInfoBar::SetFieldText);
   new ViewContextMenus(*this);
+  documentChanges_ = doc_->Subscribe([this](const DocumentChange& c) { FollowDocument(c); });
 
   // The enable rules are applied once the events of a user action have been handled (the
   // window system's idle moment) and before any menu opens.
@@ -133,10 +135,7 @@ CMainFrame::CMainFrame(QWidget* parent, std::shared_ptr<DriverLibrary> driver)
 CMainFrame::~CMainFrame() {
   // The windows read the document, so they go before the document does.
   delete spectrumWindow_;
-  if (outputDialog_) {
-    doc_->SetOutputDialogLink(nullptr);
-    delete outputDialog_;
-  }
+  delete outputDialog_;
 }
 
 void CMainFrame::BuildMenus() {
@@ -276,8 +275,19 @@ CommandState CMainFrame::CurrentCommandState() const {
 
 void CMainFrame::UpdateCommands() {
   commands_->Update(CurrentCommandState());
-  // The spectrum follows every change of the samples or of the shown part.
+  // The spectrum of the shown part follows the view's window.
   if (spectrumWindow_) spectrumWindow_->Follow();
+}
+
+void CMainFrame::FollowDocument(const DocumentChange& change) {
+  // Undo, redo, the modified flag and the range list follow at the next update pass.
+  ScheduleUpdate();
+  if (!outputDialog_) return;
+  if (change.cause == ChangeCause::OutputSettings) outputDialog_->SetRange(doc_->OutputRange());
+  // An edit that leaves samples outside every output range brings the output window forward.
+  if ((change.cause == ChangeCause::Edit || change.cause == ChangeCause::Redo) &&
+      doc_->OutOfAllRanges())
+    outputDialog_->BringToFront();
 }
 
 QString CMainFrame::BareTitle() const {
@@ -325,7 +335,6 @@ void CMainFrame::OnOutput() {
     UpdateCommands();
   });
   outputDialog_ = dialog;
-  doc_->SetOutputDialogLink(dialog);
   dialog->show();
   // The button stays down for as long as the dialog is open.
   SetOutputButtonDown(true);
@@ -341,12 +350,11 @@ void CMainFrame::CloseOutputWindow() {
   if (outputDialog_) {
     // Whoever closes the dialog, the settings chosen in it are not lost.
     TakeBackOutputSettings();
-    doc_->SetOutputDialogLink(nullptr);
-    outputDialog_->CloseConnection();
-    outputDialog_->hide();
+    COutputDlg* dialog = std::exchange(outputDialog_, nullptr);
+    dialog->CloseConnection();
+    dialog->hide();
     // Later, because the dialog itself may be asking to be closed.
-    outputDialog_->deleteLater();
-    outputDialog_ = nullptr;
+    dialog->deleteLater();
   }
   SetOutputButtonDown(false);
 }
@@ -393,10 +401,8 @@ bool CMainFrame::LoadFile(const QString& path) {
   }
   if (!result.notice.empty()) ShowMessage(QString::fromStdString(result.notice));
   SetFilePath(bytes);
-  if (session_.ViewNeedsReset())
-    view_->ResetView();
-  else
-    view_->RestoreViewState(session_.View());
+  // The view has reset itself for the new waveform; a file of this program brings its own.
+  if (!session_.ViewNeedsReset()) view_->RestoreViewState(session_.View());
   SelectRange(doc_->OutputRange());
   RememberFile(bytes);
   UpdateCommands();
@@ -444,7 +450,6 @@ bool CMainFrame::SaveAs() {
 void CMainFrame::SelectRange(int index) {
   infoBar_->SetRangeIndex(index);
   doc_->SetOutputRange(static_cast<uint8_t>(index));
-  view_->Redraw();
 }
 
 void CMainFrame::OpenIfWaveformFile(const QString& path) {
@@ -467,7 +472,6 @@ void CMainFrame::OnFileNew() {
     return;
   }
   SetFilePath({});
-  view_->ResetView();
   SelectRange(doc_->OutputRange());
   UpdateCommands();
 }
@@ -579,23 +583,13 @@ void CMainFrame::OpenRecentFile(const QString& path) {
   }
 }
 
+// The view, the command states and the side windows follow the document by themselves.
 void CMainFrame::OnEditUndo() {
-  int32_t kind = 0;
-  if (doc_->EditCount() == 0 || !doc_->Undo(&kind)) return;
-  if (kind == CTAMDoc::kUndoTiming)
-    view_->ResetView();
-  else
-    view_->UndoEdit();
+  if (doc_->EditCount() != 0) doc_->Undo();
 }
 
 void CMainFrame::OnEditRedo() {
-  int32_t kind = 0;
-  EditRange span;
-  if (!doc_->Redo(&kind, &span)) return;
-  if (kind == CTAMDoc::kUndoTiming)
-    view_->ResetView();
-  else
-    view_->RecordEdit(span.start, span.end);
+  doc_->Redo();
 }
 
 void CMainFrame::OnEditLock() {
@@ -603,53 +597,37 @@ void CMainFrame::OnEditLock() {
 }
 
 void CMainFrame::OnEditChangeTotalTime() {
-  switch (RunTotalTimeChange(this, *doc_, [this] { CloseOutputWindow(); })) {
-    case TotalTimeChangeResult::kChanged:
-      view_->ResetView();
-      break;
-    case TotalTimeChangeResult::kRefused:
-      ShowMessage(QStringLiteral("不正なパラメータです。"));
-      break;
-    case TotalTimeChangeResult::kUnchanged:
-      break;
-  }
+  if (RunTotalTimeChange(this, *doc_, [this] { CloseOutputWindow(); }) ==
+      TotalTimeChangeResult::kRefused)
+    ShowMessage(QStringLiteral("不正なパラメータです。"));
 }
-
-namespace {
-
-// Hands an applied edit to the view: its span goes into the history, the cursor to its end.
-void ShowEdit(CTAMView& view, const std::optional<EditSpan>& span) {
-  if (span) view.RecordEdit(span->start, span->end);
-}
-
-}  // namespace
 
 void CMainFrame::OnWaveSine() {
-  ShowEdit(*view_, RunSineDialog(*doc_, view_->CursorPos(), this));
+  RunSineDialog(*doc_, view_->CursorPos(), this);
 }
 
 void CMainFrame::OnWaveRectangle() {
-  ShowEdit(*view_, RunRectangleDialog(*doc_, view_->CursorPos(), this));
+  RunRectangleDialog(*doc_, view_->CursorPos(), this);
 }
 
 void CMainFrame::OnWaveDc() {
-  ShowEdit(*view_, RunDcDialog(*doc_, view_->CursorPos(), this));
+  RunDcDialog(*doc_, view_->CursorPos(), this);
 }
 
 void CMainFrame::OnWaveRamp() {
-  ShowEdit(*view_, RunRampDialog(*doc_, view_->CursorPos(), this));
+  RunRampDialog(*doc_, view_->CursorPos(), this);
 }
 
 void CMainFrame::OnWaveExponential() {
-  ShowEdit(*view_, RunExponentialDialog(*doc_, view_->CursorPos(), this));
+  RunExponentialDialog(*doc_, view_->CursorPos(), this);
 }
 
 void CMainFrame::OnWaveNoise() {
-  ShowEdit(*view_, RunNoiseDialog(*doc_, view_->CursorPos(), this));
+  RunNoiseDialog(*doc_, view_->CursorPos(), this);
 }
 
 void CMainFrame::OnWaveFormula() {
-  ShowEdit(*view_, RunFormulaDialog(*doc_, view_->CursorPos(), this));
+  RunFormulaDialog(*doc_, view_->CursorPos(), this);
 }
 
 void CMainFrame::OnViewSpectrum() {
@@ -661,17 +639,17 @@ void CMainFrame::OnViewSpectrum() {
 }
 
 void CMainFrame::OnWaveModify() {
-  ShowEdit(*view_, RunModifyDialog(*doc_, view_->CursorPos(), this));
+  RunModifyDialog(*doc_, view_->CursorPos(), this);
 }
 
 void CMainFrame::OnWaveExternal() {
-  ShowEdit(*view_, RunExternalDialog(*doc_, view_->CursorPos(), this));
+  RunExternalDialog(*doc_, view_->CursorPos(), this);
 }
 
 void CMainFrame::OnWaveTable() {
   const QString path = ChooseTableFile(this);
   if (path.isEmpty()) return;
-  ShowEdit(*view_, RunTableImport(*doc_, view_->CursorPos(), path, this));
+  RunTableImport(*doc_, view_->CursorPos(), path, this);
 }
 
 void CMainFrame::OnAppAbout() {

@@ -9,6 +9,7 @@
 #include "app/WaveformSession.h"
 #include "gui/frame/CommandTable.h"
 #include "instrument/DriverLibrary.h"
+#include "model/ChangeNotifier.h"
 
 class QLabel;
 class QPrinter;
@@ -138,6 +139,7 @@ class CMainFrame : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void FollowDocument(const DocumentChange& change);
   void BuildMenus();
   void BuildToolBar();
   void BuildStatusBar();
@@ -172,6 +174,7 @@ class CMainFrame : public QMainWindow {
   bool outputCommandEnabled_ = false;
   COutputDlg* outputDialog_ = nullptr;
   CSpectrumDlg* spectrumWindow_ = nullptr;
+  ChangeNotifier::Subscription documentChanges_;
 };
 
 // The main window's start-up: creates the frame, shows it and opens a file named on the

@@ -43,6 +43,7 @@ CTAMView::CTAMView(CTAMDoc& doc, QWidget* parent)
   setFocusPolicy(Qt::WheelFocus);
   dragTimer_.setInterval(10);
   connect(&dragTimer_, &QTimer::timeout, this, &CTAMView::DragTick);
+  documentChanges_ = doc_.Subscribe([this](const DocumentChange& c) { FollowDocument(c); });
 }
 
 CTAMView::~CTAMView() = default;
@@ -103,7 +104,6 @@ void CTAMView::ResetView() {
   ResetViewState(state_, layout_, doc_.SampleCount());
   lastEditPushedStart_ = true;
   StopDrag();
-  previousCursorPos_ = 0;
   FullRefresh();
 }
 
@@ -115,7 +115,6 @@ void CTAMView::RestoreViewState(const ViewState& state) {
   if (!initialised_) InitialUpdate();
   layout_ = ComputeViewLayout(clientSize_.width(), clientSize_.height());
   state_ = RestoredViewState(state, layout_, doc_.SampleCount());
-  previousCursorPos_ = state_.cursorPos;
   StopDrag();
   FullRefresh();
 }
@@ -275,7 +274,6 @@ void CTAMView::MoveCursorDrawing(int from, int to) {
 void CTAMView::MoveCursor(uint32_t position) {
   if (!doc_.HasWaveform()) return;
   position = std::min(position, doc_.SampleCount());
-  previousCursorPos_ = state_.cursorPos;
   state_.cursorPos = position;
   if (IsVisible(position)) {
     const int from = state_.cursorColumn;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "model/ChangeNotifier.h"
 #include "model/TimeQuantity.h"
 #include "model/ViewState.h"
 #include "view/ColumnPlot.h"
@@ -33,6 +34,10 @@ struct ViewScene;
 // trace, the cursor and the time mark) and copies that image to the screen. It owns the
 // cursor, the time mark, the shown window, the zoom table and the edit history, and
 // writes the information bar's value fields through infoTextChanged.
+//
+// It follows the document by itself: an edit or a redo goes into the position history with
+// the cursor at its end, an undo of samples takes the last edit back out, and New, Open and
+// every change of the timing reset the view; a new output range is drawn at once.
 //
 // The layout follows the client size: every resize lays the view out again for the new
 // size (scroll bars appear only below the smallest layout). With a device pixel ratio
@@ -73,8 +78,8 @@ class CTAMView : public QAbstractScrollArea {
   void PlaceTimeMark(uint32_t position);
   void RemoveTimeMark();
 
-  // After a dialog changed the samples start … end: the edit goes into the position
-  // history, the cursor to its end, and the window widens until the end is shown.
+  // After an edit of the samples start … end: the edit goes into the position history, the
+  // cursor to its end, and the window widens until the end is shown.
   void RecordEdit(uint32_t start, uint32_t end);
   // After an undo that restored only samples: the last edit leaves the history and the
   // cursor goes to its start.
@@ -121,7 +126,6 @@ class CTAMView : public QAbstractScrollArea {
   const QTimer& DragTimer() const { return dragTimer_; }
 
   uint32_t CursorPos() const { return state_.cursorPos; }
-  uint32_t PreviousCursorPos() const { return previousCursorPos_; }
   uint32_t WindowStart() const { return state_.windowStart; }
   uint32_t WindowLength() const;
   bool TimeMarkSet() const { return state_.timeMarkSet != 0; }
@@ -159,6 +163,7 @@ class CTAMView : public QAbstractScrollArea {
   bool viewportEvent(QEvent* event) override;
 
  private:
+  void FollowDocument(const DocumentChange& change);
   // A window buffer the view has not painted into yet (a new window, or one just resized)
   // has no pages: those under rect are mapped in one call, not faulted one by one.
   void PrefaultWindowBuffer(const QRect& rect);
@@ -211,7 +216,6 @@ class CTAMView : public QAbstractScrollArea {
   std::pair<const uchar*, QSize> windowBuffer_;  // the last one prefaulted
   int wheelRemainder_ = 0;  // eighths of a degree not yet used by a whole notch
   ViewState state_;
-  uint32_t previousCursorPos_ = 0;
   bool initialised_ = false;
   bool drawn_ = false;  // a waveform has been drawn since the layout was fixed
   bool lastEditPushedStart_ = true;
@@ -220,6 +224,7 @@ class CTAMView : public QAbstractScrollArea {
   QTimer dragTimer_;
   TimeUnit totalTimeUnit_ = TimeUnit::kNanoSeconds;
   int samplingZeroDigits_ = 0;
+  ChangeNotifier::Subscription documentChanges_;  // last: ends before the members it uses
 };
 
 }  // namespace zel

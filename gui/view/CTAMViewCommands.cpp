@@ -175,7 +175,6 @@ void CTAMView::RecordEdit(uint32_t start, uint32_t end) {
   end = std::min(end, count);
   start = std::min(start, end);
   ViewHistory(state_, lastEditPushedStart_).RecordEdit(start, end);
-  previousCursorPos_ = state_.cursorPos;
   state_.cursorPos = end;
   if (!IsVisible(end)) {
     state_.windowStart = start;
@@ -189,10 +188,35 @@ void CTAMView::RecordEdit(uint32_t start, uint32_t end) {
 void CTAMView::UndoEdit() {
   if (!doc_.HasWaveform()) return;
   const uint32_t start = ViewHistory(state_, lastEditPushedStart_).UndoEdit();
-  previousCursorPos_ = state_.cursorPos;
   state_.cursorPos = std::min(start, doc_.SampleCount());
   if (!IsVisible(state_.cursorPos)) Recentre();
   Redraw();
+}
+
+void CTAMView::FollowDocument(const DocumentChange& change) {
+  switch (change.cause) {
+    case ChangeCause::Replaced:
+      ResetView();
+      break;
+    case ChangeCause::Edit:
+    case ChangeCause::Redo:
+      if (change.timing)
+        ResetView();
+      else
+        RecordEdit(change.span.start, change.span.end);
+      break;
+    case ChangeCause::Undo:
+      if (change.timing)
+        ResetView();
+      else
+        UndoEdit();
+      break;
+    case ChangeCause::OutputSettings:
+      Redraw();
+      break;
+    case ChangeCause::Saved:
+      break;
+  }
 }
 
 }  // namespace zel

@@ -76,7 +76,6 @@ void CTAMView::KeepCursorShown() {
     p = end;
     while (p > state_.windowStart && !IsVisible(p)) --p;
   }
-  previousCursorPos_ = state_.cursorPos;
   state_.cursorPos = p;
   state_.stepping = 0;
 }

@@ -49,7 +49,6 @@ void CTAMView::WriteMouseInterval(int x) {
 }
 
 void CTAMView::MoveCursorInWindow(uint32_t position) {
-  previousCursorPos_ = state_.cursorPos;
   state_.cursorPos = position;
   const int from = state_.cursorColumn;
   MoveCursorDrawing(from, Window().ColumnOfPosition(position));
@@ -70,7 +69,6 @@ void CTAMView::DragTick() {
     if (a != state_.cursorPos) MoveCursorInWindow(a);
   } else {
     state_.windowStart = AutoScrollWindowStart(window, x);
-    previousCursorPos_ = state_.cursorPos;
     state_.cursorPos = Window().PositionOfColumn(x);
     Redraw();
   }

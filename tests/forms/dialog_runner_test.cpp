@@ -68,7 +68,7 @@ TEST_F(RunnerTest, ApplyRecordsOneUndoableEditWithItsSpanAndSettings) {
   EXPECT_EQ(doc_->EditCount(), edits + 1);
   EXPECT_TRUE(doc_->IsModified());
   EXPECT_TRUE(doc_->UndoAvailable());
-  EXPECT_EQ(doc_->UndoKind(), CTAMDoc::kUndoSamples);
+  EXPECT_EQ(doc_->UndoKind(), EditKind::Samples);
   EXPECT_EQ(doc_->CreationSettings().dc, (DcSettings{3000, TimeUnit::kMicroSeconds, 0.5}));
   EXPECT_EQ(doc_->Samples()[99], 1.0);
   EXPECT_EQ(doc_->Samples()[100], 1.5);

@@ -249,7 +249,7 @@ TEST_F(ModifyFormTest, RecopyUnlocksAndCopyingAgainRestoresTheWorkCopy) {
 TEST_F(ModifyFormTest, MouseStrokesDrawIntoTheWorkCopy) {
   CopyTwenty();
   // 100 columns, 170 rows: 0.2 samples per column, 10 rows per volt, +11 V on row 20.
-  const PlotRect plot{10, 20, 109, 190};
+  const PixelRect plot{10, 20, 109, 190};
   EXPECT_FALSE(form_->MouseDown(plot, plot.left - 17, 130).has_value());  // too far out
   EXPECT_FALSE(form_->Drawing());
 

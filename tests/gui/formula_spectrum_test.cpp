@@ -30,6 +30,7 @@
 #include "gui/frame/CommandIds.h"
 #include "gui/view/CTAMView.h"
 #include "model/CTAMDoc.h"
+#include "model/DocumentEdit.h"
 #include "tests/gui/ModalDriver.h"
 
 using namespace zel;
@@ -243,7 +244,11 @@ class FormulaSpectrumTest : public QObject {
     QCOMPARE(Text(window, "mouseReadout"), QStringLiteral("カーソル：10 kHz　3.01 dB"));
 
     // A non-finite sample leaves nothing to compute.
-    doc.Samples()[5] = std::nan("");
+    {
+      DocumentEdit edit(doc);
+      edit.Samples()[5] = std::nan("");
+      edit.Commit();
+    }
     frame.UpdateCommands();
     QVERIFY(window->CurrentSpectrum().Empty());
     QCOMPARE(Text(window, "peakReadout"), QStringLiteral("最大ピーク："));

@@ -31,6 +31,7 @@
 #include "gui/kit/DialogControls.h"
 #include "gui/view/CTAMView.h"
 #include "model/CTAMDoc.h"
+#include "model/DocumentEdit.h"
 
 using namespace zel;
 
@@ -513,13 +514,11 @@ class FrameTest : public QObject {
     QVERIFY(!Enabled(command_ids::kEditUndo));
   }
 
-  // An edit through the document's edit protocol, shown by the view as a dialog's would be.
+  // An edit of the document, which the view shows as it shows a dialog's.
   void EditSamples(uint32_t start, uint32_t end, double value) {
-    CTAMDoc& doc = frame_->Document();
-    doc.TakeEditBackup();
-    for (uint32_t i = start; i < end; ++i) doc.Samples()[i] = value;
-    doc.PushUndoSamples(EditRange{start, end});
-    frame_->View().RecordEdit(start, end);
+    DocumentEdit edit(frame_->Document());
+    for (uint32_t i = start; i < end; ++i) edit.Samples()[i] = value;
+    edit.Commit(EditRange{start, end});
     frame_->UpdateCommands();
   }
   void Key(const QKeySequence& keys) {

@@ -18,6 +18,7 @@
 #include "instrument/DriverLibrary.h"
 #include "instrument/DriverLink.h"
 #include "model/CTAMDoc.h"
+#include "model/DocumentEdit.h"
 #include "simulator/SimulatedDriver.h"
 
 using namespace zel;
@@ -76,6 +77,12 @@ class OutputDialogTest : public QObject {
     return dialog;
   }
   SimulatedQdm359* Device() { return driver->Instrument("QD000001"); }
+  // One edit of the document: its first sample gets value.
+  static void SetFirstSample(CTAMDoc& doc, double value) {
+    DocumentEdit edit(doc);
+    edit.Samples()[0] = value;
+    edit.Commit();
+  }
 
   std::unique_ptr<SimulatedDriver> driver;
   std::shared_ptr<DriverLibrary> library;
@@ -130,9 +137,9 @@ class OutputDialogTest : public QObject {
     QVERIFY(doc.ChangeTotalTime(200, 20));
     auto dialog = Open(doc);
     QVERIFY(dialog);
-    int32_t kind = 0;
+    EditKind kind = EditKind::Samples;
     QVERIFY(doc.Undo(&kind));
-    QCOMPARE(kind, CTAMDoc::kUndoTiming);
+    QCOMPARE(kind, EditKind::Timing);
     Click(*dialog, output_ids::kTransfer);
     Settle(*dialog);
     QCOMPARE(Device()->Codes().size(), std::size_t{40});
@@ -298,12 +305,9 @@ class OutputDialogTest : public QObject {
 
     // An edit out of every range brings it forward; one inside does not.
     dialog->showMinimized();
-    frame.Document().TakeEditBackup();
-    frame.Document().Samples()[0] = 10.0;
-    frame.Document().PushUndoSamples();
+    SetFirstSample(frame.Document(), 10.0);
     QVERIFY(dialog->isMinimized());
-    frame.Document().Samples()[0] = 10.5;
-    frame.Document().PushUndoSamples();
+    SetFirstSample(frame.Document(), 10.5);
     QVERIFY(!dialog->isMinimized());
 
     Click(*dialog, output_ids::kRepeat);
@@ -317,10 +321,12 @@ class OutputDialogTest : public QObject {
     QCOMPARE(frame.Document().OutputSettings().outputMode, 1);
     QCOMPARE(frame.Document().OutputSettings().repeatCount, 12);
     QCOMPARE(frame.Document().OutputSettings().outputRange, 1);
-    QVERIFY(frame.Document().OutputDialog() == nullptr);
     QTest::qWait(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(watched.isNull());
+    // The closed dialog hears nothing more: an edit out of every range reaches no one.
+    SetFirstSample(frame.Document(), 11.0);
+    QCOMPARE(frame.OutputDialog(), nullptr);
   }
 
   void closingTheMainWindowClosesTheDialogAndFreesTheLibrary() {

@@ -11,6 +11,7 @@
 #include "gui/frame/ViewContextMenus.h"
 #include "gui/view/CTAMView.h"
 #include "model/CTAMDoc.h"
+#include "model/DocumentEdit.h"
 
 using namespace zel;
 
@@ -82,10 +83,11 @@ class ViewFrameRoutingTest : public QObject {
   // Undoing a sample edit takes the edit out of the history: the cursor goes to its start.
   void undoOfASampleEdit() {
     CTAMDoc& doc = frame_->Document();
-    doc.TakeEditBackup();
-    for (uint32_t i = 1000; i < 2000; ++i) doc.Samples()[i] = 1.0;
-    doc.PushUndoSamples();
-    View().RecordEdit(1000, 2000);
+    {
+      DocumentEdit edit(doc);
+      for (uint32_t i = 1000; i < 2000; ++i) edit.Samples()[i] = 1.0;
+      edit.Commit();
+    }
     QCOMPARE(View().CursorPos(), 2000u);
     frame_->UpdateCommands();
     QVERIFY(frame_->Commands().Action(command_ids::kCursorStepBack)->isEnabled());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/CTAMDoc.h"
+#include "model/DocumentEdit.h"
 
 namespace zel {
 namespace {
@@ -24,9 +25,9 @@ class DocumentTest : public ::testing::Test {
   }
   // One dialog edit: every sample gets value.
   void Edit(double value) {
-    doc_->TakeEditBackup();
-    for (uint32_t i = 0; i < doc_->SampleCount(); ++i) doc_->Samples()[i] = value;
-    doc_->PushUndoSamples();
+    DocumentEdit edit(*doc_);
+    for (uint32_t i = 0; i < doc_->SampleCount(); ++i) edit.Samples()[i] = value;
+    edit.Commit();
   }
   // Open: a file's header taken over with the given edit count.
   void Open(int32_t editCount) {
@@ -35,7 +36,7 @@ class DocumentTest : public ::testing::Test {
     h.samplingTime100 = 2;
     h.sampleCount = 100;
     h.editCount = editCount;
-    doc_->LoadFromFile(h, OutputSettings{}, CreationSettings{});
+    doc_->LoadFromFile(h, OutputSettings{}, CreationSettings{}, {});
   }
 
   FixedClock clock_;
@@ -88,7 +89,7 @@ TEST_F(DocumentTest, NewWaveformResetsEverythingButKeepsNothingOfTheOldOne) {
   tagged.samplingTime100 = 10;
   tagged.totalTime = 50000;
   tagged.documentTag = "TAG";
-  doc_->LoadFromFile(tagged, changed, creation);
+  doc_->LoadFromFile(tagged, changed, creation, {});
 
   ASSERT_TRUE(doc_->NewWaveform(200, 30));
   EXPECT_TRUE(doc_->HasWaveform());
@@ -139,9 +140,9 @@ TEST_F(DocumentTest, LongerTotalTimeZeroFillsTheTailAndUndoRestoresTheOldTiming)
   EXPECT_TRUE(doc_->IsModified());
   EXPECT_EQ(doc_->EditCount(), 1);
 
-  int32_t kind = 0;
+  EditKind kind = EditKind::Samples;
   ASSERT_TRUE(doc_->Undo(&kind));
-  EXPECT_EQ(kind, CTAMDoc::kUndoTiming);
+  EXPECT_EQ(kind, EditKind::Timing);
   EXPECT_EQ(doc_->SamplingTime(), 200u);
   EXPECT_EQ(doc_->SampleCount(), 1000u);
   EXPECT_EQ(doc_->TotalTime(), 200000);
@@ -193,9 +194,9 @@ TEST_F(DocumentTest, EditsAreUndoneAndRedoneInOrder) {
   EXPECT_EQ(doc_->EditCount(), 2);
   EXPECT_EQ(doc_->RevisionStamp(), stampAfterFirst);  // same second, same stamp
 
-  int32_t kind = 0;
+  EditKind kind = EditKind::Timing;
   ASSERT_TRUE(doc_->Undo(&kind));
-  EXPECT_EQ(kind, CTAMDoc::kUndoSamples);
+  EXPECT_EQ(kind, EditKind::Samples);
   for (uint32_t i = 0; i < 100; ++i) ASSERT_EQ(doc_->Samples()[i], 1.0) << i;
   EXPECT_EQ(doc_->EditCount(), 1);
   EXPECT_TRUE(doc_->IsModified());
@@ -206,13 +207,13 @@ TEST_F(DocumentTest, EditsAreUndoneAndRedoneInOrder) {
   for (uint32_t i = 0; i < 100; ++i) ASSERT_EQ(doc_->Samples()[i], i / 1000.0) << i;
   EXPECT_EQ(doc_->EditCount(), 0);
   EXPECT_FALSE(doc_->IsModified());
-  kind = 0;
+  kind = EditKind::Timing;
   EXPECT_FALSE(doc_->Undo(&kind));
-  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(kind, EditKind::Timing);
 
   EditRange span;
   ASSERT_TRUE(doc_->Redo(&kind, &span));
-  EXPECT_EQ(kind, CTAMDoc::kUndoSamples);
+  EXPECT_EQ(kind, EditKind::Samples);
   EXPECT_EQ(span.start, 0u);
   EXPECT_EQ(span.end, 100u);
   for (uint32_t i = 0; i < 100; ++i) ASSERT_EQ(doc_->Samples()[i], 1.0) << i;
@@ -240,9 +241,9 @@ TEST_F(DocumentTest, AHundredAndFiftyEditsOfEveryKindAreUndoneAndRedone) {
     if (e % 10 == 9) {
       ASSERT_TRUE(doc_->ChangeTotalTime(100, e % 20 == 9 ? 1500 : 2000));
     } else {
-      doc_->TakeEditBackup();
-      for (uint32_t i = 0; i < 20; ++i) doc_->Samples()[(e * 13 + i) % 1500] = e + i * 0.5;
-      doc_->PushUndoSamples();
+      DocumentEdit edit(*doc_);
+      for (uint32_t i = 0; i < 20; ++i) edit.Samples()[(e * 13 + i) % 1500] = e + i * 0.5;
+      edit.Commit();
     }
     remember();
   }
@@ -379,7 +380,7 @@ TEST_F(DocumentTest, LoadFromFileTakesTheFileStateAsSaved) {
   out.outputRange = 1;
   CreationSettings creation;
   creation.noise.amplitude = 0.25;
-  doc_->LoadFromFile(h, out, creation);
+  doc_->LoadFromFile(h, out, creation, {});
 
   EXPECT_TRUE(doc_->HasWaveform());
   EXPECT_EQ(doc_->SamplingTime(), 300u);
@@ -413,10 +414,10 @@ TEST_F(DocumentTest, LoadedTotalTimeFollowsTheDocumentsOwnStep) {
     h.sampleCount = 20;
     h.samplingStep = c.step;
     h.totalTime = c.fileTotal;
-    doc_->LoadFromFile(h, OutputSettings{}, CreationSettings{});
+    doc_->LoadFromFile(h, OutputSettings{}, CreationSettings{}, {});
     EXPECT_EQ(doc_->TotalTime(), 6000);
     EXPECT_EQ(doc_->GetFileData().header.samplingStep, 100u);
-    doc_->LoadBasicFromFile(h, OutputSettings{});
+    doc_->LoadBasicFromFile(h, OutputSettings{}, {});
     EXPECT_EQ(doc_->TotalTime(), 6000);
   }
 }
@@ -437,7 +438,7 @@ TEST_F(DocumentTest, LoadBasicFromFileKeepsOnlyTimingAndOutputSettings) {
   CreationSettings creation;
   creation.modify.gain = 4.0;
   doc_->SetCreationSettings(creation);
-  doc_->LoadBasicFromFile(h, out);
+  doc_->LoadBasicFromFile(h, out, {});
 
   EXPECT_EQ(doc_->SampleCount(), 30u);
   EXPECT_EQ(doc_->SamplingTime(), 500u);
@@ -471,33 +472,39 @@ TEST_F(DocumentTest, OutOfAllRangesLooksOnlyAtValidSamples) {
   }
 }
 
-class RecordingLink : public OutputDialogLink {
- public:
-  void SetRange(uint8_t range) override { ranges += std::to_string(range); }
-  void BringToFront() override { ++fronts; }
+// What an open output window is told: each new range, and each edit after which some sample
+// lies outside every range (the window then comes to the front).
+struct OutputWindowRecord {
+  explicit OutputWindowRecord(const CTAMDoc& doc)
+      : subscription(doc.Subscribe([this, &doc](const DocumentChange& c) {
+          if (c.cause == ChangeCause::OutputSettings) ranges += std::to_string(doc.OutputRange());
+          if ((c.cause == ChangeCause::Edit || c.cause == ChangeCause::Redo) &&
+              doc.OutOfAllRanges())
+            ++fronts;
+        })) {}
   std::string ranges;
   int fronts = 0;
+  ChangeNotifier::Subscription subscription;
 };
 
 TEST_F(DocumentTest, OpenOutputDialogHearsRangeAndOutOfRangeEdits) {
   NewRamp(100, 100);
   doc_->SetOutputRange(1);  // no dialog attached: nothing to tell
-  RecordingLink link;
-  doc_->SetOutputDialogLink(&link);
+  auto link = std::make_unique<OutputWindowRecord>(*doc_);
   doc_->SetOutputRange(0);
   doc_->SetOutputRange(1);
-  EXPECT_EQ(link.ranges, "01");
+  EXPECT_EQ(link->ranges, "01");
 
   Edit(9.0);
-  EXPECT_EQ(link.fronts, 0);
+  EXPECT_EQ(link->fronts, 0);
   Edit(-6.0);
-  EXPECT_EQ(link.fronts, 1);
+  EXPECT_EQ(link->fronts, 1);
   ASSERT_TRUE(doc_->ChangeTotalTime(100, 200));
-  EXPECT_EQ(link.fronts, 2);
+  EXPECT_EQ(link->fronts, 2);
 
-  doc_->SetOutputDialogLink(nullptr);
+  link->subscription.End();
   Edit(-6.0);
-  EXPECT_EQ(link.fronts, 2);
+  EXPECT_EQ(link->fronts, 2);
 }
 
 }  // namespace

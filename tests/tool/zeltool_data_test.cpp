@@ -32,8 +32,7 @@ TEST_F(ZeltoolData, RenderIsTheViewsOwnImage) {
   WaveformFileContents contents;
   const std::vector<double> samples = Load("r.zel", contents);
   CTAMDoc doc;
-  doc.LoadFromFile(contents.header, contents.outputSettings, contents.creationSettings);
-  std::copy(samples.begin(), samples.end(), doc.Samples());
+  doc.LoadFromFile(contents.header, contents.outputSettings, contents.creationSettings, samples);
   doc.SetOutputRange(1);
   ViewState state;
   {

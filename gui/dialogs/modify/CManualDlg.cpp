@@ -200,9 +200,9 @@ QRect CManualDlg::PlotInDialog() const {
   return preview_->PlotRect().translated(preview_->pos());
 }
 
-PlotRect CManualDlg::Plot() const {
+PixelRect CManualDlg::Plot() const {
   const QRect plot = PlotInDialog();
-  return PlotRect{plot.left(), plot.top(), plot.right(), plot.bottom()};
+  return PixelRect{plot.left(), plot.top(), plot.right(), plot.bottom()};
 }
 
 void CManualDlg::keyPressEvent(QKeyEvent* event) {

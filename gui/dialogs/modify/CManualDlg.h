@@ -51,7 +51,7 @@ class CManualDlg : public QDialog {
   void Apply(CombineOp op);
   void Refresh();
   void ShowTraces();
-  PlotRect Plot() const;
+  PixelRect Plot() const;
 
   std::unique_ptr<ModifyForm> form_;
   bool opened_ = false;

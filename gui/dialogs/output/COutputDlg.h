@@ -52,11 +52,11 @@ inline constexpr int kVersion = 1188;
 // radio buttons hold what the next transfer sends, while " *" marks what the instrument holds
 // now. Everything that waits on the link runs on the link's own thread (OutputLinkWorker):
 // the window sends requests, shows the busy status at once and the results as they come, so
-// it never stops painting. The document reaches it through OutputDialogLink while it is open
-// (range changes, bring to front); closing asks the owner, through closeRequested, to take the
-// settings back and destroy it. It is a window of its own rather than one tied to the main
-// window, so it can be minimised by itself.
-class COutputDlg : public QDialog, public OutputDialogLink {
+// it never stops painting. Its owner hands it the document's range changes and brings it to
+// the front after an edit that left samples outside every range; closing asks the owner, through
+// closeRequested, to take the settings back and destroy it. It is a window of its own rather than
+// one tied to the main window, so it can be minimised by itself.
+class COutputDlg : public QDialog {
   Q_OBJECT
 
  public:
@@ -87,8 +87,8 @@ class COutputDlg : public QDialog, public OutputDialogLink {
   const OutputSettings& Settings() const { return settings_; }
 
   void SetDocumentTitle(const QString& title);
-  void SetRange(uint8_t range) override;
-  void BringToFront() override;
+  void SetRange(uint8_t range);
+  void BringToFront();
 
   // Stops the poll and closes the instrument; the owner does this before destroying it. A
   // transfer under way is ended at its next piece and the link reset, and the user is told.

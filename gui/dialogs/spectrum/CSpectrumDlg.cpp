@@ -4,10 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <functional>
 #include <span>
-#include <string_view>
 
 #include "gui/dialogs/spectrum/SpectrumPlot.h"
 #include "gui/view/CTAMView.h"
@@ -17,14 +14,6 @@
 namespace zel {
 
 namespace {
-
-// The analysed samples are recognised by a 64-bit hash of their bytes rather than kept as a
-// copy (2 MB for the longest waveform): an edit that left the hash unchanged would have to
-// hit one chance in 2^64.
-std::size_t SamplesHash(const double* samples, uint32_t count) {
-  return std::hash<std::string_view>{}(
-      std::string_view(reinterpret_cast<const char*>(samples), count * sizeof(double)));
-}
 
 QString TimeWithUnit(int64_t ns) {
   const TimeText text = TimeToText(ns);
@@ -80,6 +69,14 @@ CSpectrumDlg::CSpectrumDlg(const CTAMDoc& doc, const CTAMView& view, QWidget* pa
   layout->addWidget(plot_, 1);
   layout->addLayout(readouts);
   layout->addWidget(info_);
+  documentChanges_ = doc_.Subscribe([this](const DocumentChange& c) { FollowDocument(c); });
+}
+
+void CSpectrumDlg::FollowDocument(const DocumentChange& change) {
+  if (change.cause == ChangeCause::Replaced ||
+      change.Touches(span_.start, span_.start + span_.count))
+    stale_ = true;
+  Follow();
 }
 
 QComboBox* CSpectrumDlg::AddChoice(const char* name, const QStringList& items, int current) {
@@ -109,19 +106,16 @@ void CSpectrumDlg::Follow() {
   const SampleSpan span = part_->currentIndex() == kShownPart
                               ? ShownPart(view_.SaveViewState(), count)
                               : SampleSpan{0, count};
-  const std::size_t hash = SamplesHash(doc_.Samples() + span.start, span.count);
-  const bool same = computed_ && hasWaveform == hadWaveform_ &&
+  const bool same = !stale_ && hasWaveform == hadWaveform_ &&
                     doc_.SamplingTime() == samplingTime_ && span.start == span_.start &&
-                    span.count == span_.count && window_->currentIndex() == windowChoice_ &&
-                    hash == analysedHash_;
+                    span.count == span_.count && window_->currentIndex() == windowChoice_;
   if (!same) {
     hadWaveform_ = hasWaveform;
     samplingTime_ = doc_.SamplingTime();
     span_ = span;
     windowChoice_ = window_->currentIndex();
-    analysedHash_ = hash;
     Recompute();
-    computed_ = true;
+    stale_ = false;
   }
   // The axis changes only the drawing.
   QString empty;

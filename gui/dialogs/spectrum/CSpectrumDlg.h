@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/ChangeNotifier.h"
 #include "wave/Spectrum.h"
 
 class QComboBox;
@@ -19,8 +20,9 @@ class SpectrumPlotWidget;
 // The spectrum window "スペクトル": a non-modal window beside the main window with the
 // magnitude spectrum (dB re 1 V rms) of the whole waveform or of the part the view shows,
 // taken with a chosen window function, on a linear or log frequency axis, with readouts of
-// the bin under the mouse and of the largest peak. The main window calls Follow after every
-// user action; the spectrum is computed again only when the samples analysed or a choice
+// the bin under the mouse and of the largest peak. It hears of the document's changes by
+// itself, and the main window calls Follow after every user action for the view's shown part;
+// the spectrum is computed again only when the samples analysed, their span or a choice
 // changed.
 class CSpectrumDlg : public QDialog {
   Q_OBJECT
@@ -32,7 +34,7 @@ class CSpectrumDlg : public QDialog {
 
   CSpectrumDlg(const CTAMDoc& doc, const CTAMView& view, QWidget* parent = nullptr);
 
-  // Takes the samples again; recomputes when they, their span or the timing changed.
+  // Recomputes when the analysed samples changed since, their span or the window function.
   // Does nothing while the window is hidden.
   void Follow();
 
@@ -48,6 +50,7 @@ class CSpectrumDlg : public QDialog {
 
  private:
   QComboBox* AddChoice(const char* name, const QStringList& items, int current);
+  void FollowDocument(const DocumentChange& change);
   void Recompute();
   void ShowReadouts();
 
@@ -61,15 +64,15 @@ class CSpectrumDlg : public QDialog {
   QLabel* mouse_;
   QLabel* peak_;
 
-  // What the shown spectrum was computed from: the samples by their hash.
-  bool computed_ = false;
+  // What the shown spectrum was computed from; stale once the document changed those samples.
+  bool stale_ = true;
   bool hadWaveform_ = false;
   uint32_t samplingTime_ = 0;
   SampleSpan span_;
   int windowChoice_ = -1;
-  std::size_t analysedHash_ = 0;
   Spectrum spectrum_;
   int computations_ = 0;
+  ChangeNotifier::Subscription documentChanges_;
 };
 
 }  // namespace zel
