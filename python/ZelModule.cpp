@@ -2,6 +2,7 @@
 // the module keeps open, with their texts collected instead of printed. The Python layer
 // (python/zel/__init__.py) turns keywords into the commands' options and texts into results.
 #include <pybind11/functional.h>
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -10,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "instrument/Calibration.h"
 #include "instrument/DriverLibrary.h"
 #include "model/TotalTimeCandidates.h"
+#include "python/CalibrationRead.h"
 #include "python/CommandRun.h"
 #include "tool/TimeArgument.h"
 #include "tool/ToolCommand.h"
@@ -173,6 +176,33 @@ PYBIND11_MODULE(_zel, m) {
       "Runs one zeltool command on its arguments, with `session` lent as LENT_WAVEFORM and "
       "`values` as LENT_VALUES; gives its exit code, standard output, notes and refusal.");
 
+  m.def(
+      "read_calibration",
+      [](const std::string& serial) {
+        CalibrationReading reading;
+        {
+          py::gil_scoped_release released;
+          reading = ReadInstrumentCalibration(serial);
+        }
+        py::dict d;
+        d["status"] = reading.status.Code();
+        d["ok"] = reading.status.Ok();
+        d["step"] = reading.step;
+        d["line0"] = py::make_tuple(reading.line0.gain, reading.line0.offset);
+        d["line1"] = py::make_tuple(reading.line1.gain, reading.line1.offset);
+        return d;
+      },
+      py::arg("serial"), "The instrument's calibration lines, as a transfer reads them.");
+  m.def(
+      "encode",
+      [](WaveformSession& session, double gain, double offset) {
+        const CTAMDoc& doc = session.Doc();
+        py::array_t<uint16_t> codes(doc.SampleCount());
+        EncodeSamples(doc.Samples(), doc.SampleCount(), gain, offset, codes.mutable_data());
+        return codes;
+      },
+      py::arg("session"), py::arg("gain"), py::arg("offset"),
+      "The 12-bit codes a transfer sends for the samples with this calibration line.");
   m.def("candidates", &Candidates, py::arg("total"),
         "The total time dialog's candidate settings for a wanted total time text.");
   m.def(

@@ -1,8 +1,6 @@
 #include "gui/frame/CMainFrame.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -14,9 +12,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -24,19 +19,15 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "app/AppInfo.h"
 #include "app/RecentFiles.h"
-#include "app/Startup.h"
-#include "app/UsbIdsSetting.h"
 #include "gui/dialogs/about/CAboutDlg.h"
 #include "gui/dialogs/creation/CreationDialogs.h"
 #include "gui/dialogs/external/CExternalDlg.h"
 #include "gui/dialogs/modify/CManualDlg.h"
-#include "gui/dialogs/output/COutputDlg.h"
-#include "gui/dialogs/output/InstrumentBinding.h"
-#include "gui/dialogs/spectrum/CSpectrumDlg.h"
 #include "gui/dialogs/table/CTableImportDlg.h"
 #include "gui/dialogs/time/CWaveTimeDlg.h"
 #include "gui/dialogs/totaltime/CWaveTimeChangeDlg.h"
@@ -44,15 +35,15 @@
 #include "gui/frame/CommandIds.h"
 #include "gui/frame/ConfirmSaveText.h"
 #include "gui/frame/FilePathBytes.h"
+#include "gui/frame/OutputWindow.h"
 #include "gui/frame/RecentFilesMenu.h"
+#include "gui/frame/SpectrumSideWindow.h"
 #include "gui/frame/TimePositionCommand.h"
 #include "gui/frame/ToolBarStyle.h"
 #include "gui/frame/ToolbarIcons.h"
 #include "gui/frame/ViewContextMenus.h"
+#include "gui/frame/ViewPictures.h"
 #include "gui/view/CTAMView.h"
-#include "gui/view/ViewPicture.h"
-#include "instrument/DriverChoice.h"
-#include "instrument/DriverLink.h"
 #include "instrument/DriverStateText.h"
 #include "model/CTAMDoc.h"
 
@@ -82,7 +73,7 @@ void SetLastFolder(const QString& folder) {
 }  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent, std::shared_ptr<DriverLibrary> driver)
-    : QMainWindow(parent), doc_(&session_.Doc()), driver_(std::move(driver)) {
+    : QMainWindow(parent), doc_(&session_.Doc()) {
   setWindowIcon(ProgramIcon());
   setMinimumSize(710, 500);
   setAcceptDrops(true);
@@ -111,18 +102,21 @@ CMainFrame::CMainFrame(QWidget* parent, std::shared_ptr<DriverLibrary> driver)
   connect(infoBar_, &CInfoBar::rangeChosen, this, [this] { commands_->Run(info_bar_ids::kRange); });
   connect(view_, &CTAMView::infoTextChanged, infoBar_, &CInfoBar::SetFieldText);
   new ViewContextMenus(*this);
-  documentChanges_ = doc_->Subscribe([this](const DocumentChange& c) { FollowDocument(c); });
+  spectrum_ = std::make_unique<SpectrumSideWindow>(*doc_, *view_, this);
+  pictures_ = std::make_unique<ViewPictures>(*view_, this);
+  output_ = std::make_unique<OutputWindow>(*doc_, std::move(driver), this);
+  // The toolbar button stays down for as long as the output window is open.
+  connect(output_.get(), &OutputWindow::shown, this, &CMainFrame::SetOutputButtonDown);
+  connect(output_.get(), &OutputWindow::closedByUser, this, &CMainFrame::UpdateCommands);
+  // Undo, redo, the modified flag and the range list follow at the next update pass.
+  documentChanges_ = doc_->Subscribe([this](const DocumentChange&) { ScheduleUpdate(); });
 
   // The enable rules are applied once the events of a user action have been handled (the
   // window system's idle moment) and before any menu opens.
   qApp->installEventFilter(this);
-  if (!driver_) driver_ = LoadChosenDriver(ReadDriverChoice(Profile()), ExecutablePath());
-  if (driver_->Loaded()) {
-    // A bridge with its own USB ids is only listed once the driver has been told them.
-    if (const auto ids = ReadUsbIds(Profile())) driver_->SetUsbIds(ids->vendor, ids->product);
-  } else {
+  if (!output_->DriverLoaded()) {
     // The output command stays grey; its prompt and tip say why.
-    const QString why = QString::fromStdString(DriverStateText(driver_->Status()));
+    const QString why = QString::fromStdString(DriverStateText(output_->DriverStatus()));
     QAction* output = commands_->Action(command_ids::kOutput);
     output->setStatusTip(why);
     output->setToolTip(why);
@@ -132,11 +126,7 @@ CMainFrame::CMainFrame(QWidget* parent, std::shared_ptr<DriverLibrary> driver)
   view_->setFocus();
 }
 
-CMainFrame::~CMainFrame() {
-  // The windows read the document, so they go before the document does.
-  delete spectrumWindow_;
-  delete outputDialog_;
-}
+CMainFrame::~CMainFrame() = default;
 
 void CMainFrame::BuildMenus() {
   auto add = [this](QMenu* menu, std::initializer_list<int> ids) {
@@ -263,7 +253,7 @@ CommandState CMainFrame::CurrentCommandState() const {
   s.outputSettingsChanged = doc_->OutputSettingsChanged();
   s.undoAvailable = doc_->UndoAvailable();
   s.redoAvailable = doc_->RedoAvailable();
-  s.outputCommandEnabled = outputCommandEnabled_;
+  s.outputCommandEnabled = output_->OutputCommandEnabled();
   s.sampleCount = doc_->SampleCount();
   // Asking the view also lets stepping through the edit history resume once the cursor
   // stands on the latest edit again.
@@ -275,19 +265,7 @@ CommandState CMainFrame::CurrentCommandState() const {
 
 void CMainFrame::UpdateCommands() {
   commands_->Update(CurrentCommandState());
-  // The spectrum of the shown part follows the view's window.
-  if (spectrumWindow_) spectrumWindow_->Follow();
-}
-
-void CMainFrame::FollowDocument(const DocumentChange& change) {
-  // Undo, redo, the modified flag and the range list follow at the next update pass.
-  ScheduleUpdate();
-  if (!outputDialog_) return;
-  if (change.cause == ChangeCause::OutputSettings) outputDialog_->SetRange(doc_->OutputRange());
-  // An edit that leaves samples outside every output range brings the output window forward.
-  if ((change.cause == ChangeCause::Edit || change.cause == ChangeCause::Redo) &&
-      doc_->OutOfAllRanges())
-    outputDialog_->BringToFront();
+  spectrum_->Follow();
 }
 
 QString CMainFrame::BareTitle() const {
@@ -316,59 +294,39 @@ void CMainFrame::SetOutputButtonDown(bool down) {
 }
 
 void CMainFrame::OnOutput() {
-  if (outputDialog_) {
-    outputDialog_->BringToFront();
-    // A click on the button has just released it; it stays down while the dialog is open.
-    SetOutputButtonDown(true);
-    return;
-  }
-  auto* dialog =
-      new COutputDlg(*doc_, std::make_unique<DriverLink>(driver_, instrumentSerial_.toStdString()),
-                     instrumentSerial_, instrumentName_, BareTitle(), this);
-  if (!dialog->Initialize()) {
-    delete dialog;
-    return;
-  }
-  connect(dialog, &COutputDlg::closeRequested, this, [this] {
-    TakeBackOutputSettings();
-    CloseOutputWindow();
-    UpdateCommands();
-  });
-  outputDialog_ = dialog;
-  dialog->show();
-  // The button stays down for as long as the dialog is open.
-  SetOutputButtonDown(true);
+  output_->Open(BareTitle());
+}
+
+COutputDlg* CMainFrame::OutputDialog() const {
+  return output_->Dialog();
 }
 
 void CMainFrame::TakeBackOutputSettings() {
-  if (!outputDialog_) return;
-  outputDialog_->ValidateSettings();
-  doc_->SetOutputSettings(outputDialog_->Settings());
+  output_->TakeBackSettings();
 }
 
 void CMainFrame::CloseOutputWindow() {
-  if (outputDialog_) {
-    // Whoever closes the dialog, the settings chosen in it are not lost.
-    TakeBackOutputSettings();
-    COutputDlg* dialog = std::exchange(outputDialog_, nullptr);
-    dialog->CloseConnection();
-    dialog->hide();
-    // Later, because the dialog itself may be asking to be closed.
-    dialog->deleteLater();
-  }
-  SetOutputButtonDown(false);
+  output_->Close();
+}
+
+bool CMainFrame::DeviceLibraryLoaded() const {
+  return output_->DriverLoaded();
+}
+
+DriverLibraryStatus CMainFrame::DriverStatus() const {
+  return output_->DriverStatus();
 }
 
 void CMainFrame::SelectInstrument(int maxNumber) {
-  InstrumentBinding binding;
-  zel::SelectInstrument(maxNumber, driver_.get(), this, binding);
-  instrumentSerial_ = binding.serial;
-  instrumentName_ = binding.name;
-  instrumentTag_ = binding.tag;
-  outputCommandEnabled_ = binding.outputCommandEnabled;
+  output_->SelectInstrument(maxNumber);
   // Before any waveform the document title is the tag alone.
-  if (!instrumentTag_.isEmpty()) setWindowTitle(QStringLiteral("ZEL - ") + instrumentTag_);
+  if (!output_->InstrumentTag().isEmpty())
+    setWindowTitle(QStringLiteral("ZEL - ") + output_->InstrumentTag());
   UpdateCommands();
+}
+
+QString CMainFrame::DocumentTitle() const {
+  return output_->InstrumentTag() + BareTitle();
 }
 
 bool CMainFrame::ConfirmSave() {
@@ -428,7 +386,7 @@ bool CMainFrame::SaveFileAt(const std::filesystem::path& path) {
     return false;
   }
   SetFilePath(path);
-  if (outputDialog_) outputDialog_->SetDocumentTitle(BareTitle());
+  output_->SetDocumentTitle(BareTitle());
   RememberFile(path);
   UpdateCommands();
   return true;
@@ -457,9 +415,7 @@ void CMainFrame::OpenIfWaveformFile(const QString& path) {
 }
 
 void CMainFrame::PrintView(QPrinter& printer) {
-  QPainter painter(&printer);
-  const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
-  PaintViewVector(painter, *view_, page);
+  pictures_->PrintOn(printer);
 }
 
 void CMainFrame::OnFileNew() {
@@ -502,41 +458,16 @@ void CMainFrame::OnFileSaveAs() {
 }
 
 void CMainFrame::OnFilePrint() {
-  QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog dialog(&printer, this);
-  if (dialog.exec() == QDialog::Accepted) PrintView(printer);
+  pictures_->Print();
 }
 
 void CMainFrame::OnFileSaveImage() {
-  const QString proposed = QFileInfo(BareTitle()).completeBaseName() + QStringLiteral(".png");
-  QFileDialog dialog(this, QString(), proposed,
-                     QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"));
-  dialog.setObjectName(QStringLiteral("saveImage"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("png"));
-  // The suffix follows the chosen type unless the name already has one of the three.
-  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-    dialog.setDefaultSuffix(filter.section(QLatin1Char('.'), 1, 1).chopped(1));
-  });
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  QString path = dialog.selectedFiles().first();
-  if (PictureFormatOf(path) == PictureFormat::Unknown)
-    path += QLatin1Char('.') + dialog.defaultSuffix();
-  QString error;
-  if (!SaveViewPicture(*view_, path, error))
-    ShowMessage(QStringLiteral("画像を保存できませんでした。\n\n") + error, true);
+  if (const std::optional<QString> error = pictures_->Save(BareTitle()))
+    ShowMessage(QStringLiteral("画像を保存できませんでした。\n\n") + *error, true);
 }
 
 void CMainFrame::OnEditCopyImage() {
-  if (view_->Image().isNull()) return;
-  // The pixels for every program, and the vector drawing for those that take SVG.
-  auto* data = new QMimeData;
-  data->setImageData(view_->Image());
-  QBuffer svg;
-  svg.open(QIODevice::WriteOnly);
-  if (WriteViewPicture(*view_, PictureFormat::Svg, svg))
-    data->setData(QStringLiteral("image/svg+xml"), svg.data());
-  QApplication::clipboard()->setMimeData(data);
+  pictures_->CopyToClipboard();
 }
 
 void CMainFrame::OnAppExit() {
@@ -548,8 +479,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  CloseOutputWindow();
-  driver_.reset();
+  output_->ReleaseDriver();
   event->accept();
 }
 
@@ -631,11 +561,11 @@ void CMainFrame::OnWaveFormula() {
 }
 
 void CMainFrame::OnViewSpectrum() {
-  if (!spectrumWindow_) spectrumWindow_ = new CSpectrumDlg(*doc_, *view_, this);
-  spectrumWindow_->show();
-  spectrumWindow_->raise();
-  spectrumWindow_->activateWindow();
-  spectrumWindow_->Follow();
+  spectrum_->Show();
+}
+
+CSpectrumDlg* CMainFrame::SpectrumWindow() const {
+  return spectrum_->Dialog();
 }
 
 void CMainFrame::OnWaveModify() {

@@ -20,15 +20,19 @@ namespace zel {
 class CInfoBar;
 class COutputDlg;
 class CSpectrumDlg;
+class OutputWindow;
 class RecentFilesMenu;
+class SpectrumSideWindow;
 class CTAMDoc;
 class CTAMView;
+class ViewPictures;
 
 // The program's only top-level window: menus, toolbar, status bar and information bar
 // around the waveform view. It runs every command from the command table and carries out
 // the file commands (New, Open, Save, Save As, dropped files, closing) with the prompt for
 // unsaved changes. It holds the file path and the waveform session (document, editing flags,
-// tag and the view's saved state).
+// tag and the view's saved state). The output window with the instrument binding, the
+// spectrum window and the view's pictures are classes of their own that it owns.
 class CMainFrame : public QMainWindow {
   Q_OBJECT
 
@@ -48,7 +52,7 @@ class CMainFrame : public QMainWindow {
   const EditingFlags& Flags() const { return session_.Flags(); }
   const WaveformSession& Session() const { return session_; }
   // The document title: the instrument tag, then the file name or "無題".
-  QString DocumentTitle() const { return instrumentTag_ + BareTitle(); }
+  QString DocumentTitle() const;
 
   bool LoadFile(const QString& path);
   bool SaveFile(const QString& path);
@@ -70,13 +74,11 @@ class CMainFrame : public QMainWindow {
 
   // Binds this copy of the program to an instrument (once, after the window is shown).
   void SelectInstrument(int maxNumber);
-  bool DeviceLibraryLoaded() const { return driver_ && driver_->Loaded(); }
+  bool DeviceLibraryLoaded() const;
   // What binding the driver library found; kNotTried once the window has closed.
-  DriverLibraryStatus DriverStatus() const {
-    return driver_ ? driver_->Status() : DriverLibraryStatus{};
-  }
+  DriverLibraryStatus DriverStatus() const;
   // The open output dialog, or nullptr.
-  COutputDlg* OutputDialog() const { return outputDialog_; }
+  COutputDlg* OutputDialog() const;
   // Copies the open output dialog's settings into the document.
   void TakeBackOutputSettings();
   // Closes the output dialog with its instrument and releases the toolbar button.
@@ -130,7 +132,7 @@ class CMainFrame : public QMainWindow {
   // Opens the spectrum window, or brings it to the front.
   void OnViewSpectrum();
   // The open spectrum window, or nullptr.
-  CSpectrumDlg* SpectrumWindow() const { return spectrumWindow_; }
+  CSpectrumDlg* SpectrumWindow() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -139,7 +141,6 @@ class CMainFrame : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void FollowDocument(const DocumentChange& change);
   void BuildMenus();
   void BuildToolBar();
   void BuildStatusBar();
@@ -166,14 +167,10 @@ class CMainFrame : public QMainWindow {
 
   QString filePath_;                 // shown; fileBytes_ decoded as well as it can be
   std::filesystem::path fileBytes_;  // the file's name as the file system has it
-  QString instrumentTag_;
-  QString instrumentSerial_;
-  QString instrumentName_;
-  // Released when the window closes.
-  std::shared_ptr<DriverLibrary> driver_;
-  bool outputCommandEnabled_ = false;
-  COutputDlg* outputDialog_ = nullptr;
-  CSpectrumDlg* spectrumWindow_ = nullptr;
+  // The side windows read the document, so they are declared after it and go first.
+  std::unique_ptr<OutputWindow> output_;
+  std::unique_ptr<SpectrumSideWindow> spectrum_;
+  std::unique_ptr<ViewPictures> pictures_;
   ChangeNotifier::Subscription documentChanges_;
 };
 

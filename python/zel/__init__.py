@@ -30,6 +30,7 @@ __all__ = [
     "Waveform",
     "ZelWarning",
     "candidates",
+    "codes",
     "devices",
     "new",
     "open",
@@ -497,13 +498,35 @@ def open(path):
 
 
 def devices():
-    """The attached QDM-359s in the driver's order: a list of dicts with ``serial`` and
-    ``description`` (None where the driver's listing gives none)."""
+    """The attached QDM-359s in the driver's order, as zeltool devices lists them: a list of
+    dicts with ``serial`` and ``description`` (the bridge's USB description; a device is
+    listed only when it reads exactly "QDM-359")."""
     listing = _json.loads(_run("devices", "devices", (), {"json": True}, link=True))
     return [
-        item if isinstance(item, dict) else {"serial": item, "description": None}
+        item if isinstance(item, dict) else {"serial": item, "description": "QDM-359"}
         for item in listing["instruments"]
     ]
+
+
+_RANGES = ("-5..5", "0..10")
+
+
+def codes(waveform, calibration):
+    """The 12-bit codes a transfer of the waveform sends, as numpy uint16: gain × v + offset
+    rounded half up and clipped to 0…4095 (never wrapped; nan goes as 0 V), with the
+    calibration line of the waveform's output range. ``calibration`` is
+    Instrument.calibration (a dict by range, "-5..5" and "0..10") or one (gain, offset)
+    pair."""
+    if not isinstance(waveform, Waveform):
+        raise TypeError("codes() takes a zel.Waveform")
+    if isinstance(calibration, dict):
+        output_range = waveform.info()["outputSettings"]["outputRange"]
+        if output_range not in (0, 1):
+            raise Refused(f"the waveform's output range {output_range} is neither -5..5 "
+                          "nor 0..10")
+        calibration = calibration[_RANGES[output_range]]
+    gain, offset = (float(x) for x in calibration)
+    return _zel.encode(waveform._live(), gain, offset)
 
 
 class Instrument:
@@ -538,6 +561,22 @@ class Instrument:
             keywords["serial"] = self.serial
         return _run(function, command, positionals, keywords, session, progress=progress,
                     link=True)
+
+    @property
+    def calibration(self):
+        """The instrument's calibration lines as a transfer reads them from its USB bridge:
+        {"-5..5": (gain, offset), "0..10": (gain, offset)}, volts to codes."""
+        reading = _zel.read_calibration(self.serial or "")
+        if reading["ok"]:
+            return {_RANGES[0]: reading["line0"], _RANGES[1]: reading["line1"]}
+        step, status = reading["step"], reading["status"]
+        if step == "driver":
+            raise LinkError("the driver library cannot be loaded (libftd2xx.so, or the file "
+                            "named by ZEL_FTD2XX_LIBRARY)")
+        if step == "open":
+            raise LinkError(f"QDM-359 未接続 (step: open, link status {status})", status, step)
+        raise LinkError(f"the calibration cannot be read (step: calibration, link status "
+                        f"{status})", status, step)
 
     def upload(self, waveform, start=False, progress=None):
         """Transfers the waveform with its output settings and range, as "データ転送" and

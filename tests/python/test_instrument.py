@@ -22,8 +22,8 @@ def ramp():
 
 def test_upload_start_status_stop_and_p_out(simulated_instrument):
     sim = simulated_instrument(config=TWO)
-    assert zel.devices() == [{"serial": "QD000001", "description": None},
-                             {"serial": "QD000002", "description": None}]
+    assert zel.devices() == [{"serial": "QD000001", "description": "QDM-359"},
+                             {"serial": "QD000002", "description": "QDM-359"}]
     w = ramp()
     sent = []
     with zel.Instrument(serial="QD000002") as inst:
@@ -133,3 +133,42 @@ def test_the_context_manager_works_outside_pytest():
         assert [d["serial"] for d in zel.devices()] == ["QD000009"]
         assert os.environ["ZEL_FTD2XX_LIBRARY"] == sim.library
     assert os.environ.get("ZEL_FTD2XX_LIBRARY") != sim.library
+
+
+def traced_codes(lines):
+    """The codes of the last transfer in a trace ("codes 0: c c ...", 16 to a line)."""
+    codes = []
+    for line in lines:
+        if line.startswith("codes "):
+            first = int(line.split()[1].rstrip(":"))
+            if first == 0:
+                codes = []
+            codes += [int(c) for c in line.split(":")[1].split()]
+    return codes
+
+
+@pytest.mark.parametrize("output_range", ["-5..5", "0..10"])
+def test_codes_are_the_codes_a_transfer_sends(simulated_instrument, output_range):
+    sim = simulated_instrument(config="[device]\nserial = QD000001\n"
+                                      "calibration.range0 = 100 3900 -4.8 4.7\n")
+    w = zel.new(sampling="1uS", count=40)
+    w.ramp(period="40uS", v0=-7, v1=12)
+    w.output(range=output_range)
+    with zel.Instrument() as inst:
+        calibration = inst.calibration
+        with pytest.warns(zel.ZelWarning, match="clipped"):
+            inst.upload(w)
+    codes = zel.codes(w, calibration)
+    assert codes.dtype.name == "uint16" and len(codes) == 40
+    assert codes.tolist() == traced_codes(sim.trace("QD000001"))
+    assert codes[0] == 0 and codes[-1] == 4095
+    gain, offset = calibration[output_range]
+    assert codes[20] == min(4095, max(0, int(gain * w.samples[20] + offset + 0.5)))
+    assert zel.codes(w, calibration[output_range]).tolist() == codes.tolist()
+
+
+def test_calibration_of_a_missing_instrument_is_a_link_error(simulated_instrument):
+    simulated_instrument(config="[device]\nserial = QD000001\nattached = no\n")
+    with pytest.raises(zel.LinkError) as lost:
+        zel.Instrument().calibration
+    assert lost.value.step == "open" and lost.value.status
