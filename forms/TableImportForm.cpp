@@ -73,6 +73,7 @@ bool TableImportForm::Open(const std::string& path, const TableHints& hints) {
   soundInfo_ = {};
   message_.clear();
   columnCount_ = 0;
+  decimalCommaLikely_ = false;
   loaded_ = false;
   count_ = 0;
   if (values_.empty()) {
@@ -98,6 +99,7 @@ bool TableImportForm::Open(const std::string& path, const TableHints& hints) {
   } else {
     const TableDetection d = DetectTableFormat(head_, headComplete_, hints);
     format_ = d.format;
+    decimalCommaLikely_ = d.decimalCommaLikely;
     CountColumns();
   }
   Read();

@@ -39,6 +39,8 @@ class TableImportForm {
   // Fields of the first value line under the current delimiter (the channels of a sound
   // file): the columns there are to choose from.
   uint32_t ColumnCount() const { return columnCount_; }
+  // Every line of numbers reads as one number with a decimal comma ("1,25").
+  bool DecimalCommaLikely() const { return decimalCommaLikely_; }
   // "1", "2: CH1" …: a column's number and its header name, if the line before the values
   // has one.
   std::vector<std::string> ColumnLabels() const;
@@ -91,6 +93,7 @@ class TableImportForm {
   bool headComplete_ = false;
   TableFormat format_;
   uint32_t columnCount_ = 0;
+  bool decimalCommaLikely_ = false;
   ZeroedSamples values_;
   uint32_t count_ = 0;
   bool loaded_ = false;

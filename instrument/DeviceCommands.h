@@ -11,7 +11,7 @@
 namespace zel {
 
 // The QDM-359's commands, each a short sequence of register exchanges over an opened link.
-// Every one returns a link status code; a multi-frame command stops at the first failing
+// Every one returns a link status; a multi-frame command stops at the first failing
 // frame, and the frames before it have already taken effect in the instrument.
 
 LinkStatus DevStart(InstrumentLink& link);

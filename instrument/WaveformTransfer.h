@@ -10,7 +10,7 @@ namespace zel {
 
 // Sends a waveform and its settings to the instrument in eight steps: clear data-valid, output
 // settings, calibration, encoding into `codeBuffer`, lengths, zero code, samples, set
-// data-valid. The first failing step ends the transfer with its code, so an interrupted
+// data-valid. The first failing step ends the transfer with its status, so an interrupted
 // transfer leaves the instrument without a valid waveform. `codeBuffer` holds
 // `codeCapacity` codes; a sample count of 0 or above that capacity, or a sampling time of 0,
 // is refused with LinkNothingToDo before anything is sent. `progress` watches the sample block

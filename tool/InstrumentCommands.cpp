@@ -4,12 +4,12 @@
 
 #include "app/ProfileLocation.h"
 #include "app/Startup.h"
-#include "app/UsbIdsSetting.h"
 #include "instrument/DriverChoice.h"
 #include "instrument/DriverLibrary.h"
 #include "instrument/DriverLink.h"
 #include "instrument/InstrumentList.h"
 #include "instrument/OutputSession.h"
+#include "instrument/ProgramDriver.h"
 #include "model/NumericText.h"
 #include "tool/Json.h"
 #include "tool/ToolCommand.h"
@@ -36,15 +36,11 @@ std::string Step(const char* step, LinkStatus status) {
 // The driver library every link of the command is opened through; null (after saying so)
 // when it cannot be loaded.
 std::shared_ptr<DriverLibrary> LoadDriver() {
+  // With the bridge's own USB ids from the program's settings, as the window uses them.
   const ProfileLocation profile = LocateProfile(ExecutablePath(), ConfigEnvironment::FromProcess());
-  const IniFile settings(profile.path);
   std::shared_ptr<DriverLibrary> driver =
-      LoadChosenDriver(ReadDriverChoice(settings), ExecutablePath());
-  if (driver->Loaded()) {
-    // The bridge's own USB ids from the program's settings, as the window uses them.
-    if (const auto ids = ReadUsbIds(settings)) driver->SetUsbIds(ids->vendor, ids->product);
-    return driver;
-  }
+      LoadProgramDriver(IniFile(profile.path), ExecutablePath());
+  if (driver->Loaded()) return driver;
   const char* named = std::getenv(kDeviceLibraryVariable);
   const bool byVariable = named != nullptr && *named != '\0';
   Refuse("the driver library cannot be loaded (" + driver->Status().file + ", named by " +
@@ -292,7 +288,7 @@ int RunUpload(const ParsedOptions& o) {
 std::string DriverLine() {
   const ProfileLocation profile = LocateProfile(ExecutablePath(), ConfigEnvironment::FromProcess());
   const std::shared_ptr<DriverLibrary> driver =
-      LoadChosenDriver(ReadDriverChoice(IniFile(profile.path)), ExecutablePath());
+      LoadProgramDriver(IniFile(profile.path), ExecutablePath());
   if (driver->Loaded()) return "driver: " + DriverName(driver->Status());
   return "driver: none (" + driver->Status().file + " cannot be loaded)";
 }

@@ -4,20 +4,16 @@
 
 #include "app/AppInfo.h"
 #include "app/Startup.h"
-#include "app/UsbIdsSetting.h"
 #include "gui/dialogs/output/COutputDlg.h"
-#include "instrument/DriverChoice.h"
 #include "instrument/DriverLink.h"
+#include "instrument/ProgramDriver.h"
 #include "model/CTAMDoc.h"
 
 namespace zel {
 
 OutputWindow::OutputWindow(CTAMDoc& doc, std::shared_ptr<DriverLibrary> driver, QWidget* owner)
     : QObject(owner), doc_(doc), owner_(owner), driver_(std::move(driver)) {
-  if (!driver_) driver_ = LoadChosenDriver(ReadDriverChoice(Profile()), ExecutablePath());
-  // A bridge with its own USB ids is only listed once the driver has been told them.
-  if (driver_->Loaded())
-    if (const auto ids = ReadUsbIds(Profile())) driver_->SetUsbIds(ids->vendor, ids->product);
+  if (!driver_) driver_ = LoadProgramDriver(Profile(), ExecutablePath());
   documentChanges_ = doc_.Subscribe([this](const DocumentChange& c) { FollowDocument(c); });
 }
 

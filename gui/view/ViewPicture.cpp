@@ -1,6 +1,8 @@
 #include "gui/view/ViewPicture.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPageSize>
@@ -8,9 +10,10 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
+#include <filesystem>
 
+#include "base/AtomicFileWriter.h"
 #include "gui/view/CTAMView.h"
 #include "gui/view/ViewRenderer.h"
 #include "view/ViewGeometry.h"
@@ -212,18 +215,21 @@ bool SaveViewPicture(const CTAMView& view, const QString& path, QString& error) 
     error = QStringLiteral("no waveform is shown");
     return false;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = file.errorString();
-    return false;
-  }
-  if (!WriteViewPicture(view, format, file)) {
-    file.cancelWriting();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!WriteViewPicture(view, format, buffer)) {
     error = QStringLiteral("the picture could not be drawn");
     return false;
   }
-  if (!file.commit()) {
-    error = file.errorString();
+  // Through the one file writer: what is not a regular file is refused, links and modes kept.
+  AtomicFileWriter file(std::filesystem::path(QFile::encodeName(path).toStdString()));
+  if (!file.Open()) {
+    error = QStringLiteral("not a regular file that may be written");
+    return false;
+  }
+  if (!(file.Write(bytes.constData(), static_cast<std::size_t>(bytes.size())) && file.Commit())) {
+    error = QStringLiteral("the file could not be written");
     return false;
   }
   return true;

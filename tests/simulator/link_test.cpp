@@ -8,6 +8,7 @@
 #include "SimulatorFixture.h"
 #include "instrument/DriverLink.h"
 #include "instrument/InstrumentList.h"
+#include "instrument/ProgramDriver.h"
 #include "simulator/SimulatedDriver.h"
 
 namespace zel {
@@ -25,6 +26,30 @@ TEST_F(SimulatorTest, BindingNeedsEveryEntryPointAndUnloadsOnFree) {
   library_.reset();
   // Unloaded for real: the next load starts a fresh simulator with a fresh configuration.
   EXPECT_EQ(dlopen(simulator.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
+// Two driver libraries bound side by side, one from its file and one in-process: each link
+// reaches the instruments of its own library, as a program that chose its driver at run time.
+TEST_F(SimulatorTest, TwoDriverLibrariesServeTheirOwnInstrumentsSideBySide) {
+  Load("[device]\nserial = F1\n");
+  SimulatedDeviceSetup inProcess;
+  inProcess.serial = "P1";
+  SimulatedDriver driver({inProcess});
+  const auto other = DriverLibrary::InProcess(SimulatedDriverEntryPoints(driver));
+  ASSERT_TRUE(other->Loaded());
+  EXPECT_EQ(AttachedInstrumentSerials(*library_), std::vector<std::string>{"F1"});
+  EXPECT_EQ(AttachedInstrumentSerials(*other), std::vector<std::string>{"P1"});
+
+  DriverLink fromFile(library_), fromProcess(other);
+  ASSERT_EQ(fromFile.Open(), LinkOk);
+  ASSERT_EQ(fromProcess.Open(), LinkOk);
+  const uint8_t portOutOn[6] = {0xD2, 0x00, 0x0A, 0x01, 0x00, 0x2D};
+  uint8_t reply[6] = {};
+  ASSERT_EQ(fromProcess.Transact(portOutOn, 6, reply, 6), LinkOk);
+  EXPECT_TRUE(driver.Instrument("P1")->Status().portOut);
+  EXPECT_EQ(DriverLink(library_, "P1").Open(), LinkStatus::Driver(kFtDeviceNotFound));
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"F1 open", "F1 reset", "F1 purge 3",
+                                               "F1 timeouts 1000 3000"}));
 }
 
 struct ListCase {
@@ -101,6 +126,28 @@ TEST_F(SimulatorTest, OwnUsbIdsAreListedOnceTheDriverIsToldThem) {
   ASSERT_TRUE(library_->SetUsbIds(0x0403, 0x6015));
   EXPECT_EQ(listed(), (std::vector<std::string>{"Q1", "Q2"}));
   ASSERT_EQ(q2.Open(), LinkOk);
+}
+
+// The program's driver: the library the variable names, told the bridge's own USB ids from
+// the settings file; without such ids, or without the library, nothing more is listed.
+TEST_F(SimulatorTest, TheProgramsDriverTakesTheUsbIdsOfTheSettingsFile) {
+  Load("[device]\nserial = Q1\n[device]\nserial = Q2\nusb-id = 0403:6015\n");
+  library_.reset();
+  IniFile plain(dir_ + "/plain.ini");
+  IniFile own(dir_ + "/own.ini");
+  ASSERT_TRUE(own.WriteString("QDM-359", "VID", "0403"));
+  ASSERT_TRUE(own.WriteString("QDM-359", "PID", "6015"));
+  const auto withoutIds = LoadProgramDriver(plain);
+  ASSERT_TRUE(withoutIds->Loaded());
+  EXPECT_EQ(AttachedInstrumentSerials(*withoutIds), std::vector<std::string>{"Q1"});
+  const auto withIds = LoadProgramDriver(own);
+  EXPECT_EQ(AttachedInstrumentSerials(*withIds), (std::vector<std::string>{"Q1", "Q2"}));
+
+  setenv(kDeviceLibraryVariable, "/nonexistent/libftd2xx.so", 1);
+  const auto missing = LoadProgramDriver(own);
+  EXPECT_FALSE(missing->Loaded());
+  EXPECT_EQ(missing->Status().file, "/nonexistent/libftd2xx.so");
+  setenv(kDeviceLibraryVariable, QDM359SIM_LIBRARY, 1);
 }
 
 TEST(DriverLibrary, TheUsbIdCallIsOptional) {
