@@ -1,9 +1,11 @@
 // Commands that talk to the QDM-359 through the same link, protocol and output session as
 // the output window.
 #include <array>
+#include <cstdio>
 
 #include "app/ProfileLocation.h"
 #include "app/Startup.h"
+#include "instrument/Calibration.h"
 #include "instrument/DriverChoice.h"
 #include "instrument/DriverLibrary.h"
 #include "instrument/DriverLink.h"
@@ -119,6 +121,49 @@ const char* StateName(InstrumentState state) {
       return "fault";
   }
   return "";
+}
+
+// The 52 bytes of the user area as the bound driver reads them, and what they calibrate: for
+// checking once on a real instrument that both drivers read the same bytes.
+int RunCalibration(const ParsedOptions& o) {
+  std::shared_ptr<DriverLibrary> driver;
+  if (const auto name = o.Value("--driver")) {
+    const DriverChoice choice = *name == "ftd2xx"    ? DriverChoice::kFtd2xx
+                                : *name == "libftdi" ? DriverChoice::kLibftdi
+                                                     : DriverChoice::kAuto;
+    if (choice == DriverChoice::kAuto && *name != "auto")
+      throw UsageError("--driver takes auto, ftd2xx or libftdi");
+    driver = LoadChosenDriver(choice, ExecutablePath());
+    if (!driver->Loaded())
+      return Refuse("the driver library cannot be loaded (" + driver->Status().file + ")");
+  } else {
+    driver = LoadDriver();
+    if (!driver) return kExitFailure;
+  }
+  DriverLink link(driver, o.Value("--serial").value_or(""));
+  if (LinkStatus status = link.Open(); !status.Ok())
+    return Refuse("the instrument cannot be opened" + LinkCode(status));
+  CalibrationRecord::Bytes record = {};
+  if (LinkStatus status = link.ReadUserArea(record.data()); !status.Ok())
+    return Refuse("the user area cannot be read" + LinkCode(status));
+  std::string text = "driver: " + DriverName(driver->Status()) + "\nuser area:";
+  char hex[4];
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    std::snprintf(hex, sizeof hex, "%02X", record[i]);
+    text += (i % 16 == 0 ? "\n" : " ") + std::string(hex);
+  }
+  CalibrationLine line0, line1;
+  if (LinkStatus status = CalibrationLines(record, line0, line1); !status.Ok()) {
+    text += "\nrecord refused" + LinkCode(status) + "\n";
+  } else {
+    char lines[160];
+    std::snprintf(lines, sizeof lines,
+                  "\nrange -5..5 V: gain %.9g offset %.9g\nrange 0..10 V: gain %.9g offset %.9g\n",
+                  line0.gain, line0.offset, line1.gain, line1.offset);
+    text += lines;
+  }
+  Print(text);
+  return kExitOk;
 }
 
 int RunDevices(const ParsedOptions& o) {
@@ -294,9 +339,13 @@ std::string DriverLine() {
 }
 
 std::vector<ToolCommand> InstrumentCommands() {
-  const std::string library = std::string("The driver library is ") + kDeviceLibraryName +
-                              ", or the file named by " + kDeviceLibraryVariable +
-                              "\n(the simulated QDM-359, for instance).";
+  const std::string library =
+      std::string(
+          "The driver library is the one Driver= in section [QDM-359] of ZEL.INI\n"
+          "chooses (auto: ") +
+      kDeviceLibraryName + " when it loads, else " + kOwnDriverLibraryName +
+      " over libftdi1),\nor the file named by " + kDeviceLibraryVariable +
+      " (the simulated QDM-359, for instance).";
   return {
       {"devices",
        "[--json]",
@@ -308,6 +357,18 @@ std::vector<ToolCommand> InstrumentCommands() {
        0,
        0,
        RunDevices},
+      {"calibration",
+       "[--serial S] [--driver auto|ftd2xx|libftdi]",
+       "show the calibration record in the instrument's user area",
+       "Reads the 52-byte calibration record from the EEPROM user area of the instrument's\n"
+       "USB bridge and prints the driver that read it, the bytes in hex and the calibration\n"
+       "line of each output range (or why the record is refused). Run it once with each\n"
+       "driver (--driver ftd2xx, --driver libftdi) to see that both read the same bytes. " +
+           library,
+       {kSerialOption, {"--driver", "NAME", "read through this driver instead of ZEL.INI's"}},
+       0,
+       0,
+       RunCalibration},
       {"upload",
        "FILE.zel [--serial S] [--start]",
        "transfer a waveform with its output settings and range",

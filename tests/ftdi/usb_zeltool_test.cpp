@@ -3,9 +3,11 @@
 // QDM-359 behind the emulated bridge, which this test program answers for it.
 #include <stdlib.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "EmulatedBus.h"
+#include "instrument/Calibration.h"
 #include "simulator/SimulatorConfig.h"
 #include "tests/tool/ToolRun.h"
 
@@ -63,6 +65,25 @@ TEST_F(UsbZeltoolTest, ListsUploadsStartsAndReadsTheStatusThroughLibzelftdi) {
   ASSERT_EQ(status.exitCode, 0) << status.err;
   EXPECT_NE(status.out.find("\"state\":\"running\""), std::string::npos) << status.out;
   EXPECT_NE(status.out.find("\"firmwareVersion\":3"), std::string::npos) << status.out;
+}
+
+// What a user runs once per driver on a real instrument, to see both read the same bytes.
+TEST_F(UsbZeltoolTest, ShowsTheUserAreaAndTheDriverThatReadIt) {
+  const ToolOutcome read = Usb({"calibration", "--serial", "QD000002", "--driver", "libftdi"});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  const CalibrationRecord::Bytes record = DefaultCalibrationRecord().ToBytes();
+  std::string hex;
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%02X", record[i]);
+    hex += (i == 0 ? "" : i % 16 == 0 ? "\n" : " ") + std::string(pair);
+  }
+  EXPECT_EQ(read.out.substr(0, read.out.find("\nrange")),
+            "driver: libzelftdi.so (libftdi1)\nuser area:\n" + hex);
+  EXPECT_NE(read.out.find("\nrange -5..5 V: gain "), std::string::npos) << read.out;
+  EXPECT_EQ(Usb({"calibration", "--driver", "d2xx"}).exitCode, 2);
+  // The maker's driver is not installed here.
+  EXPECT_EQ(Usb({"calibration", "--driver", "ftd2xx"}).exitCode, 1);
 }
 
 TEST_F(UsbZeltoolTest, AnUnpluggedInstrumentIsReportedNotHungOn) {
