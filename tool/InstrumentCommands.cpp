@@ -10,6 +10,7 @@
 #include "instrument/DriverLibrary.h"
 #include "instrument/DriverLink.h"
 #include "instrument/InstrumentList.h"
+#include "instrument/OpenFailureText.h"
 #include "instrument/OutputSession.h"
 #include "instrument/ProgramDriver.h"
 #include "model/NumericText.h"
@@ -35,6 +36,16 @@ std::string Step(const char* step, LinkStatus status) {
   return " (step: " + std::string(step) + ", link status " + CountToText(status.Code()) + ")";
 }
 
+// The driver the command's links were opened through, to ask why an open failed.
+std::weak_ptr<const DriverLibrary> boundDriver;
+
+// "; why" when the driver says why its last open failed.
+std::string WhyNotOpened() {
+  const std::shared_ptr<const DriverLibrary> driver = boundDriver.lock();
+  const std::string why = driver ? OpenFailureText(*driver) : std::string();
+  return why.empty() ? why : "\n" + why;
+}
+
 // The driver library every link of the command is opened through; null (after saying so)
 // when it cannot be loaded.
 std::shared_ptr<DriverLibrary> LoadDriver() {
@@ -42,6 +53,7 @@ std::shared_ptr<DriverLibrary> LoadDriver() {
   const ProfileLocation profile = LocateProfile(ExecutablePath(), ConfigEnvironment::FromProcess());
   std::shared_ptr<DriverLibrary> driver =
       LoadProgramDriver(IniFile(profile.path), ExecutablePath());
+  boundDriver = driver;
   if (driver->Loaded()) return driver;
   const char* named = std::getenv(kDeviceLibraryVariable);
   const bool byVariable = named != nullptr && *named != '\0';
@@ -83,7 +95,8 @@ int StepFailed(OutputSession& session, const std::string& message, const char* s
 bool Connect(OutputSession& session, const std::string& serial, PollReport& report) {
   if (LinkStatus status = session.Open(); !status.Ok()) {
     Refuse(std::string(OutputStatusText(OutputStatus::NotConnected)) +
-           (serial.empty() ? "" : " (serial " + serial + ")") + Step("open", status));
+           (serial.empty() ? "" : " (serial " + serial + ")") + Step("open", status) +
+           WhyNotOpened());
     return false;
   }
   // The settings are read as the poll reads them, so a failure here loses the instrument too.
@@ -141,8 +154,9 @@ int RunCalibration(const ParsedOptions& o) {
     if (!driver) return kExitFailure;
   }
   DriverLink link(driver, o.Value("--serial").value_or(""));
+  boundDriver = driver;
   if (LinkStatus status = link.Open(); !status.Ok())
-    return Refuse("the instrument cannot be opened" + LinkCode(status));
+    return Refuse("the instrument cannot be opened" + LinkCode(status) + WhyNotOpened());
   CalibrationRecord::Bytes record = {};
   if (LinkStatus status = link.ReadUserArea(record.data()); !status.Ok())
     return Refuse("the user area cannot be read" + LinkCode(status));

@@ -92,7 +92,20 @@ TEST_F(UsbZeltoolTest, AnUnpluggedInstrumentIsReportedNotHungOn) {
   EXPECT_EQ(Usb({"devices"}).out, "");
   const ToolOutcome status = Usb({"status"});
   EXPECT_EQ(status.exitCode, 1);
-  EXPECT_FALSE(status.err.empty());
+  EXPECT_NE(status.err.find("QDM-359 が見つかりません。"), std::string::npos) << status.err;
+}
+
+// A bridge another program holds: the open fails, and zeltool says why in the user's words.
+TEST_F(UsbZeltoolTest, ABusyInstrumentIsNamedWithItsDeviceNode) {
+  std::vector<SimulatedDeviceSetup> devices;
+  std::string error;
+  ASSERT_TRUE(ParseSimulatorConfig("[device]\nserial = QD000001\nfail-open = 3\n", devices, error));
+  bus_ = std::make_unique<testing_support::EmulatedBus>(devices);
+  const ToolOutcome status = Usb({"status"});
+  EXPECT_EQ(status.exitCode, 1);
+  EXPECT_NE(status.err.find("QDM-359 (/dev/bus/usb/001/002) は他のプログラムが使用中です。"),
+            std::string::npos)
+      << status.err;
 }
 
 }  // namespace
