@@ -34,7 +34,6 @@ class TableImportForm {
 
   const std::string& Path() const { return path_; }
   bool IsSound() const { return sound_; }
-  const SoundFileInfo& Sound() const { return soundInfo_; }
   const TableFormat& Format() const { return format_; }
   // Fields of the first value line under the current delimiter (the channels of a sound
   // file): the columns there are to choose from.
@@ -73,7 +72,6 @@ class TableImportForm {
   const std::string& StatusText() const { return status_; }
   // The message of a failed open.
   const std::string& Message() const { return message_; }
-  uint32_t Count() const { return count_; }
   std::span<const double> Values() const { return {values_.data(), count_}; }
   // Time between two values in ns from the time column or the sound file's rate; 0 when
   // there is none.
