@@ -327,6 +327,11 @@ TEST_F(ZeltoolData, TableRefusalsNameTheLineAndColumn) {
   std::ofstream(Path("empty.csv")) << "";
   std::ofstream(Path("short.csv")) << "1;2\n3\n";
   std::ofstream(Path("comma.csv")) << "Spannung\n1,25\n2,50\n-0,125\n3,75\n";
+  {
+    // 262144 values on one line, 1.9 MiB: no line ends within the first block read.
+    std::ofstream row(Path("row.csv"));
+    for (int i = 0; i < 262144; ++i) row << (i == 0 ? "" : ",") << i * 1e-3;
+  }
   std::ofstream(Path("s.wav"), std::ios::binary) << testing_support::Wav16(2, 8000, {1, 2});
   const struct {
     std::vector<std::string> args;
@@ -357,6 +362,8 @@ TEST_F(ZeltoolData, TableRefusalsNameTheLineAndColumn) {
       // Read as integers, these used to give 1 2 0 3 without a word.
       {{"comma.csv", "--data-sampling", "1uS"}, 1, "give --decimal-comma"},
       {{"comma.csv", "--data-sampling", "1uS", "--column", "1"}, 1, "give --decimal-comma"},
+      // Read as one value, exit 0, before the whole first line was looked at.
+      {{"row.csv", "--data-sampling", "1uS"}, 1, "the lines have 262144 fields"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"import", "w.zel"};
