@@ -22,7 +22,7 @@ case "$mode" in
       python3-numexpr)
     ;;
   package)
-    packages+=(dpkg-dev file help2man lintian appstream desktop-file-utils)
+    packages+=(dpkg-dev file lintian appstream desktop-file-utils)
     ;;
 esac
 

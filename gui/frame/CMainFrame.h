@@ -102,7 +102,7 @@ class CMainFrame : public QMainWindow {
   void OnEditLock();
   void OnEditChangeTotalTime();
   void OnAppAbout();
-  // The six creation dialogs, opened at the cursor; an applied edit goes to the view.
+  // The creation dialogs, opened at the cursor; the view shows an applied edit by itself.
   void OnWaveSine();
   void OnWaveRectangle();
   void OnWaveDc();
