@@ -102,6 +102,8 @@ class CMainFrame : public QMainWindow {
   void OnEditLock();
   void OnEditChangeTotalTime();
   void OnAppAbout();
+  // Opens the HTML manual (installed, or the build tree's) in the desktop's browser.
+  void OnHelpManual();
   // The six creation dialogs, opened at the cursor; an applied edit goes to the view.
   void OnWaveSine();
   void OnWaveRectangle();
