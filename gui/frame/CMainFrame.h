@@ -104,7 +104,7 @@ class CMainFrame : public QMainWindow {
   void OnAppAbout();
   // Opens the HTML manual (installed, or the build tree's) in the desktop's browser.
   void OnHelpManual();
-  // The six creation dialogs, opened at the cursor; an applied edit goes to the view.
+  // The creation dialogs, opened at the cursor; the view shows an applied edit by itself.
   void OnWaveSine();
   void OnWaveRectangle();
   void OnWaveDc();
