@@ -69,8 +69,7 @@ bool NoiseForm::ParseOwnFields() {
 }
 
 bool NoiseForm::Generate(double* work) {
-  return MakeNoise(work, TotalTime(), SamplingTime(), EditStart().value, Period().value, sigma_,
-                   clock_);
+  return MakeNoise(work, TotalTime(), SamplingTime(), Period().value, sigma_, clock_);
 }
 
 void NoiseForm::StoreOwnSettings(CreationSettings& settings) const {

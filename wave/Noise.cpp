@@ -92,8 +92,8 @@ Scratch& ScratchFor(uint32_t n) {
 
 }  // namespace
 
-bool MakeNoise(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t /*editStart*/,
-               int64_t period, double sigma, const Clock& clock) {
+bool MakeNoise(double* buffer, int64_t totalTime, uint32_t samplingTime, int64_t period,
+               double sigma, const Clock& clock) {
   if (!PeriodFits(totalTime, samplingTime, period)) return false;
   if (!(sigma >= 0.0)) return false;
   const uint32_t n = SamplesIn(period, samplingTime);

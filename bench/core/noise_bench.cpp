@@ -16,7 +16,7 @@ void BM_MakeNoise(benchmark::State& state) {
   std::vector<double> buffer(kCount);
   const FixedClock clock(1700000000);
   for (auto _ : state) {
-    MakeNoise(buffer.data(), int64_t{kCount} * kS, kS, 0, int64_t{kCount} * kS, 0.01, clock);
+    MakeNoise(buffer.data(), int64_t{kCount} * kS, kS, int64_t{kCount} * kS, 0.01, clock);
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
   }
@@ -43,7 +43,7 @@ void BM_MakeNoiseNewSigma(benchmark::State& state) {
   double sigma = 0.01;
   for (auto _ : state) {
     sigma = sigma == 0.01 ? 0.02 : 0.01;
-    MakeNoise(buffer.data(), int64_t{kCount} * kS, kS, 0, int64_t{kCount} * kS, sigma, clock);
+    MakeNoise(buffer.data(), int64_t{kCount} * kS, kS, int64_t{kCount} * kS, sigma, clock);
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
   }

@@ -88,7 +88,7 @@ TEST_F(NoiseFormTest, CreateDrawsTheClocksNoiseAndRemembersSigma) {
   form_.SetSelection(kMeasure, NoiseForm::kPeakToPeak);
   ASSERT_TRUE(form_.CreateSegment().created);
   std::vector<double> expected(MaxSamples, 0.0);
-  ASSERT_TRUE(MakeNoise(expected.data(), kT, kS, 0, kT, 0.01, kClock));
+  ASSERT_TRUE(MakeNoise(expected.data(), kT, kS, kT, 0.01, kClock));
   EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 1000, form_.Segment()));
   ASSERT_TRUE(form_.ApplyToWaveform(CombineOp::Add));
   EXPECT_EQ(form_.Result().settings.noise,

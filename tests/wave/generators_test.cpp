@@ -42,7 +42,7 @@ std::vector<NamedGenerator> AllGenerators() {
          return MakeRectangle(b, T, s, P, 0, 0, s, 0, s, 1, -1, 1000);
        }},
       {"Noise", [](double* b, int64_t T, uint32_t s,
-                   int64_t P) { return MakeNoise(b, T, s, 0, P, 0.5, kClock); }},
+                   int64_t P) { return MakeNoise(b, T, s, P, 0.5, kClock); }},
   };
 }
 

@@ -65,7 +65,7 @@ std::vector<double> ReferenceNoise(uint32_t count, double sigma, int64_t seconds
 
 std::vector<double> Noise(uint32_t count, double sigma, int64_t seconds) {
   std::vector<double> buffer(count);
-  EXPECT_TRUE(MakeNoise(buffer.data(), int64_t{count} * kS, kS, 0, int64_t{count} * kS, sigma,
+  EXPECT_TRUE(MakeNoise(buffer.data(), int64_t{count} * kS, kS, int64_t{count} * kS, sigma,
                         FixedClock(seconds)));
   return buffer;
 }
@@ -181,7 +181,7 @@ TEST(NoiseTest, TheSameSecondGivesTheSameNoise) {
 TEST(NoiseTest, RefusesANegativeOrUndefinedSigma) {
   for (double sigma : {-0.000001, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
     std::vector<double> buffer(4, 9.0);
-    EXPECT_FALSE(MakeNoise(buffer.data(), 4 * kS, kS, 0, 4 * kS, sigma, FixedClock(1)));
+    EXPECT_FALSE(MakeNoise(buffer.data(), 4 * kS, kS, 4 * kS, sigma, FixedClock(1)));
     EXPECT_EQ(buffer, std::vector<double>(4, 9.0));
   }
 }
