@@ -64,7 +64,9 @@ class ExternalForm : public StretchForm {
   explicit ExternalForm(const DialogInputs& inputs);
 
   const char* Caption() const { return "外部データの変換"; }
-  const char* MemoryMessage() const { return "外部波形読込みのためのメモリが確保できませんでした"; }
+  const char* MemoryMessage() const override {
+    return "外部波形読込みのためのメモリが確保できませんでした";
+  }
 
   // Takes the three buffers and fills the fields; false when they cannot be had (show
   // MemoryMessage(), end with Cancel).

@@ -71,7 +71,9 @@ class ModifyForm : public StretchForm {
   explicit ModifyForm(const DialogInputs& inputs);
 
   const char* Caption() const { return "波形の修正"; }
-  const char* MemoryMessage() const { return "波形修正のためのメモリが確保できませんでした"; }
+  const char* MemoryMessage() const override {
+    return "波形修正のためのメモリが確保できませんでした";
+  }
 
   // Takes the two copy buffers and fills the fields; false when the buffers cannot be had
   // (show MemoryMessage(), end with Cancel).

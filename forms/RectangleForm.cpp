@@ -100,8 +100,9 @@ bool RectangleForm::ValidateOwnFields() {
 
 bool RectangleForm::ValidateStartTime() {
   const int64_t cycle = Cycle();
+  // Times read from a file may be negative; only a positive cycle is negated.
   const bool valid =
-      ParseField(startTime_) && -cycle < startTime_.value && startTime_.value < cycle;
+      ParseField(startTime_) && cycle > 0 && -cycle < startTime_.value && startTime_.value < cycle;
   MarkValidity(startTime_, valid);
   if (valid) {
     startVoltage_.value = VoltageAt(startTime_.value);

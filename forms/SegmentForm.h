@@ -30,8 +30,6 @@ class SegmentForm : public StretchForm {
   explicit SegmentForm(const DialogInputs& inputs);
 
   virtual const char* Caption() const = 0;
-  // The message shown when the work buffers cannot be had.
-  virtual const char* MemoryMessage() const = 0;
 
   // Takes the work buffer, fills the fields from the remembered settings, clears the
   // segment and validates. False when the buffer cannot be had (show MemoryMessage(),

@@ -69,8 +69,9 @@ bool SineForm::ValidateOwnFields() {
 
 bool SineForm::ValidateDelay() {
   const int64_t t1 = cycle_.value;
-  const bool valid = ParseField(delay_) &&
-                     ((-t1 < delay_.value && delay_.value < t1) || (delay_.value == 0 && t1 == 0));
+  // A period read from a file may be negative; only a positive one is negated.
+  const bool valid = ParseField(delay_) && ((t1 > 0 && -t1 < delay_.value && delay_.value < t1) ||
+                                            (delay_.value == 0 && t1 == 0));
   MarkValidity(delay_, valid);
   return valid;
 }

@@ -76,6 +76,9 @@ class StretchForm {
   StretchForm(const StretchForm&) = delete;
   StretchForm& operator=(const StretchForm&) = delete;
 
+  // The message shown when the form's work buffers cannot be had.
+  virtual const char* MemoryMessage() const = 0;
+
   int64_t TotalTime() const { return step_.totalTime; }
   uint32_t SamplingTime() const { return step_.samplingTime; }
   // The unit the edit start and the labels are written in: the one chosen for T.

@@ -73,6 +73,7 @@ void TableImportForm::Reset(const std::string& path) {
   soundInfo_ = {};
   message_.clear();
   columnCount_ = 0;
+  decimalCommaLikely_ = false;
   loaded_ = false;
   count_ = 0;
   text_.clear();
@@ -157,6 +158,7 @@ bool TableImportForm::OpenArray(ArrayFileKind kind, std::string bytes, RawSample
 bool TableImportForm::OpenText(const TableHints& hints) {
   const TableDetection d = DetectTableFormat(head_, headComplete_, hints);
   format_ = d.format;
+  decimalCommaLikely_ = d.decimalCommaLikely;
   CountColumns();
   Read();
   return true;

@@ -47,11 +47,12 @@ class TableImportForm {
   ArrayFileKind ArrayKind() const { return array_.Kind(); }
   const std::vector<ArrayEntry>& Arrays() const { return array_.Arrays(); }
   const std::string& ArrayName() const { return arrayName_; }
-  const SoundFileInfo& Sound() const { return soundInfo_; }
   const TableFormat& Format() const { return format_; }
   // Fields of the first value line under the current delimiter (the channels of a sound
   // file): the columns there are to choose from.
   uint32_t ColumnCount() const { return columnCount_; }
+  // Every line of numbers reads as one number with a decimal comma ("1,25").
+  bool DecimalCommaLikely() const { return decimalCommaLikely_; }
   // "1", "2: CH1" …: a column's number and its header name, if the line before the values
   // has one.
   std::vector<std::string> ColumnLabels() const;
@@ -86,7 +87,6 @@ class TableImportForm {
   const std::string& StatusText() const { return status_; }
   // The message of a failed open.
   const std::string& Message() const { return message_; }
-  uint32_t Count() const { return count_; }
   std::span<const double> Values() const { return {values_.data(), count_}; }
   // Time between two values in ns from the time column or the sound file's rate; 0 when
   // there is none.
@@ -114,6 +114,7 @@ class TableImportForm {
   std::string arrayName_;
   TableFormat format_;
   uint32_t columnCount_ = 0;
+  bool decimalCommaLikely_ = false;
   ZeroedSamples values_;
   uint32_t count_ = 0;
   bool loaded_ = false;

@@ -132,6 +132,12 @@ SoundReadResult ReadSoundChannel(const std::filesystem::path& path, uint32_t cha
   // One frame lasts 1e9 / rate ns, rounded to the nearest whole ns.
   const int64_t rate = info.samplerate;
   result.samplingTime = (kNanosPerSecond + rate / 2) / rate;
+  // Above 2 GHz a frame rounds to no time at all, which no waveform can take.
+  if (result.samplingTime < 1) {
+    result.count = 0;
+    result.message = "時間の間隔が 1 nS より短くなっています。";
+    return result;
+  }
   result.samplingRounded = kNanosPerSecond % rate != 0;
   result.loaded = true;
   return result;

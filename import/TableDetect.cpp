@@ -80,6 +80,35 @@ bool LooksLikeTimes(const std::vector<std::string_view>& lines, const Candidate&
   return true;
 }
 
+bool IsDigitRun(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// "1,25" or "-0,125": an integer, one comma and digits only.
+bool IntegerCommaDigits(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  const std::size_t last = line.find_last_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  line = line.substr(first, last - first + 1);
+  const std::size_t comma = line.find(',');
+  if (comma == std::string_view::npos) return false;
+  std::string_view whole = line.substr(0, comma);
+  if (!whole.empty() && (whole.front() == '-' || whole.front() == '+')) whole.remove_prefix(1);
+  return IsDigitRun(whole) && IsDigitRun(line.substr(comma + 1));
+}
+
+bool LooksLikeDecimalCommas(const std::vector<std::string_view>& lines, const Candidate& c) {
+  if (c.delimiter != TableDelimiter::Comma || c.decimalComma || c.fields != 2) return false;
+  std::size_t seen = 0;
+  for (std::string_view line : lines) {
+    // Headers and other lines that are not two numbers say nothing about the mark.
+    if (NumericFields(line, TableDelimiter::Comma, false) != 2) continue;
+    if (!IntegerCommaDigits(line)) return false;
+    ++seen;
+  }
+  return seen > 0;
+}
+
 }  // namespace
 
 TableEncoding DetectEncoding(std::string_view head, bool complete) {
@@ -113,6 +142,18 @@ TableDetection DetectTableFormat(std::string_view head, bool complete, const Tab
   if (!best) {
     // A comma delimiter with a decimal comma: the one combination that cannot be.
     best = Candidate{TableDelimiter::Semicolon, true};
+  }
+  d.decimalCommaLikely = LooksLikeDecimalCommas(lines, *best);
+  if (d.decimalCommaLikely && !hints.delimiter && hints.decimalComma.value_or(true)) {
+    // One number per line, whichever delimiter: the first that reads as many lines.
+    for (TableDelimiter delimiter : kTableDelimiters) {
+      if (delimiter == TableDelimiter::Comma) continue;
+      const Candidate c = Evaluate(lines, delimiter, true, hints.skipLines);
+      if (c.numbers >= best->numbers && c.fields == 1) {
+        best = c;
+        break;
+      }
+    }
   }
   d.format.delimiter = best->delimiter;
   d.format.decimalComma = best->decimalComma;

@@ -26,10 +26,14 @@ struct TableHints {
 // fieldCount: fields of the first line of numbers (0 when no line reads as numbers).
 // columnNames: the header line's fields (UTF-8) when the line before the numbers has as
 // many fields as they do, else empty.
+// decimalCommaLikely: every line of numbers is an integer, a comma and digits ("1,25",
+// "-0,125"), which is how one number with a decimal comma is written. Detection then reads
+// the comma as the decimal mark unless the hints fix the delimiter or the mark.
 struct TableDetection {
   TableFormat format;
   uint32_t fieldCount = 0;
   std::vector<std::string> columnNames;
+  bool decimalCommaLikely = false;
 };
 
 // Looks at the first lines of `head` (a file's first bytes; complete when it is the whole

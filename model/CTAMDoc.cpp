@@ -106,10 +106,16 @@ void CTAMDoc::RecordEdit(HistoryStep step, std::optional<EditRange> span) {
     history_.Clear();
   }
   state_ = lastState_;
-  ++editCount_;
+  CountEdit(+1);
   revisionStamp_ = NewStamp();
   UpdateModified();
   notifier_.Announce(change);
+}
+
+void CTAMDoc::CountEdit(int32_t step) {
+  // A count read from a file may stand at either limit: it stays there rather than wrap.
+  int32_t counted = 0;
+  if (!__builtin_add_overflow(editCount_, step, &counted)) editCount_ = counted;
 }
 
 void CTAMDoc::SwapSamples(HistoryStep& step) {
@@ -138,7 +144,7 @@ bool CTAMDoc::Undo(EditKind* kind) {
   SwapSamples(step);
   history_.MarkUndone();
   state_ = step.stateBefore;
-  --editCount_;
+  CountEdit(-1);
   UpdateModified();
   if (kind != nullptr) *kind = step.kind;
   AnnounceStep(ChangeCause::Undo, step);
@@ -152,7 +158,7 @@ bool CTAMDoc::Redo(EditKind* kind, EditRange* span) {
   SwapSamples(step);
   history_.MarkRedone();
   state_ = step.stateAfter;
-  ++editCount_;
+  CountEdit(+1);
   revisionStamp_ = NewStamp();
   UpdateModified();
   if (kind != nullptr) *kind = step.kind;

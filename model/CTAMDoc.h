@@ -124,6 +124,7 @@ class CTAMDoc {
   void RollBack(uint32_t samplingTimeNs, uint32_t count);
   // Puts the step's kept samples in and the document's out (undo and redo alike).
   void SwapSamples(HistoryStep& step);
+  void CountEdit(int32_t step);
   // After an undo or a redo of the step: what the subscribers are told.
   void AnnounceStep(ChangeCause cause, const HistoryStep& step);
   void UpdateModified();

@@ -44,7 +44,6 @@ class ChangeNotifier {
 
   [[nodiscard]] Subscription Subscribe(Listener listener);
   void Announce(const DocumentChange& change) const;
-  std::size_t SubscriberCount() const { return list_->size(); }
 
  private:
   std::shared_ptr<std::vector<std::shared_ptr<Subscription::Entry>>> list_;

@@ -126,6 +126,14 @@ bool LoadText(const ParsedOptions& o, const std::string& path, TableImportForm& 
       throw UsageError(std::string(name) + " is for .npz, .mat and raw files, not text tables");
   if (o.Has("--channel")) throw UsageError("--channel is for WAV files; a table takes --column");
   const uint32_t fields = table.ColumnCount();
+  // "1,25" on every line is one number with a decimal comma far more often than two
+  // integers: neither is guessed, and reading integers takes an explicit --delimiter.
+  if (table.DecimalCommaLikely() && !o.Has("--decimal-comma") && !o.Has("--delimiter")) {
+    Refuse(path +
+           ": every line reads as one number with a decimal comma (1,25); give "
+           "--decimal-comma, or --delimiter comma for two columns of integers");
+    return false;
+  }
   if (fields >= 2 && !o.Has("--column")) {
     Refuse(path + ": the lines have " + CountToText(fields) + " fields (" +
            std::string(DelimiterName(table.Format().delimiter)) +

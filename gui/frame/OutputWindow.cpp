@@ -34,7 +34,7 @@ void OutputWindow::SelectInstrument(int maxNumber) {
 
 void OutputWindow::FollowDocument(const DocumentChange& change) {
   if (!dialog_) return;
-  if (change.cause == ChangeCause::OutputSettings) dialog_->SetRange(doc_.OutputRange());
+  if (change.outputSettings) dialog_->SetRange(doc_.OutputRange());
   if ((change.cause == ChangeCause::Edit || change.cause == ChangeCause::Redo) &&
       doc_.OutOfAllRanges())
     dialog_->BringToFront();

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <string>
 
+#include "gui/kit/ScaleFont.h"
+
 namespace zel {
 namespace {
 
@@ -26,15 +28,6 @@ QString VoltLabel(int volt) {
 }
 
 }  // namespace
-
-QFont PreviewLabelFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic")});
-  font.setPixelSize(12);
-  font.setWeight(QFont::Normal);
-  font.setStyleStrategy(QFont::NoAntialias);
-  return font;
-}
 
 void PaintColumns(QPainter& painter, const std::vector<PreviewColumn>& columns, const QRect& plot,
                   bool current) {
@@ -93,7 +86,7 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
   const QRect plot = PlotRect();
   painter.fillRect(plot, Qt::white);
 
-  painter.setFont(PreviewLabelFont());
+  painter.setFont(ScaleFont());
   painter.setPen(Qt::black);
   painter.setBackgroundMode(Qt::OpaqueMode);
   painter.setBackground(palette().window());

@@ -55,10 +55,6 @@ class PreviewWidget : public QWidget {
   bool current_ = false;
 };
 
-// The 12-pixel fixed-pitch Gothic of the preview labels and the parameter figures, drawn
-// without antialiasing.
-QFont PreviewLabelFont();
-
 // The colours of a plotted segment.
 inline const QColor kTraceColour(0, 0, 255);
 inline const QColor kClipColour(255, 255, 0);

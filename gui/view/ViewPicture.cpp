@@ -1,6 +1,8 @@
 #include "gui/view/ViewPicture.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPageSize>
@@ -8,9 +10,11 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
+#include <filesystem>
 
+#include "base/AtomicFileWriter.h"
+#include "gui/kit/ScaleFont.h"
 #include "gui/view/CTAMView.h"
 #include "gui/view/ViewRenderer.h"
 #include "view/ViewGeometry.h"
@@ -67,14 +71,6 @@ class VectorCanvas {
   QPainter& painter_;
 };
 
-QFont ScaleFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic")});
-  font.setPixelSize(12);
-  font.setWeight(QFont::Normal);
-  return font;
-}
-
 // The layers of the view's image in the order the renderer draws them.
 void PaintScene(QPainter& painter, const CTAMView& view) {
   const ViewScene scene = view.Scene();
@@ -85,7 +81,7 @@ void PaintScene(QPainter& painter, const CTAMView& view) {
   const int lastColumn = l.width - 1;
   const int lastRow = l.height - 1;
   VectorCanvas canvas(painter);
-  painter.setFont(ScaleFont());
+  painter.setFont(ScaleFont(QFont::PreferDefault));
 
   canvas.Fill(0, 0, lastColumn, lastRow, ViewRenderer::kBackground);
   canvas.Fill(0, l.timeLabelBand.top, lastColumn, l.tickBand.bottom - 1, face);
@@ -212,18 +208,21 @@ bool SaveViewPicture(const CTAMView& view, const QString& path, QString& error) 
     error = QStringLiteral("no waveform is shown");
     return false;
   }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    error = file.errorString();
-    return false;
-  }
-  if (!WriteViewPicture(view, format, file)) {
-    file.cancelWriting();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!WriteViewPicture(view, format, buffer)) {
     error = QStringLiteral("the picture could not be drawn");
     return false;
   }
-  if (!file.commit()) {
-    error = file.errorString();
+  // Through the one file writer: what is not a regular file is refused, links and modes kept.
+  AtomicFileWriter file(std::filesystem::path(QFile::encodeName(path).toStdString()));
+  if (!file.Open()) {
+    error = QStringLiteral("not a regular file that may be written");
+    return false;
+  }
+  if (!(file.Write(bytes.constData(), static_cast<std::size_t>(bytes.size())) && file.Commit())) {
+    error = QStringLiteral("the file could not be written");
     return false;
   }
   return true;

@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <algorithm>
 
+#include "gui/kit/ScaleFont.h"
 #include "gui/view/PixelCanvas.h"
 #include "view/ViewTexts.h"
 
@@ -18,16 +19,6 @@ constexpr int kMarkerHalf = 5;
 constexpr int kVoltageLabelGap = 4;  // between a label's right end and the plot area
 constexpr int kTopVolt = 11;
 constexpr int kBottomVolt = -6;
-
-// The 12-pixel Gothic font of the scales, black and white on a 6/12-pixel grid.
-QFont ScaleFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic")});
-  font.setPixelSize(12);
-  font.setWeight(QFont::Normal);
-  font.setStyleStrategy(QFont::NoAntialias);
-  return font;
-}
 
 // A rounded square marker: grey corner pixels, a black outline rounded at the corners and
 // the colour inside.

@@ -194,5 +194,22 @@ TEST(RectangleFormNewDocumentTest, VoltageModeWorksBeforeAStartTimeUnitWasChosen
   EXPECT_EQ(stored.startMode, RectangleForm::kVoltageMode);
 }
 
+// Remembered times read from a hostile file, at the ends of their range, open and are
+// refused without arithmetic that overflows (the sanitizer build checks this).
+TEST(RectangleFormHostileSettingsTest, TimesAtTheLimitsAreRefusedNotNegated) {
+  for (const int64_t time : {INT64_MIN, INT64_MIN + 1, INT64_MAX, int64_t{-1}}) {
+    SCOPED_TRACE(time);
+    FormBed bed(kT, kS);
+    RectangleSettings& r = bed.inputs.settings.rectangle;
+    r.period = kT;
+    r.periodUnit = r.t0Unit = r.t1Unit = r.t2Unit = r.t3Unit = r.t4Unit = TimeUnit::kNanoSeconds;
+    r.t0 = r.t1 = r.t2 = r.t3 = r.t4 = time;
+    r.voltage1 = 1;
+    RectangleForm form(bed.inputs);
+    ASSERT_TRUE(form.Open());
+    EXPECT_FALSE(form.CreateEnabled());
+  }
+}
+
 }  // namespace
 }  // namespace zel

@@ -186,5 +186,22 @@ TEST_F(SineFormTest, ModeSwitchThatRoundsTheDelayTurnsTheSegmentStale) {
   EXPECT_TRUE(form_.SegmentCurrent()) << "nothing the segment depends on changed";
 }
 
+// A remembered period and delay from a hostile file at the ends of their range open and are
+// refused without arithmetic that overflows (the sanitizer build checks this).
+TEST(SineFormHostileSettingsTest, TimesAtTheLimitsAreRefusedNotNegated) {
+  for (const int64_t time : {INT64_MIN, INT64_MIN + 1, INT64_MAX, int64_t{-1}}) {
+    SCOPED_TRACE(time);
+    FormBed bed(kT, kS);
+    SineSettings& sine = bed.inputs.settings.sine;
+    sine.period = kT;
+    sine.periodUnit = sine.cycleUnit = sine.delayUnit = TimeUnit::kNanoSeconds;
+    sine.cycle = sine.delay = time;
+    sine.amplitude = 1;
+    SineForm form(bed.inputs);
+    ASSERT_TRUE(form.Open());
+    EXPECT_FALSE(form.CreateEnabled());
+  }
+}
+
 }  // namespace
 }  // namespace zel

@@ -65,4 +65,17 @@ TEST(TableImportForm, ProposesReadsAtEveryChangeAndNamesTheProblem) {
 }
 
 }  // namespace
+// The dialog proposes a decimal comma for a column of "1,25": the values, not the integers
+// before the commas.
+TEST(TableImportForm, ProposesADecimalCommaForOneColumn) {
+  ScratchFolder folder;
+  TableImportForm form;
+  ASSERT_TRUE(form.Open(folder.Add("comma.csv", "Spannung\n1,25\n2,50\n-0,125\n3,75\n")));
+  EXPECT_TRUE(form.Format().decimalComma);
+  EXPECT_EQ(form.ColumnCount(), 1u);
+  EXPECT_TRUE(form.DecimalCommaLikely());
+  EXPECT_EQ(std::vector<double>(form.Values().begin(), form.Values().end()),
+            (std::vector<double>{1.25, 2.5, -0.125, 3.75}));
+}
+
 }  // namespace zel

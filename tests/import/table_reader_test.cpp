@@ -129,6 +129,27 @@ TEST(TableDetect, ProposesSkipDelimiterDecimalMarkEncodingAndColumns) {
        1,
        {"Name"}},
       {"empty", "", 0, TableDelimiter::Comma, false, TableEncoding::Utf8, 0, 0, 1, {}},
+      // An integer, a comma and digits on every line: one number with a decimal comma.
+      {"one column of decimal commas",
+       "Spannung\n1,25\n2,50\n-0,125\n3,75\n",
+       1,
+       TableDelimiter::Tab,
+       true,
+       TableEncoding::Utf8,
+       1,
+       0,
+       1,
+       {"Spannung"}},
+      {"integer pairs with a point among them",
+       "1,25\n2,50\n3,5.5\n",
+       0,
+       TableDelimiter::Comma,
+       false,
+       TableEncoding::Utf8,
+       2,
+       1,
+       2,
+       {}},
   };
   for (const DetectCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,6 +163,18 @@ TEST(TableDetect, ProposesSkipDelimiterDecimalMarkEncodingAndColumns) {
     EXPECT_EQ(d.format.column, c.column);
     EXPECT_EQ(d.columnNames, c.names);
   }
+  // A decimal comma is only proposed: a mark or a delimiter the user fixed stays, and the
+  // likeness is told.
+  const char* const decimalCommas = "1,25\n2,50\n-0,125\n";
+  for (const TableHints& hints :
+       {TableHints{{}, {}, false}, TableHints{{}, TableDelimiter::Comma, {}}}) {
+    const TableDetection kept = DetectTableFormat(decimalCommas, true, hints);
+    EXPECT_EQ(kept.format.delimiter, TableDelimiter::Comma);
+    EXPECT_FALSE(kept.format.decimalComma);
+    EXPECT_EQ(kept.fieldCount, 2u);
+    EXPECT_TRUE(kept.decimalCommaLikely);
+  }
+  EXPECT_FALSE(DetectTableFormat("0,1\n1e-6,2\n", true).decimalCommaLikely);
   // What the user fixed stays fixed.
   const TableDetection fixed = DetectTableFormat(kScopeCsv, true, {0u, TableDelimiter::Comma, {}});
   EXPECT_EQ(fixed.format.skipLines, 0u);
@@ -389,6 +422,28 @@ TEST(SoundFile, ReadsEachChannelOfIntegerAndFloatWav) {
   EXPECT_TRUE(LooksLikeWav(testing_support::Wav16(1, 8000, {1})));
   EXPECT_FALSE(LooksLikeWav("time,value\n"));
   EXPECT_FALSE(ReadSoundChannel(broken, 1, values).loaded);
+}
+
+// Rates past 2 GHz used to give frames of 0 ns; up to 2 GHz they round to 1 ns and say so.
+TEST(SoundFile, RatesWhoseFramesRoundToNoTimeAreRefused) {
+  ScratchFolder folder;
+  struct Case {
+    uint32_t rate;
+    bool loaded;
+    int64_t samplingTime;
+  };
+  const Case cases[] = {{2000000000u, true, 1}, {2000000001u, false, 0}, {2147483647u, false, 0}};
+  std::vector<double> values(4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    const std::string path = folder.Add("fast.wav", testing_support::Wav16(1, c.rate, {1, 2}));
+    const SoundReadResult r = ReadSoundChannel(path, 1, values);
+    EXPECT_EQ(r.loaded, c.loaded) << r.message;
+    EXPECT_EQ(r.samplingTime, c.samplingTime);
+    if (!c.loaded) {
+      EXPECT_EQ(r.message, "時間の間隔が 1 nS より短くなっています。");
+    }
+  }
 }
 
 }  // namespace

@@ -193,7 +193,6 @@ TEST(ChangeNotifierTest, ASubscriptionMayOutliveItsNotifier) {
   {
     ChangeNotifier notifier;
     subscription = notifier.Subscribe([](const DocumentChange&) {});
-    EXPECT_EQ(notifier.SubscriberCount(), 1u);
     EXPECT_TRUE(subscription.Active());
   }
   EXPECT_FALSE(subscription.Active());

@@ -322,6 +322,30 @@ TEST_F(DocumentTest, ModifiedMeansDifferentFromTheSavedState) {
   }
 }
 
+// A count read from a file at either limit of its field stays there instead of wrapping
+// (an edit of 2147483647 used to save -2147483648).
+TEST_F(DocumentTest, EditCountStaysAtTheLimitsOfItsField) {
+  struct Case {
+    int32_t opened;
+    const char* steps;
+    int32_t count;
+  };
+  const Case cases[] = {
+      {INT32_MAX, "E", INT32_MAX}, {INT32_MAX, "EUR", INT32_MAX}, {INT32_MAX - 1, "EE", INT32_MAX},
+      {INT32_MIN, "U", INT32_MIN}, {INT32_MIN, "EU", INT32_MIN},  {INT32_MIN, "E", INT32_MIN + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.opened << " " << c.steps);
+    Open(c.opened);
+    for (const char* s = c.steps; *s != '\0'; ++s) {
+      if (*s == 'E') Edit(1.5);
+      if (*s == 'U') doc_->Undo();
+      if (*s == 'R') doc_->Redo();
+    }
+    EXPECT_EQ(doc_->EditCount(), c.count);
+  }
+}
+
 TEST_F(DocumentTest, RangeChangeAloneLeavesModifiedClear) {
   Open(0);
   doc_->SetOutputRange(1);

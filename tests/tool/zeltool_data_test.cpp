@@ -287,6 +287,7 @@ TEST_F(ZeltoolData, TableRefusalsNameTheLineAndColumn) {
                                     "0.000006,5\n0.000007,6\n";
   std::ofstream(Path("empty.csv")) << "";
   std::ofstream(Path("short.csv")) << "1;2\n3\n";
+  std::ofstream(Path("comma.csv")) << "Spannung\n1,25\n2,50\n-0,125\n3,75\n";
   std::ofstream(Path("s.wav"), std::ios::binary) << testing_support::Wav16(2, 8000, {1, 2});
   const struct {
     std::vector<std::string> args;
@@ -314,6 +315,9 @@ TEST_F(ZeltoolData, TableRefusalsNameTheLineAndColumn) {
       {{"two.csv", "--delimiter", "pipe"}, 2, "--delimiter is comma, tab, semicolon or space"},
       {{"two.csv", "--decimal-comma", "--delimiter", "comma"}, 2, "--decimal-comma needs"},
       {{"w.zel", "--column", "1"}, 2, "not .zel"},
+      // Read as integers, these used to give 1 2 0 3 without a word.
+      {{"comma.csv", "--data-sampling", "1uS"}, 1, "give --decimal-comma"},
+      {{"comma.csv", "--data-sampling", "1uS", "--column", "1"}, 1, "give --decimal-comma"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"import", "w.zel"};
@@ -322,6 +326,30 @@ TEST_F(ZeltoolData, TableRefusalsNameTheLineAndColumn) {
     EXPECT_EQ(o.exitCode, c.exitCode) << c.args[0] << ": " << o.err;
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
     EXPECT_EQ(Read(Path("w.zel")), before) << c.args[0];
+  }
+}
+
+// A column of decimal commas is read as numbers only when asked for: as decimals with
+// --decimal-comma, as the integers before the commas with --delimiter comma.
+TEST_F(ZeltoolData, DecimalCommasInOneColumnAreReadOnRequest) {
+  std::ofstream(Path("comma.csv")) << "Spannung\n1,25\n2,50\n-0,125\n3,75\n";
+  const struct {
+    std::vector<std::string> options;
+    std::vector<double> values;
+  } cases[] = {
+      {{"--decimal-comma", "--skip-lines", "1"}, {1.25, 2.5, -0.125, 3.75}},
+      {{"--delimiter", "comma", "--column", "1", "--skip-lines", "1"}, {1, 2, -0.0, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options.front());
+    Ok({"new", "c.zel", "--sampling", "1uS", "--count", "100", "--force"});
+    std::vector<std::string> args = {"import", "c.zel",           "comma.csv", "--data-sampling",
+                                     "1uS",    "--interpolation", "none"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    Ok(args);
+    WaveformFileContents contents;
+    const std::vector<double> samples = Load("c.zel", contents);
+    for (std::size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(samples[i], c.values[i]) << i;
   }
 }
 

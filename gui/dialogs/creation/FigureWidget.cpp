@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "gui/kit/PreviewWidget.h"
+#include "gui/kit/ScaleFont.h"
 
 namespace zel {
 namespace {
@@ -93,7 +94,7 @@ void FigureWidget::paintEvent(QPaintEvent*) {
     if (atSecond) PaintArrowhead(painter, second, -ax, -ay);
   }
 
-  painter.setFont(PreviewLabelFont());
+  painter.setFont(ScaleFont());
   painter.setPen(Qt::black);
   painter.setBackgroundMode(Qt::OpaqueMode);
   painter.setBackground(palette().window());

@@ -21,6 +21,7 @@
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/FormControls.h"
 #include "gui/kit/PreviewWidget.h"
+#include "gui/kit/StretchDialog.h"
 #include "model/CTAMDoc.h"
 
 namespace zel {
@@ -156,12 +157,7 @@ void CExternalDlg::BuildControls() {
 }
 
 std::optional<DialogResult> CExternalDlg::Run() {
-  if (!opened_) {
-    ShowFormMessage(parentWidget(), form_->MemoryMessage());
-    return std::nullopt;
-  }
-  if (exec() != QDialog::Accepted || !form_->Applied()) return std::nullopt;
-  return form_->Result();
+  return RunStretchDialog(*this, *form_, opened_);
 }
 
 void CExternalDlg::Browse() {
@@ -226,10 +222,7 @@ void CExternalDlg::Convert() {
 }
 
 void CExternalDlg::Apply(CombineOp op) {
-  if (ConfirmApply(this, form_->ApplyQuestion()) &&
-      ConfirmApply(this, form_->NonFiniteQuestion(op)) && form_->ApplyToWaveform(op)) {
-    accept();
-  }
+  ApplyStretch(*this, *form_, op);
 }
 
 void CExternalDlg::Refresh() {

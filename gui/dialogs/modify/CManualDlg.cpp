@@ -14,6 +14,7 @@
 #include "gui/dialogs/modify/ModifyPreview.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/FormControls.h"
+#include "gui/kit/StretchDialog.h"
 #include "model/CTAMDoc.h"
 
 namespace zel {
@@ -118,12 +119,7 @@ void CManualDlg::BuildControls() {
 }
 
 std::optional<DialogResult> CManualDlg::Run() {
-  if (!opened_) {
-    ShowFormMessage(parentWidget(), form_->MemoryMessage());
-    return std::nullopt;
-  }
-  if (exec() != QDialog::Accepted || !form_->Applied()) return std::nullopt;
-  return form_->Result();
+  return RunStretchDialog(*this, *form_, opened_);
 }
 
 void CManualDlg::TextChanged(int editId, const QString& text) {
@@ -152,10 +148,7 @@ void CManualDlg::Execute() {
 }
 
 void CManualDlg::Apply(CombineOp op) {
-  if (ConfirmApply(this, form_->ApplyQuestion()) &&
-      ConfirmApply(this, form_->NonFiniteQuestion(op)) && form_->ApplyToWaveform(op)) {
-    accept();
-  }
+  ApplyStretch(*this, *form_, op);
 }
 
 void CManualDlg::Refresh() {

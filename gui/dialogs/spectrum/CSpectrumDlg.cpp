@@ -73,9 +73,7 @@ CSpectrumDlg::CSpectrumDlg(const CTAMDoc& doc, const CTAMView& view, QWidget* pa
 }
 
 void CSpectrumDlg::FollowDocument(const DocumentChange& change) {
-  if (change.cause == ChangeCause::Replaced ||
-      change.Touches(span_.start, span_.start + span_.count))
-    stale_ = true;
+  if (change.Touches(span_.start, span_.start + span_.count)) stale_ = true;
   Follow();
 }
 
