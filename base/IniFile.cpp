@@ -80,6 +80,9 @@ std::optional<KeyValue> KeyOf(const Line& line) {
 
 // nullopt when the file exists but cannot be read; a missing file is an empty document.
 std::optional<Document> Load(const std::string& path) {
+  // A save of the file cut short is undone first, so that no change is made on a mixture.
+  // One that is running (its journal held) is left to finish.
+  (void)AtomicFileWriter::RecoverInterruptedSave(path);
   Document doc;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {

@@ -26,41 +26,49 @@ std::string TimeWithUnit(int64_t time) {
   return text.text + " " + unit;
 }
 
-// Up to kHeadBytes of the file; false when it cannot be opened or read.
-bool ReadHead(const std::string& path, std::string& head, bool& complete, std::string& message) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    message = "ファイルオープンエラーです。";
-    return false;
-  }
+// Reads up to `size` more bytes onto the end of head; false on an error, complete at the end.
+bool ReadMore(int fd, std::string& head, std::size_t size, bool& complete) {
   // Only the pages the file fills are touched: a short file costs no 1 MiB of zeros.
-  const auto buffer = std::make_unique_for_overwrite<char[]>(kHeadBytes);
+  const auto buffer = std::make_unique_for_overwrite<char[]>(size);
   std::size_t got = 0;
-  complete = false;
-  while (got < kHeadBytes) {
-    const ssize_t n = ::read(fd, buffer.get() + got, kHeadBytes - got);
+  while (got < size) {
+    const ssize_t n = ::read(fd, buffer.get() + got, size - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      message = "ファイル読み込みエラーです。";
-      return false;
-    }
+    if (n < 0) return false;
     if (n == 0) {
       complete = true;
       break;
     }
     got += static_cast<std::size_t>(n);
   }
-  if (!complete) {
+  head.append(buffer.get(), got);
+  return true;
+}
+
+// The first kHeadBytes of the file, and on from there until its first line ends: detection
+// needs one whole line at least, however long. False when it cannot be opened or read.
+bool ReadHead(const std::string& path, std::string& head, bool& complete, std::string& message) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    message = "ファイルオープンエラーです。";
+    return false;
+  }
+  head.clear();
+  complete = false;
+  bool ok = ReadMore(fd, head, kHeadBytes, complete);
+  while (ok && !complete && head.find_first_of("\r\n") == std::string::npos)
+    ok = ReadMore(fd, head, kHeadBytes, complete);
+  if (ok && !complete) {
     char probe;
     ssize_t n;
     do n = ::read(fd, &probe, 1);
     while (n < 0 && errno == EINTR);
+    ok = n >= 0;
     complete = n == 0;
   }
   ::close(fd);
-  head.assign(buffer.get(), got);
-  return true;
+  if (!ok) message = "ファイル読み込みエラーです。";
+  return ok;
 }
 
 }  // namespace

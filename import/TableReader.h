@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,12 +56,23 @@ struct TableReadResult {
 class TableColumnReader {
  public:
   TableColumnReader(const TableFormat& format, std::span<double> values);
+  // Reads the table again only to find the time of index timeToShow (counting from 0) that
+  // a message of the first reading shows: its line and field go into the problem.
+  TableColumnReader(const TableFormat& format, std::span<double> values, std::size_t timeToShow);
 
   // One line without its end. False once nothing more is needed (a problem, or the values
   // are full and another value line came).
   bool Line(std::string_view line);
+  // Lines read where they lie, from p in bytes that run to end, the plain numbers converted
+  // as the fields are found. Gives where it stopped: at end, or at the start of a line that
+  // needs Line (one that Line would refuse, skip or stop at, or that may go on beyond end).
+  const char* PlainLines(const char* p, const char* end);
   // The end of the table: checks the times and gives the result.
   TableReadResult Finish();
+  // After Finish: the time whose line and field the result's message needs (the times keep
+  // neither); the table is read again by a reader made for it, and ShowTime takes them over.
+  std::optional<std::size_t> TimeToShow() const;
+  static void ShowTime(TableReadResult& result, const TableColumnReader& again);
 
  private:
   bool Fail(TableProblem::Kind kind, uint32_t column, std::string_view token);
@@ -67,13 +80,13 @@ class TableColumnReader {
 
   TableFormat format_;
   std::span<double> values_;
+  std::size_t timeToShow_;
   uint64_t line_ = 0;
   TableReadResult result_;
   bool done_ = false;
   std::vector<double> times_;
-  std::vector<double> timeWeights_;  // the weight of each time's last written digit
-  std::vector<uint64_t> timeLines_;
-  std::vector<std::string> timeTokens_;
+  std::vector<int16_t> timeDigits_;  // the power of ten of each time's last written digit
+  std::optional<std::size_t> problemTime_;
 };
 
 // Reads one column of a table from a text file through a 1 MiB buffer.

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -35,6 +36,18 @@ char DelimiterChar(TableDelimiter delimiter) {
 }
 
 }  // namespace
+
+// 10 to the power k from a table made by std::pow itself (so every weight is the same),
+// std::pow only beyond it: one call per time value would cost more than reading it.
+double PowerOfTen(int k) {
+  constexpr int kReach = 400;
+  static const std::array<double, 2 * kReach + 1> table = [] {
+    std::array<double, 2 * kReach + 1> powers{};
+    for (int i = -kReach; i <= kReach; ++i) powers[i + kReach] = std::pow(10.0, i);
+    return powers;
+  }();
+  return k < -kReach || k > kReach ? std::pow(10.0, k) : table[k + kReach];
+}
 
 std::size_t ByteOrderMarkLength(std::string_view bytes) {
   return bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
@@ -168,7 +181,7 @@ bool ParseTableNumber(std::string_view field, bool decimalComma, double& value) 
   return ParseExternalNumber(token, value);
 }
 
-double LastDigitWeight(std::string_view field, bool decimalComma) {
+int LastDigitExponent(std::string_view field, bool decimalComma) {
   const char mark = decimalComma ? ',' : '.';
   int fraction = 0;
   bool afterMark = false;
@@ -191,7 +204,11 @@ double LastDigitWeight(std::string_view field, bool decimalComma) {
     for (; k < field.size() && exponent < 1000; ++k) exponent = exponent * 10 + (field[k] - '0');
     if (negative) exponent = -exponent;
   }
-  return std::pow(10.0, exponent - fraction);
+  return exponent - fraction;
+}
+
+double LastDigitWeight(std::string_view field, bool decimalComma) {
+  return PowerOfTen(LastDigitExponent(field, decimalComma));
 }
 
 std::string ShortestDecimal(double value) {

@@ -32,6 +32,10 @@ bool ParseTableNumber(std::string_view field, bool decimalComma, double& value);
 // The weight of the last written digit of a number field (1E-3 for "1.234", 1E-7 for
 // "1.2345E-03"): the field rounds the true value to within half of it.
 double LastDigitWeight(std::string_view field, bool decimalComma);
+// The power of ten of that digit (-3 for "1.234").
+int LastDigitExponent(std::string_view field, bool decimalComma);
+// 10 to the power k, as std::pow gives it.
+double PowerOfTen(int k);
 
 // The shortest decimal that reads back as the same double ("0.001", "1e-07").
 std::string ShortestDecimal(double value);

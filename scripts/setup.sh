@@ -18,10 +18,11 @@ packages=(
 case "$mode" in
   test | fuzz)
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev locales xvfb xauth clang-14 libclang-rt-14-dev clang-format-14
-      poppler-utils python3-pytest umockdev libumockdev-dev libglib2.0-dev)
+      poppler-utils python3-pytest umockdev libumockdev-dev libglib2.0-dev
+      python3-numexpr)
     ;;
   package)
-    packages+=(dpkg-dev file help2man lintian appstream desktop-file-utils)
+    packages+=(dpkg-dev file lintian appstream desktop-file-utils)
     ;;
 esac
 

@@ -107,7 +107,7 @@ std::optional<DialogResult> ModifyDialog(const ParsedOptions& o, const DialogInp
 }
 
 int RunModify(const ParsedOptions& o) {
-  return RunEditCommand(o, [&](const DialogInputs& inputs, int& exitCode) {
+  return RunEditCommand(o, SettingsRecord::kModify, [&](const DialogInputs& inputs, int& exitCode) {
     return ModifyDialog(o, inputs, exitCode);
   });
 }
@@ -205,9 +205,9 @@ std::optional<DialogResult> ImportDialog(const ParsedOptions& o, const DialogInp
 }
 
 int RunImport(const ParsedOptions& o) {
-  return RunEditCommand(o, [&](const DialogInputs& inputs, int& exitCode) {
-    return ImportDialog(o, inputs, exitCode);
-  });
+  return RunEditCommand(
+      o, SettingsRecord::kExternal,
+      [&](const DialogInputs& inputs, int& exitCode) { return ImportDialog(o, inputs, exitCode); });
 }
 
 }  // namespace

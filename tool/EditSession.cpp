@@ -1,6 +1,7 @@
 #include "tool/EditSession.h"
 
 #include "model/NumericText.h"
+#include "tool/EditReport.h"
 #include "tool/ToolCommand.h"
 #include "tool/ToolDocument.h"
 #include "tool/ToolFile.h"
@@ -13,6 +14,9 @@ std::vector<OptionSpec> EditOptions() {
       {"--op", "OP", "replace (default), add, subtract or multiply: the apply button"},
       {"--exact-start", "", "refuse an edit start that is not a multiple of the sampling time"},
       {"--output", "OUT.zel", "write the result here and leave FILE.zel as it is"},
+      {"--defaults", "", "start from the dialog's defaults, not the values remembered in the file"},
+      {"--json", "",
+       "print the values of every field used, the edit and its samples as one JSON object"},
   };
 }
 
@@ -76,7 +80,7 @@ bool AnswerApplyQuestion(const std::optional<FormMessage>& question, const Parse
   return true;
 }
 
-int RunEditCommand(const ParsedOptions& o, const ToolDialog& dialog) {
+int RunEditCommand(const ParsedOptions& o, SettingsRecord record, const ToolDialog& dialog) {
   const std::string path = o.Positionals()[0];
   const std::string out = o.Value("--output").value_or(path);
   ToolFile source(path);
@@ -88,14 +92,28 @@ int RunEditCommand(const ParsedOptions& o, const ToolDialog& dialog) {
     return Refuse(path + ": editing is locked in this file (編集禁止)");
 
   int exitCode = kExitFailure;
+  std::optional<DialogResult> applied;
   const std::optional<EditSpan> span =
-      RunEditDialog(file.Doc(), ToolCursorPosition(file),
-                    [&](const DialogInputs& inputs) { return dialog(inputs, exitCode); });
+      RunEditDialog(file.Doc(), ToolCursorPosition(file), [&](const DialogInputs& inputs) {
+        DialogInputs given = inputs;
+        if (o.Has("--defaults")) given.settings = WithDefaultRecord(inputs.settings, record);
+        applied = dialog(given, exitCode);
+        // The file goes on remembering what the other dialogs were last given.
+        if (applied && o.Has("--defaults")) {
+          applied->settings = WithWrittenRecord(inputs.settings, applied->settings, record);
+        }
+        return applied;
+      });
   if (!span) return exitCode;
   const FileResult saved = SaveToolFile(file, out);
   if (!saved.ok) return Refuse(out + ": " + saved.message);
-  Print("edit " + Int64ToText(file.Doc().EditCount()) + ": samples " + CountToText(span->start) +
-        " to " + CountToText(std::min(span->end, file.Doc().SampleCount())) + "\n");
+  const uint32_t end = std::min(span->end, file.Doc().SampleCount());
+  if (o.Has("--json")) {
+    Print(EditJson(o, record, *applied, file.Doc().EditCount(), span->start, end));
+  } else {
+    Print("edit " + Int64ToText(file.Doc().EditCount()) + ": samples " + CountToText(span->start) +
+          " to " + CountToText(end) + "\n");
+  }
   return kExitOk;
 }
 

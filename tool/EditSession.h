@@ -9,6 +9,7 @@
 #include "forms/DialogRunner.h"
 #include "forms/FormField.h"
 #include "forms/FormMessage.h"
+#include "tool/EditReport.h"
 #include "tool/Options.h"
 #include "tool/TimeArgument.h"
 #include "tool/ToolCommand.h"
@@ -68,7 +69,9 @@ using ToolDialog = std::function<std::optional<DialogResult>(const DialogInputs&
 // Runs an editing command on the file named first: loads it, refuses a file whose editing
 // is locked, runs the dialog at the view's cursor through the document's dialog runner (edit
 // backup, settings write-back, undo, edit counter, stamp) and saves to --output or the file.
-// On any refusal no file is written.
-int RunEditCommand(const ParsedOptions& o, const ToolDialog& dialog);
+// On any refusal no file is written. `record` is the dialog's record among the file's
+// remembered settings (--defaults opens the dialog without it); standard output gets the
+// edit's line, or with --json its object.
+int RunEditCommand(const ParsedOptions& o, SettingsRecord record, const ToolDialog& dialog);
 
 }  // namespace zel

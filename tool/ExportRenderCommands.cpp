@@ -1,6 +1,8 @@
 // Commands that take a waveform out of its file: as numbers and as the view's picture.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include "base/AtomicFileWriter.h"
 #include "model/NumericText.h"
@@ -18,6 +20,10 @@ namespace {
 
 // Text written in pieces of about this size.
 constexpr std::size_t kChunkBytes = 1 << 20;
+// The longest shortest decimal of a double (24 characters) with room to spare, and a line
+// of it with the time before it.
+constexpr std::size_t kNumberBytes = 32;
+constexpr std::size_t kLineBytes = 128;
 
 int RunExport(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
@@ -33,27 +39,34 @@ int RunExport(const ParsedOptions& o) {
   const bool toStdout = out == "-";
   AtomicFileWriter writer(out);
   if (!toStdout && !writer.Open()) return Refuse("cannot write " + out);
-  std::string chunk;
+  // One buffer, each value written straight into it by to_chars and the buffer handed on
+  // whenever it is nearly full: no string per value.
+  std::vector<char> chunk(kChunkBytes + kLineBytes);
+  char* end = chunk.data();
   int64_t nonFinite = 0;
   bool ok = true;
   const auto flush = [&] {
+    const std::size_t size = static_cast<std::size_t>(end - chunk.data());
     if (toStdout) {
-      Print(chunk);
+      Print(std::string(chunk.data(), size));
     } else {
-      ok = ok && writer.Write(chunk.data(), chunk.size());
+      ok = ok && writer.Write(chunk.data(), size);
     }
-    chunk.clear();
+    end = chunk.data();
   };
+  std::string seconds;
+  const double* samples = doc.Samples();
   for (uint32_t i = 0; i < doc.SampleCount(); ++i) {
-    const double v = doc.Samples()[i];
+    const double v = samples[i];
     if (!std::isfinite(v)) ++nonFinite;
     if (withTime) {
-      std::string seconds;
       TimeToTextInUnit(int64_t{i} * doc.SamplingTime(), TimeUnit::kSeconds, seconds);
-      chunk += seconds + ",";
+      end = std::copy(seconds.begin(), seconds.end(), end);
+      *end++ = ',';
     }
-    chunk += ShortestReal(v) + "\n";
-    if (chunk.size() >= kChunkBytes) flush();
+    end = std::to_chars(end, end + kNumberBytes, v).ptr;
+    *end++ = '\n';
+    if (end - chunk.data() >= static_cast<std::ptrdiff_t>(kChunkBytes)) flush();
   }
   flush();
   if (!toStdout && !(ok && writer.Commit())) return Refuse("cannot write " + out);

@@ -30,7 +30,7 @@ const std::vector<FieldOption>& FormulaFields() {
 
 int RunFormula(const ParsedOptions& o) {
   SegmentFormDriver driver(o, FormulaFields());
-  return RunEditCommand(o, [&](const DialogInputs& inputs, int& exitCode) {
+  return RunEditCommand(o, SettingsRecord::kNone, [&](const DialogInputs& inputs, int& exitCode) {
     // The dialog's remembered formulas belong to the settings of the window; the command
     // line neither reads nor changes them.
     FormulaForm form(inputs, FormulaSettings{});

@@ -96,10 +96,10 @@ void RefuseBoth(const ParsedOptions& o, const char* a, const char* b) {
 }
 
 template <typename Form>
-int RunForm(const ParsedOptions& o, const std::vector<FieldOption>& fields,
+int RunForm(const ParsedOptions& o, SettingsRecord record, const std::vector<FieldOption>& fields,
             const std::function<void(Form&)>& prepare = {}) {
   SegmentFormDriver driver(o, fields);
-  return RunEditCommand(o, [&](const DialogInputs& inputs, int& exitCode) {
+  return RunEditCommand(o, record, [&](const DialogInputs& inputs, int& exitCode) {
     Form form(inputs);
     return driver.Run(form, exitCode, [&](SegmentForm& f) {
       if (prepare) prepare(static_cast<Form&>(f));
@@ -109,7 +109,7 @@ int RunForm(const ParsedOptions& o, const std::vector<FieldOption>& fields,
 
 int RunSine(const ParsedOptions& o) {
   RefuseBoth(o, "--t0", "--phase");
-  return RunForm<SineForm>(o, SineFields(), [&](SineForm& form) {
+  return RunForm<SineForm>(o, SettingsRecord::kSine, SineFields(), [&](SineForm& form) {
     if (o.Has("--t0")) form.SetMode(SineForm::kDelayMode);
     if (o.Has("--phase")) form.SetMode(SineForm::kPhaseMode);
   });
@@ -117,10 +117,11 @@ int RunSine(const ParsedOptions& o) {
 
 int RunRectangle(const ParsedOptions& o) {
   RefuseBoth(o, "--t0", "--v0");
-  return RunForm<RectangleForm>(o, RectangleFields(), [&](RectangleForm& form) {
-    if (o.Has("--t0")) form.SetMode(RectangleForm::kTimeMode);
-    if (o.Has("--v0")) form.SetMode(RectangleForm::kVoltageMode);
-  });
+  return RunForm<RectangleForm>(o, SettingsRecord::kRectangle, RectangleFields(),
+                                [&](RectangleForm& form) {
+                                  if (o.Has("--t0")) form.SetMode(RectangleForm::kTimeMode);
+                                  if (o.Has("--v0")) form.SetMode(RectangleForm::kVoltageMode);
+                                });
 }
 
 int RunNoise(const ParsedOptions& o) {
@@ -128,7 +129,7 @@ int RunNoise(const ParsedOptions& o) {
   if (OperationOf(o) == CombineOp::Subtract)
     throw UsageError("noise is not subtracted: its dialog offers no 減算");
   SegmentFormDriver driver(o, NoiseFields());
-  return RunEditCommand(o, [&](const DialogInputs& inputs, int& exitCode) {
+  return RunEditCommand(o, SettingsRecord::kNoise, [&](const DialogInputs& inputs, int& exitCode) {
     NoiseForm form(inputs, ToolClock());
     return driver.Run(form, exitCode, [&](SegmentForm& f) {
       if (o.Has("--pp")) f.SetSelection(noise_ids::kMeasure, NoiseForm::kPeakToPeak);
@@ -176,14 +177,20 @@ std::vector<ToolCommand> GeneratorCommands() {
                 RectangleFields(), RunRectangle),
       Generator("dc", "a constant segment, as the dialog 直流波形の作成",
                 "Every sample of the segment is v0.", DcFields(),
-                [](const ParsedOptions& o) { return RunForm<DcForm>(o, DcFields()); }),
+                [](const ParsedOptions& o) {
+                  return RunForm<DcForm>(o, SettingsRecord::kDc, DcFields());
+                }),
       Generator("ramp", "a straight ramp, as the dialog ランプ波形の作成",
                 "From v0 towards v1; the last sample is one step short of v1.", LevelFields(),
-                [](const ParsedOptions& o) { return RunForm<RampForm>(o, LevelFields()); }),
-      Generator(
-          "exp", "an exponential approach, as the dialog 指数関数波形の作成",
-          "v1 + (v0 - v1) exp(-t / tau): from v0 towards v1.", ExponentialFields(),
-          [](const ParsedOptions& o) { return RunForm<ExponentialForm>(o, ExponentialFields()); }),
+                [](const ParsedOptions& o) {
+                  return RunForm<RampForm>(o, SettingsRecord::kRamp, LevelFields());
+                }),
+      Generator("exp", "an exponential approach, as the dialog 指数関数波形の作成",
+                "v1 + (v0 - v1) exp(-t / tau): from v0 towards v1.", ExponentialFields(),
+                [](const ParsedOptions& o) {
+                  return RunForm<ExponentialForm>(o, SettingsRecord::kExponential,
+                                                  ExponentialFields());
+                }),
       Generator("noise", "Gaussian noise, as the dialog ランダムノイズの作成",
                 "Zero-mean Gaussian noise given in mV rms (--rms) or mV p-p (--pp, 6.6 x rms).\n"
                 "The noise is drawn from the calendar second (ZELTOOL_TIME fixes it); it\n"

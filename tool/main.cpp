@@ -4,17 +4,47 @@
 #include <vector>
 
 #include "app/AppInfo.h"
+#include "tool/ManualPage.h"
 #include "tool/ToolCommand.h"
 #include "tool/ToolDocument.h"
 
 namespace zel {
 namespace {
 
+std::vector<ToolCommand> ProgramCommands();
+
+// The shell completion, made from the command table when asked for.
+ToolCommand CompletionCommand() {
+  return {"completion",
+          "bash",
+          "print the bash completion script",
+          "Prints a bash completion script for zeltool's commands and options, made from the\n"
+          "same table as this help; the package installs it as\n"
+          "/usr/share/bash-completion/completions/zeltool. For one shell:\n"
+          "  source <(zeltool completion bash)",
+          {},
+          1,
+          1,
+          [](const ParsedOptions& o) {
+            if (o.Positionals()[0] != "bash") throw UsageError("only bash is known");
+            Print(ZeltoolBashCompletion(ProgramCommands()));
+            return kExitOk;
+          }};
+}
+
+// The commands of the table and, for the shell only, the completion.
+std::vector<ToolCommand> ProgramCommands() {
+  std::vector<ToolCommand> all = AllCommands();
+  all.push_back(CompletionCommand());
+  return all;
+}
+
 std::string ToolHelp(const std::vector<ToolCommand>& commands) {
   std::string text =
       "usage: zeltool COMMAND [ARGUMENTS] [OPTIONS]\n"
       "       zeltool COMMAND --help\n"
-      "       zeltool --version\n\n"
+      "       zeltool --version\n"
+      "       zeltool --man-page   (zeltool(1) in roff, as `man zeltool` shows it)\n\n"
       "Creates, edits and inspects ZEL waveform files (.zel) and drives the QDM-359,\n"
       "computing exactly what the program's dialogs compute.\n\n"
       "Commands:\n";
@@ -49,7 +79,7 @@ int UsageFailure(const ToolCommand& c, const std::string& message) {
 }
 
 int Main(const std::vector<std::string>& args) {
-  const std::vector<ToolCommand> commands = AllCommands();
+  const std::vector<ToolCommand> commands = ProgramCommands();
   if (args.empty()) {
     std::fputs(ToolHelp(commands).c_str(), stderr);
     return kExitUsage;
@@ -59,6 +89,8 @@ int Main(const std::vector<std::string>& args) {
                  "\nCopyright (c) 2026 The ZEL developers. MIT License.\n"),
            kExitOk;
   }
+  if (args[0] == "--man-page" && args.size() == 1)
+    return Print(ZeltoolManualPage(commands)), kExitOk;
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     if (args.size() == 2) {
       for (const ToolCommand& c : commands)

@@ -75,14 +75,34 @@ void PlotColumns(const double* samples, uint32_t count, int columns, int top, in
       continue;
     }
     // lo: the smallest value, a NaN standing below the scale; hi: the largest, NaN ignored.
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -std::numeric_limits<double>::infinity();
-    for (uint32_t i = begin; i < end; ++i) {
-      const double v = samples[i];
-      const double low = v >= kBottomVolts ? v : kBottomVolts - 1.0;
-      lo = low < lo ? low : lo;
+    // Both skip NaNs, which are only noted: a NaN or a value below the scale makes lo the
+    // value under it, as it would have been taken for each such sample. Four of each side by
+    // side, so that no sample waits for the one before; neither ever holds a NaN, so the
+    // order in which they meet does not matter.
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    double lo0 = kInf, lo1 = kInf, lo2 = kInf, lo3 = kInf;
+    double hi0 = -kInf, hi1 = -kInf, hi2 = -kInf, hi3 = -kInf;
+    bool nan0 = false, nan1 = false, nan2 = false, nan3 = false;
+    const auto take = [](double v, double& lo, double& hi, bool& nan) {
+      lo = v < lo ? v : lo;
       hi = v > hi ? v : hi;
+      nan |= v != v;
+    };
+    const double* v = samples + begin;
+    const double* const last = samples + end;
+    for (; last - v >= 4; v += 4) {
+      take(v[0], lo0, hi0, nan0);
+      take(v[1], lo1, hi1, nan1);
+      take(v[2], lo2, hi2, nan2);
+      take(v[3], lo3, hi3, nan3);
     }
+    for (; v < last; ++v) take(*v, lo0, hi0, nan0);
+    const auto lower = [](double a, double b) { return a < b ? a : b; };
+    const auto higher = [](double a, double b) { return a > b ? a : b; };
+    const double least = lower(lower(lo0, lo1), lower(lo2, lo3));
+    const bool nan = nan0 || nan1 || nan2 || nan3;
+    const double lo = nan || least < kBottomVolts ? kBottomVolts - 1.0 : least;
+    const double hi = higher(higher(hi0, hi1), higher(hi2, hi3));
     const bool below = lo < kBottomVolts;
     const bool above = hi > kTopVolts;
     out.clip[x] = below && above ? LastClip(samples, begin, end)

@@ -1,7 +1,8 @@
-// The program zel from its start to its first paint, offscreen, against a bare QMainWindow
-// program started and painted the same way, each as a whole process; and the peak memory of
-// zel holding the largest waveform with every dialog opened once (the output window with the
-// simulated instrument), against the bare program's.
+// The program zel from its start to its first paint, offscreen, against the least program
+// that shows the same window (and a bare QMainWindow program) started and painted the same
+// way, each as a whole process; and the peak memory of zel holding the largest waveform with
+// every dialog opened once (the output window with the simulated instrument), against that
+// least program's with Qt's own file and print dialogs opened once.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -70,6 +71,12 @@ void BM_BareStart(benchmark::State& s) {
 void BM_BareMaximizedTextStart(benchmark::State& s) {
   Measure(s, {BARE_START_PROGRAM, "--maximized-text"});
 }
+void BM_DesignedWindowStart(benchmark::State& s) {
+  Measure(s, {DESIGNED_START_PROGRAM});
+}
+void BM_DesignedWindowQtDialogs(benchmark::State& s) {
+  Measure(s, {DESIGNED_START_PROGRAM, "--dialogs"});
+}
 void BM_ZelLargestWaveformEveryDialog(benchmark::State& s) {
   Measure(s, {ZEL_START_PROGRAM, "--open-dialogs", LargestWaveform()}, true);
 }
@@ -77,6 +84,8 @@ void BM_ZelLargestWaveformEveryDialog(benchmark::State& s) {
 BENCHMARK(BM_ZelStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareMaximizedTextStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DesignedWindowStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DesignedWindowQtDialogs)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZelLargestWaveformEveryDialog)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

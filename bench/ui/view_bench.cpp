@@ -1,6 +1,6 @@
 // The waveform view's drawing cost at a 1920 × 1080 client with 262144 noisy samples, against
-// honest yardsticks in the same run: a whole redraw against a plain min/max loop over the
-// same samples onto the same columns, and a cursor move against a zoom, both seen from
+// honest yardsticks in the same run: a whole redraw against a plain per-column min/max loop
+// over the same samples onto the same columns, and a cursor move against a zoom, both seen from
 // outside (a double click on the plot or on the time scale, up to the end of the paint).
 #include <benchmark/benchmark.h>
 
@@ -62,26 +62,31 @@ void DoubleClickAndPaint(CTAMView& view, const QPoint& at) {
   QApplication::processEvents();
 }
 
-void BM_PlainMinMaxLoop(benchmark::State& state) {
+// The yardstick: the smallest and largest sample of every column, one pass over each
+// column's samples, as anyone would reduce samples onto columns.
+void BM_PerColumnMinMaxLoop(benchmark::State& state) {
   Fixture& f = Shared();
   const int columns = f.view->Layout().Columns();
   std::vector<double> low(columns), high(columns);
   const double* s = f.doc->Samples();
   for (auto _ : state) {
-    std::fill(low.begin(), low.end(), 1e300);
-    std::fill(high.begin(), high.end(), -1e300);
-    const double columnsPerSample = static_cast<double>(columns) / kSamples;
-    for (uint32_t i = 0; i < kSamples; ++i) {
-      const int c = std::min(static_cast<int>(i * columnsPerSample + 0.5), columns - 1);
-      low[c] = std::min(low[c], s[i]);
-      high[c] = std::max(high[c], s[i]);
+    for (int c = 0; c < columns; ++c) {
+      const auto begin = static_cast<uint32_t>(uint64_t{kSamples} * c / columns);
+      const auto end = static_cast<uint32_t>(uint64_t{kSamples} * (c + 1) / columns);
+      double lo = s[begin], hi = s[begin];
+      for (uint32_t i = begin + 1; i < end; ++i) {
+        lo = s[i] < lo ? s[i] : lo;
+        hi = s[i] > hi ? s[i] : hi;
+      }
+      low[c] = lo;
+      high[c] = hi;
     }
     benchmark::DoNotOptimize(low.data());
     benchmark::DoNotOptimize(high.data());
   }
   state.counters["columns"] = columns;
 }
-BENCHMARK(BM_PlainMinMaxLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PerColumnMinMaxLoop)->Unit(benchmark::kMicrosecond);
 
 void BM_FullRedraw(benchmark::State& state) {
   Fixture& f = Shared();

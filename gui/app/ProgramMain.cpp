@@ -1,5 +1,7 @@
 #include "gui/app/ProgramMain.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <cstdio>
 #include <string>
@@ -10,6 +12,11 @@
 #include "gui/app/JapaneseQtTexts.h"
 
 namespace zel {
+namespace {
+
+constexpr int kOwnMappingBytes = 256 * 1024;
+
+}  // namespace
 
 int ProgramMain(int argc, char** argv, const std::function<std::unique_ptr<QObject>()>& companion) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -24,6 +31,10 @@ int ProgramMain(int argc, char** argv, const std::function<std::unique_ptr<QObje
     case ZelCommandLine::Action::kStart:
       break;
   }
+  // Large blocks (a waveform's copies, the spectrum's arrays, the dialogs' work buffers) get
+  // mappings of their own and go back to the system when freed: above glibc's moving
+  // threshold they would stay in the heap once a larger block had been freed.
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ZEL"));
   // The window's class and the desktop entry that starts it (StartupWMClass=ZEL, zel.desktop).

@@ -462,7 +462,7 @@ void CMainFrame::OnFilePrint() {
 }
 
 void CMainFrame::OnFileSaveImage() {
-  if (const std::optional<QString> error = pictures_->Save(BareTitle()))
+  if (const std::optional<QString> error = pictures_->Save(BareTitle(), filePath_))
     ShowMessage(QStringLiteral("画像を保存できませんでした。\n\n") + *error, true);
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
@@ -27,8 +28,13 @@ void ViewPictures::PrintOn(QPrinter& printer) const {
   PaintViewVector(painter, view_, page);
 }
 
-std::optional<QString> ViewPictures::Save(const QString& documentName) {
-  const QString proposed = QFileInfo(documentName).completeBaseName() + QStringLiteral(".png");
+std::optional<QString> ViewPictures::Save(const QString& documentName,
+                                          const QString& documentFile) {
+  const QString folder = !lastFolder_.isEmpty()    ? lastFolder_
+                         : !documentFile.isEmpty() ? QFileInfo(documentFile).absolutePath()
+                                                   : QDir::homePath();
+  const QString proposed =
+      QDir(folder).filePath(QFileInfo(documentName).completeBaseName() + QStringLiteral(".png"));
   QFileDialog dialog(parent_, QString(), proposed,
                      QStringLiteral("PNG (*.png);;SVG (*.svg);;PDF (*.pdf)"));
   dialog.setObjectName(QStringLiteral("saveImage"));
@@ -43,6 +49,7 @@ std::optional<QString> ViewPictures::Save(const QString& documentName) {
   QString path = dialog.selectedFiles().first();
   if (PictureFormatOf(path) == PictureFormat::Unknown)
     path += QLatin1Char('.') + dialog.defaultSuffix();
+  lastFolder_ = QFileInfo(path).absolutePath();
   QString error;
   if (!SaveViewPicture(view_, path, error)) return error;
   return std::nullopt;

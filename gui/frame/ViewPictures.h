@@ -20,15 +20,17 @@ class ViewPictures {
   void Print();
   // The view onto a printer that has been set up already.
   void PrintOn(QPrinter& printer) const;
-  // The file dialog, proposing the document's name; the reason when the file could not be
-  // written, nothing when it was or the user cancelled.
-  std::optional<QString> Save(const QString& documentName);
+  // The file dialog, proposing the document's name in the folder a picture was last saved
+  // to, or else the document file's own folder (documentFile, empty for a new waveform);
+  // the reason when the file could not be written, nothing when it was or the user cancelled.
+  std::optional<QString> Save(const QString& documentName, const QString& documentFile);
   // The pixels for every program, and the vector drawing for those that take SVG.
   void CopyToClipboard() const;
 
  private:
   const CTAMView& view_;
   QWidget* const parent_;
+  QString lastFolder_;  // where the last picture went
 };
 
 }  // namespace zel

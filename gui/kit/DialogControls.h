@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QComboBox;
@@ -21,8 +22,11 @@ W* Numbered(W* widget, int id) {
   return widget;
 }
 
-// A numbered drop-down list of the first `count` time units: "nS", "uS", "mS", "S", then
-// "M" and "H" for total times.
+// The first `count` texts of a time unit list: "nS", "uS", "mS", "S" as the time units
+// write them, then "M" and "H" for total times.
+QStringList TimeUnitTexts(int count);
+
+// A numbered drop-down list of the first `count` time units (TimeUnitTexts).
 QComboBox* TimeUnitList(QWidget* parent, int id, int count);
 
 }  // namespace zel

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 
 #include "forms/SegmentForm.h"
+#include "gui/kit/DialogControls.h"
 #include "gui/kit/DialogUnits.h"
 
 namespace zel {
@@ -40,7 +41,7 @@ QComboBox* MakeList(QWidget* parent, int id, const QStringList& items, const QRe
 }
 
 QComboBox* MakeUnitList(QWidget* parent, int id, const QRect& geometry) {
-  return MakeList(parent, id, {"nS", "uS", "mS", "S"}, geometry);
+  return MakeList(parent, id, TimeUnitTexts(kTimeUnitCount), geometry);
 }
 
 QLabel* MakeMark(QWidget* parent, int id, const QRect& geometry, Qt::Alignment alignment) {

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <algorithm>
 
-#include "view/ViewLayout.h"
+#include "gui/view/CanvasShapes.h"
 
 namespace zel {
 
@@ -15,8 +15,10 @@ namespace zel {
 // Coordinates are layout pixels; an image with a device pixel ratio of k (a whole number)
 // gets a k × k block of device pixels for each. A scale of 1 given explicitly addresses
 // the device pixels themselves.
-class PixelCanvas {
+class PixelCanvas : public CanvasShapes<PixelCanvas> {
  public:
+  using CanvasShapes::Fill;
+
   explicit PixelCanvas(QImage& image)
       : image_(image), scale_(std::max(1, static_cast<int>(image.devicePixelRatio() + 0.01))) {}
   PixelCanvas(QImage& image, int scale) : image_(image), scale_(scale) {}
@@ -46,15 +48,6 @@ class PixelCanvas {
       auto* pixels = reinterpret_cast<QRgb*>(line);
       std::fill(pixels + left, pixels + right + 1, colour);
     }
-  }
-  void Fill(const PixelRect& r, QRgb colour) { Fill(r.left, r.top, r.right, r.bottom, colour); }
-  void VLine(int x, int top, int bottom, QRgb colour) { Fill(x, top, x, bottom, colour); }
-  void HLine(int left, int right, int y, QRgb colour) { Fill(left, y, right, y, colour); }
-  void Outline(const PixelRect& r, QRgb colour) {
-    HLine(r.left, r.right, r.top, colour);
-    HLine(r.left, r.right, r.bottom, colour);
-    VLine(r.left, r.top, r.bottom, colour);
-    VLine(r.right, r.top, r.bottom, colour);
   }
   // Copies a small image with its top-left corner at (x, y).
   void Blit(const QImage& source, int x, int y) {

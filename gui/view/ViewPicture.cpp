@@ -16,6 +16,7 @@
 #include "base/AtomicFileWriter.h"
 #include "gui/kit/ScaleFont.h"
 #include "gui/view/CTAMView.h"
+#include "gui/view/CanvasShapes.h"
 #include "gui/view/ViewRenderer.h"
 #include "view/ViewGeometry.h"
 #include "view/ViewTexts.h"
@@ -23,40 +24,21 @@
 namespace zel {
 namespace {
 
-constexpr int kMarkerSize = 11;
-constexpr int kMarkerHalf = 5;
 constexpr int kVoltageLabelGap = 4;
 // The view's pixels are taken at 96 dpi when a page size is given in physical units.
 constexpr double kViewDpi = 96.0;
 
 // The view's drawing steps as filled rectangles in image pixels, both edges included, as
 // the pixel canvas fills them; a vector device gets each as one shape.
-class VectorCanvas {
+class VectorCanvas : public CanvasShapes<VectorCanvas> {
  public:
+  using CanvasShapes::Fill;
+
   explicit VectorCanvas(QPainter& painter) : painter_(painter) {}
 
   void Fill(int left, int top, int right, int bottom, QRgb colour) {
     if (left > right || top > bottom) return;
     painter_.fillRect(QRectF(left, top, right - left + 1, bottom - top + 1), QColor(colour));
-  }
-  void Fill(const PixelRect& r, QRgb colour) { Fill(r.left, r.top, r.right, r.bottom, colour); }
-  void VLine(int x, int top, int bottom, QRgb colour) { Fill(x, top, x, bottom, colour); }
-  void HLine(int left, int right, int y, QRgb colour) { Fill(left, y, right, y, colour); }
-  void Outline(const PixelRect& r, QRgb colour) {
-    HLine(r.left, r.right, r.top, colour);
-    HLine(r.left, r.right, r.bottom, colour);
-    VLine(r.left, r.top, r.bottom, colour);
-    VLine(r.right, r.top, r.bottom, colour);
-  }
-  // The rounded square marker of the cursor and the time mark, top-left at (x, y).
-  void Marker(int x, int y, QRgb colour) {
-    const int last = kMarkerSize - 1;
-    Fill(x, y, x + last, y + last, colour);
-    Outline({x, y, x + last, y + last}, ViewRenderer::kBlack);
-    for (int dx : {0, last})
-      for (int dy : {0, last}) Fill(x + dx, y + dy, x + dx, y + dy, ViewRenderer::kMarkerCorner);
-    for (int dx : {1, last - 1})
-      for (int dy : {1, last - 1}) Fill(x + dx, y + dy, x + dx, y + dy, ViewRenderer::kBlack);
   }
   // Black text on a button-face cell whose last row is bottom - 1, as the view writes it.
   void CellText(const QString& text, int left, int bottom, QRgb background) {

@@ -3,7 +3,9 @@
 #include <QFont>
 #include <QImage>
 #include <cstdint>
+#include <vector>
 
+#include "gui/view/CanvasShapes.h"
 #include "model/TimeQuantity.h"
 #include "view/ColumnPlot.h"
 #include "view/ViewGeometry.h"
@@ -48,7 +50,7 @@ class ViewRenderer {
   static constexpr QRgb kClipDot = 0xffffff00;
   static constexpr QRgb kCursor = 0xffff0000;
   static constexpr QRgb kTimeMark = 0xff00ff00;
-  static constexpr QRgb kMarkerCorner = 0xff808080;
+  static constexpr QRgb kMarkerCorner = kMarkerCornerColour;
   static constexpr int kCursorLineTop = 35;
   static constexpr int kTimeMarkLineTop = 47;
   static constexpr int kTimeLabelBottom = 18;
@@ -71,7 +73,14 @@ class ViewRenderer {
   void DrawTimeMark(QImage& image, const ViewLayout& layout, int x) const;
 
  private:
-  void DrawTimeGrid(QImage& image, const ViewScene& scene, int x0, int x1) const;
+  // The time grid's columns within x0 … x1.
+  static std::vector<int> TimeGridColumns(const ViewScene& scene, int x0, int x1);
+  // Labels and ticks of the time grid, and with plotLines its lines across the plot area.
+  void DrawTimeGrid(QImage& image, const ViewScene& scene, int x0, int x1, bool plotLines) const;
+  // The plot area in one pass per row: its colours, the range band, both grids, the trace
+  // and the clip dots, each pixel written once, as the layers drawn one over the other
+  // would leave it.
+  void ComposePlot(QImage& image, const ViewScene& scene) const;
   void DrawVoltageLabels(QImage& image, const ViewLayout& layout) const;
   void DrawVoltageGrid(QImage& image, const ViewLayout& layout, int x0, int x1) const;
   void DrawTrace(QImage& image, const ViewScene& scene, int x0, int x1) const;

@@ -16,6 +16,7 @@ import json as _json
 import numbers as _numbers
 import os as _os
 import re as _re
+import threading as _threading
 import warnings as _warnings
 
 import numpy as _np
@@ -271,6 +272,9 @@ class Waveform:
 
     def __init__(self, session, path=None):
         self._session = session
+        # An upload reads the samples with the interpreter's lock let go; edits from other
+        # threads wait for it to end instead of changing what is on its way.
+        self._lock = _threading.RLock()
         self.path = path
 
     # Plain Python around it.
@@ -300,7 +304,8 @@ class Waveform:
 
     def _edit(self, function, command, keywords, data=None, values=None):
         positionals = [_zel.LENT_WAVEFORM] + ([data] if data is not None else [])
-        _run(function, command, positionals, keywords, self._live(), values)
+        with self._lock:
+            _run(function, command, positionals, keywords, self._live(), values)
         return self
 
     # Timing and samples.
@@ -340,14 +345,16 @@ class Waveform:
     # Undo as Edit→Undo does it.
     def undo(self):
         """Takes the latest edit back (Edit→Undo)."""
-        if not self._live().undo():
-            raise Refused("nothing to undo")
+        with self._lock:
+            if not self._live().undo():
+                raise Refused("nothing to undo")
         return self
 
     def redo(self):
         """Applies the edit taken back last once more."""
-        if not self._live().redo():
-            raise Refused("nothing to redo")
+        with self._lock:
+            if not self._live().redo():
+                raise Refused("nothing to redo")
         return self
 
     # The creation dialogs.
@@ -587,8 +594,9 @@ class Instrument:
             raise TypeError("upload() takes a zel.Waveform")
         if progress is not None and not callable(progress):
             raise TypeError("progress= is a callable(sent, total)")
-        return self._command("upload", "upload", [_zel.LENT_WAVEFORM], {"start": start},
-                             waveform._live(), progress).strip()
+        with waveform._lock:
+            return self._command("upload", "upload", [_zel.LENT_WAVEFORM], {"start": start},
+                                 waveform._live(), progress).strip()
 
     def status(self):
         """One poll, as the output window runs it: the keys of ``zeltool status --json``."""

@@ -52,6 +52,32 @@ TEST_F(RecentFilesTest, TheFolderFollowsTheLastFile) {
   EXPECT_EQ(recent_.Files().front(), "c.zel");
 }
 
+// Names the CP932 profile cannot hold as text are kept too, and never disturb the others
+// (they used to leave the newest entry doubled and drop the oldest).
+TEST_F(RecentFilesTest, NamesWithoutACp932FormAreKeptByTheirBytes) {
+  const std::string french =
+      "/data/donn\xC3\xA9"
+      "es.zel";                                                       // é has no CP932 form
+  const std::string shiftJis = "/data/\x83\x66\x81\x5B\x83\x5E.zel";  // not UTF-8
+  const std::string percent = "/data/100%.zel";
+  recent_.Add("/data/first.zel");
+  recent_.Add("/data/second.zel");
+  for (const std::string& path : {french, shiftJis, percent}) recent_.Add(path);
+  EXPECT_EQ(recent_.Files(),
+            (Files{percent, shiftJis, french, "/data/second.zel", "/data/first.zel"}));
+  EXPECT_EQ(profile_.ReadString("Recent File List", "File3"), "%/data/donn%C3%A9es.zel");
+  EXPECT_EQ(profile_.ReadString("Recent File List", "File4"), "/data/second.zel");
+  recent_.Add(french);
+  EXPECT_EQ(recent_.Files().front(), french);
+  EXPECT_EQ(recent_.Files().size(), 5u);
+  recent_.Remove(shiftJis);
+  EXPECT_EQ(recent_.Files(), (Files{french, percent, "/data/second.zel", "/data/first.zel"}));
+  // Entries of a hand-edited profile that merely look alike stay as they are.
+  ScratchFolder::Write(folder_.File("ZEL.INI"),
+                       "[Recent File List]\nFile1=%/a%zz.zel\nFile2=%b.zel\n");
+  EXPECT_EQ(recent_.Files(), (Files{"%/a%zz.zel", "%b.zel"}));
+}
+
 TEST_F(RecentFilesTest, RepeatedEntriesOfAHandEditedProfileCountOnce) {
   ScratchFolder::Write(folder_.File("ZEL.INI"),
                        "[Recent File List]\nFile1=/a.zel\nFile3=/a.zel\nFile4=/b.zel\n");

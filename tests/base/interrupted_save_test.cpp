@@ -8,10 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "base/AtomicFileWriter.h"
+#include "base/IniFile.h"
 #include "base/RollbackJournal.h"
 #include "tests/ScratchFolder.h"
 
@@ -217,6 +220,26 @@ TEST(InterruptedSaveTest, ARunningSavesJournalIsLeftToIt) {
   ::close(stopped[1]);
   EXPECT_EQ(AtomicFileWriter::RecoverInterruptedSave(target), SaveRecovery::kRolledBack);
   EXPECT_EQ(Content(target), (std::vector<char>{'o', 'l', 'd'}));
+}
+
+// The settings file is read, and changed, only after an interrupted save of it is undone.
+TEST(InterruptedSaveTest, TheSettingsFileIsReadAfterItsRollBack) {
+  ScratchFolder folder;
+  const fs::path path = folder / "ZEL.INI";
+  const std::string old = "[Formula]\r\nFormula1=t\r\n";
+  WriteBytes(path, std::vector<uint8_t>(old.begin(), old.end()));
+  struct stat identity {};
+  ASSERT_EQ(::stat(path.c_str(), &identity), 0);
+  WriteBytes(rollback_journal::PathFor(path),
+             rollback_journal::Encode(identity, std::span<const char>(old.data(), old.size())));
+  const std::string mixed = "[Formula]\r\nFormula1=x*2\r\n";
+  std::FILE* f = std::fopen(path.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(mixed.data(), 1, mixed.size(), f);
+  std::fclose(f);
+  IniFile profile(path.string());
+  EXPECT_EQ(profile.ReadString("Formula", "Formula1"), "t");
+  EXPECT_FALSE(fs::exists(rollback_journal::PathFor(path)));
 }
 
 TEST(InterruptedSaveTest, OnlyOurOwnOldNamedTemporariesAreRemoved) {

@@ -78,4 +78,17 @@ TEST(TableImportForm, ProposesADecimalCommaForOneColumn) {
             (std::vector<double>{1.25, 2.5, -0.125, 3.75}));
 }
 
+// Detection reads on past its first block until the first line ends, however long it is.
+TEST(TableImportForm, DetectsTheShapeOfALineLongerThanTheFirstBlock) {
+  ScratchFolder folder;
+  std::string row;
+  for (int i = 0; i < 200000; ++i) row += (i == 0 ? "" : ";") + std::to_string(i);
+  TableImportForm form;
+  ASSERT_TRUE(form.Open(folder.Add("row.csv", row + "\n" + row + "\n")));
+  EXPECT_EQ(form.Format().delimiter, TableDelimiter::Semicolon);
+  EXPECT_EQ(form.ColumnCount(), 200000u);
+  ASSERT_TRUE(form.Open(folder.Add("one.csv", row)));
+  EXPECT_EQ(form.ColumnCount(), 200000u);
+}
+
 }  // namespace zel

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "app/AppInfo.h"
+#include "base/RollbackJournal.h"
 #include "file/WaveformFile.h"
 #include "gui/app/JapaneseQtTexts.h"
 #include "gui/dialogs/about/CAboutDlg.h"
@@ -671,6 +674,69 @@ class FrameTest : public QObject {
     QVERIFY(frame_->FilePath().isEmpty());
     QVERIFY(!frame_->RecentFileItems().Items()[1]->isVisible());
     SetProfilePath("");
+  }
+
+  // 画像として保存 starts in the file's folder, then in the folder the last picture went to.
+  void saveImageStartsInTheFilesFolderThenTheLast() {
+    QDir(dir_.path()).mkdir("waves");
+    QDir(dir_.path()).mkdir("pictures");
+    NewWaveform();
+    const QString file = dir_.filePath("waves/w.zel");
+    QVERIFY(frame_->SaveFile(file));
+    QString folder, name;
+    const auto look = [&](const QString& saveAs) {
+      WhenModal([&, saveAs](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        QVERIFY(dialog);
+        folder = dialog->directory().absolutePath();
+        name = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        if (saveAs.isEmpty()) {
+          dialog->reject();
+        } else {
+          dialog->selectFile(saveAs);
+          static_cast<QDialog*>(dialog)->accept();
+        }
+      });
+      frame_->Commands().Run(command_ids::kFileSaveImage);
+    };
+    look(dir_.filePath("pictures/p.png"));
+    QCOMPARE(folder, QFileInfo(file).absolutePath());
+    QCOMPARE(name, QStringLiteral("w.png"));
+    QVERIFY(QFileInfo(dir_.filePath("pictures/p.png")).isFile());
+    look(QString());
+    QCOMPARE(folder, QFileInfo(dir_.filePath("pictures/p.png")).absolutePath());
+  }
+
+  // A file whose in-place save was cut short is put back when it is opened, and the window
+  // says so.
+  void openingRollsBackAnInterruptedSaveAndSaysSo() {
+    NewWaveform();
+    const QString path = dir_.filePath("journalled.zel");
+    QVERIFY(frame_->SaveFile(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray old = file.readAll();
+    file.close();
+    struct stat identity {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &identity), 0);
+    const std::vector<uint8_t> journal =
+        rollback_journal::Encode(identity, std::span<const char>(old.constData(), old.size()));
+    QFile out(QString::fromStdString(
+        rollback_journal::PathFor(QFile::encodeName(path).toStdString()).string()));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(reinterpret_cast<const char*>(journal.data()), static_cast<qint64>(journal.size()));
+    out.close();
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    file.seek(2000);
+    file.write("mixed");
+    file.close();
+    QString message;
+    AnswerMessage(QMessageBox::Ok, &message);
+    QVERIFY(frame_->LoadFile(path));
+    QCOMPARE(message, QString::fromUtf8(kFileNoticeRolledBack.data(),
+                                        static_cast<qsizetype>(kFileNoticeRolledBack.size())));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
   }
 
   // The longest texts (a 30-hour waveform, times in seconds to the 100 nS) are shown whole.

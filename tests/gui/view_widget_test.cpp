@@ -4,6 +4,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "gui/frame/CommandIds.h"
@@ -176,6 +178,52 @@ class ViewWidgetTest : public QObject {
       QCOMPARE(view_->CursorPos(), p);
       ExpectSameAsWholeDrawing(qPrintable(QString::number(p)));
     }
+  }
+
+  // The whole plot is composed row by row; drawn instead layer by layer over every column,
+  // as a partial repaint draws a few, it must come out the same, pixel for pixel.
+  void wholeRedrawEqualsTheLayersDrawnOneOverAnother_data() {
+    QTest::addColumn<uint>("count");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("outputRange");
+    QTest::newRow("noise past both ends of the scale") << 262144u << 0 << 0;
+    QTest::newRow("noise, 0 … +10 V band") << 262144u << 0 << 1;
+    QTest::newRow("fewer samples than columns") << 100u << 1 << 0;
+    QTest::newRow("NaN and infinities among slow steps") << 5000u << 2 << 1;
+    QTest::newRow("one sample") << 1u << 1 << 0;
+  }
+  void wholeRedrawEqualsTheLayersDrawnOneOverAnother() {
+    QFETCH(uint, count);
+    QFETCH(int, kind);
+    QFETCH(int, outputRange);
+    QVERIFY(doc_->NewWaveform(100, count));
+    double* s = doc_->Samples();
+    uint32_t state = 12345;
+    for (uint32_t i = 0; i < count; ++i) {
+      state = state * 214013u + 2531011u;
+      const double noise = -8.0 + 21.0 * ((state >> 16) & 0x7FFF) / 32767.0;
+      s[i] = kind == 0 ? noise : kind == 1 ? (i % 7) * 1.75 - 4 : (i / 400) % 19 - 7.0;
+    }
+    if (kind == 2) {
+      s[10] = std::nan("");
+      s[1700] = std::numeric_limits<double>::infinity();
+      s[3300] = -std::numeric_limits<double>::infinity();
+    }
+    doc_->SetOutputRange(static_cast<uint8_t>(outputRange));
+    view_->ResetView();
+    view_->PlaceTimeMark(count / 3);
+    view_->MoveCursor(count / 2);
+    view_->Redraw();
+
+    const ViewRenderer renderer;
+    const ViewScene scene = view_->Scene();
+    const ViewLayout& l = view_->Layout();
+    QImage layered = view_->Image().copy();
+    for (int x = l.Left(); x <= l.Right(); ++x) renderer.RestoreColumn(layered, scene, x);
+    renderer.DrawColumns(layered, scene, l.Left(), l.Right());
+    renderer.DrawTimeMark(layered, l, scene.window.ColumnOfPosition(view_->TimeMarkPos()));
+    renderer.DrawCursor(layered, l, scene.window.ColumnOfPosition(view_->CursorPos()));
+    QCOMPARE(layered, view_->Image());
   }
 
   void endPointCursor() {

@@ -172,3 +172,26 @@ def test_calibration_of_a_missing_instrument_is_a_link_error(simulated_instrumen
     with pytest.raises(zel.LinkError) as lost:
         zel.Instrument().calibration
     assert lost.value.step == "open" and lost.value.status
+
+
+def test_an_edit_from_another_thread_waits_for_the_upload(simulated_instrument):
+    sim = simulated_instrument(config="[device]\nserial = QD000001\nlink-rate = 20000\n")
+    w = zel.new(sampling="1uS", count=2000)
+    w.dc(period="2mS", v0=1)
+    started = threading.Event()
+    edited = []
+
+    def edit():
+        started.wait()
+        w.dc(period="2mS", v0=-1)
+        edited.append(True)
+
+    editor = threading.Thread(target=edit)
+    editor.start()
+    with zel.Instrument() as inst:
+        calibration = inst.calibration["-5..5"]
+        sent_before = zel.codes(w, calibration).tolist()
+        inst.upload(w, progress=lambda sent, total: started.set() or not edited)
+    editor.join()
+    assert edited and set(w.samples) == {-1.0}
+    assert traced_codes(sim.trace("QD000001")) == sent_before

@@ -2,11 +2,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 
 #include "gui/view/CTAMView.h"
 #include "model/CTAMDoc.h"
+#include "model/TimeQuantity.h"
 #include "tests/gui/SameDrawing.h"
 #include "tests/import/WavBytes.h"
 #include "tests/tool/ToolRun.h"
@@ -279,6 +283,41 @@ TEST_F(ZeltoolData, ImportsTablesAndWavFiles) {
   EXPECT_EQ(Read(Path("back.csv")), Read(Path("plain.csv")));
 }
 
+TEST_F(ZeltoolData, ExportOfTheLargestWaveformIsEveryShortestDecimal) {
+  // Several megabytes of text, so that the written pieces end mid-waveform, with and
+  // without the time column; the values need up to 17 significant digits.
+  constexpr uint32_t kCount = 262144;
+  std::string values;
+  std::vector<double> expected;
+  char text[64];
+  for (uint32_t i = 0; i < kCount; ++i) {
+    const double v = 10.5 * std::sin(i * 0.0137) - 5.0 / (1 + i % 97);
+    expected.push_back(v);
+    values.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+    values += '\n';
+  }
+  std::ofstream(Path("in.csv"), std::ios::binary) << values;
+  Ok({"new", "w.zel", "--sampling", "1uS", "--count", std::to_string(kCount)});
+  Ok({"import", "w.zel", "in.csv", "--data-sampling", "1uS", "--interpolation", "none", "--factor",
+      "1", "--offset", "0"});
+  WaveformFileContents contents;
+  ASSERT_EQ(Load("w.zel", contents), expected);
+  Ok({"export", "w.zel", "out.csv"});
+  EXPECT_EQ(Read(Path("out.csv")), values);
+  Ok({"export", "w.zel", "timed.csv", "--with-time"});
+  const std::string timed = "\n" + Read(Path("timed.csv"));
+  std::size_t at = 0;
+  for (uint32_t i = 0; i < kCount; i += 4099) {
+    std::string line;
+    TimeToTextInUnit(int64_t{i} * 1000, TimeUnit::kSeconds, line);
+    line += ",";
+    line.append(text, std::to_chars(text, text + sizeof text, expected[i]).ptr);
+    at = timed.find("\n" + line + "\n", at);
+    ASSERT_NE(at, std::string::npos) << "sample " << i;
+  }
+  EXPECT_EQ(std::count(timed.begin(), timed.end(), '\n'), kCount + 1);
+}
+
 TEST_F(ZeltoolData, TableRefusalsNameTheLineAndColumn) {
   Ok({"new", "w.zel", "--sampling", "1uS", "--count", "100"});
   const std::string before = Read(Path("w.zel"));
@@ -288,6 +327,11 @@ TEST_F(ZeltoolData, TableRefusalsNameTheLineAndColumn) {
   std::ofstream(Path("empty.csv")) << "";
   std::ofstream(Path("short.csv")) << "1;2\n3\n";
   std::ofstream(Path("comma.csv")) << "Spannung\n1,25\n2,50\n-0,125\n3,75\n";
+  {
+    // 262144 values on one line, 1.9 MiB: no line ends within the first block read.
+    std::ofstream row(Path("row.csv"));
+    for (int i = 0; i < 262144; ++i) row << (i == 0 ? "" : ",") << i * 1e-3;
+  }
   std::ofstream(Path("s.wav"), std::ios::binary) << testing_support::Wav16(2, 8000, {1, 2});
   const struct {
     std::vector<std::string> args;
@@ -318,6 +362,8 @@ TEST_F(ZeltoolData, TableRefusalsNameTheLineAndColumn) {
       // Read as integers, these used to give 1 2 0 3 without a word.
       {{"comma.csv", "--data-sampling", "1uS"}, 1, "give --decimal-comma"},
       {{"comma.csv", "--data-sampling", "1uS", "--column", "1"}, 1, "give --decimal-comma"},
+      // Read as one value, exit 0, before the whole first line was looked at.
+      {{"row.csv", "--data-sampling", "1uS"}, 1, "the lines have 262144 fields"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"import", "w.zel"};

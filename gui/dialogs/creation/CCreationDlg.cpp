@@ -112,7 +112,7 @@ QComboBox* CCreationDlg::AddList(int id, int x, int y, const QStringList& items,
 }
 
 QComboBox* CCreationDlg::AddUnitList(int id, int x, int y) {
-  return AddList(id, x, y, {"nS", "uS", "mS", "S"});
+  return AddList(id, x, y, TimeUnitTexts(kTimeUnitCount));
 }
 
 QLabel* CCreationDlg::AddMark(int id, int x, int y) {
