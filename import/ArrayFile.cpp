@@ -199,13 +199,14 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& mes
     message = "ファイルオープンエラーです。";
     return false;
   }
+  // A regular file is read in one piece of its size (and a byte to see its end); a pipe in
+  // pieces that double.
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-    bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
+  std::size_t room = 65536;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) room = static_cast<std::size_t>(st.st_size) + 1;
   std::size_t got = 0;
   while (true) {
-    if (bytes.size() - got < 65536)
-      bytes.resize(std::max<std::size_t>(got + 65536, bytes.capacity()));
+    if (got == bytes.size()) bytes.resize(std::max(room, 2 * got));
     const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {

@@ -18,15 +18,12 @@ uint64_t Unsigned(const unsigned char* p, uint8_t size, bool bigEndian) {
   return v;
 }
 
-double Element(const unsigned char* p, const NpyElement& e) {
-  const uint64_t bits = Unsigned(p, e.size, e.bigEndian);
-  if (e.kind == 'f')
-    return e.size == 4 ? static_cast<double>(std::bit_cast<float>(static_cast<uint32_t>(bits)))
-                       : std::bit_cast<double>(bits);
-  if (e.kind == 'u') return static_cast<double>(bits);
-  // Sign extension from the element's width.
-  const unsigned shift = 64u - 8u * e.size;
-  return static_cast<double>(static_cast<int64_t>(bits << shift) >> shift);
+template <typename Raw>
+Raw Swapped(Raw raw) {
+  if constexpr (sizeof raw == 8) return __builtin_bswap64(raw);
+  if constexpr (sizeof raw == 4) return __builtin_bswap32(raw);
+  if constexpr (sizeof raw == 2) return __builtin_bswap16(raw);
+  return raw;
 }
 
 // The text after "'key':" in the header dictionary, with blanks skipped; empty when absent.
@@ -157,7 +154,42 @@ std::size_t DecodeNpyColumn(std::string_view data, const NpyElement& element, ui
     std::memcpy(values.data(), p, count * size);
     return count;
   }
-  for (std::size_t i = 0; i < count; ++i, p += stride * size) values[i] = Element(p, element);
+  const auto decode = [&]<typename Raw, typename Value>(Raw, Value) {
+    for (std::size_t i = 0; i < count; ++i, p += stride * size) {
+      Raw raw;
+      std::memcpy(&raw, p, sizeof raw);
+      if (element.bigEndian != (std::endian::native == std::endian::big)) raw = Swapped(raw);
+      values[i] = static_cast<double>(std::bit_cast<Value>(raw));
+    }
+  };
+  switch (element.kind == 'f' ? 10 * size : element.kind == 'i' ? size : 100 + size) {
+    case 80:
+      decode(uint64_t{}, double{});
+      break;
+    case 40:
+      decode(uint32_t{}, float{});
+      break;
+    case 1:
+      decode(uint8_t{}, int8_t{});
+      break;
+    case 2:
+      decode(uint16_t{}, int16_t{});
+      break;
+    case 4:
+      decode(uint32_t{}, int32_t{});
+      break;
+    case 101:
+      decode(uint8_t{}, uint8_t{});
+      break;
+    case 102:
+      decode(uint16_t{}, uint16_t{});
+      break;
+    case 104:
+      decode(uint32_t{}, uint32_t{});
+      break;
+    default:
+      break;
+  }
   return count;
 }
 
