@@ -11,8 +11,6 @@ namespace zel {
 
 namespace {
 
-// A write goes out in pieces of this size, so its deadline is checked between them.
-constexpr int kWriteChunk = 64 * 1024;
 // Bulk IN transfers ask for this many bytes: whole packets, each led by two status bytes.
 constexpr int kReadChunk = 4096;
 constexpr int kStatusBytes = 2;
@@ -115,14 +113,17 @@ FtStatus BridgeHandle::Write(const uint8_t* bytes, FtDword length, FtDword& writ
   written = 0;
   std::optional<Clock::time_point> deadline;
   if (writeMs_ != 0) deadline = Clock::now() + std::chrono::milliseconds(writeMs_);
+  // One bulk transfer for all that is left: libusb cuts it into the pieces the kernel takes and
+  // queues them together, and on a timeout it still reports how many bytes went out (unlike
+  // ftdi_write_data, which loses the count). Pieces of our own would cost a round trip each.
   while (written < length) {
     if (deadline && Clock::now() >= *deadline) break;
-    const int chunk = static_cast<int>(std::min<FtDword>(kWriteChunk, length - written));
     int moved = 0;
     // libusb only reads the buffer of an OUT transfer.
-    const int status = libusb_bulk_transfer(
-        ftdi_->usb_dev, static_cast<unsigned char>(ftdi_->in_ep),
-        const_cast<uint8_t*>(bytes) + written, chunk, &moved, Remaining(deadline));
+    const int status =
+        libusb_bulk_transfer(ftdi_->usb_dev, static_cast<unsigned char>(ftdi_->in_ep),
+                             const_cast<uint8_t*>(bytes) + written,
+                             static_cast<int>(length - written), &moved, Remaining(deadline));
     written += static_cast<FtDword>(moved);
     if (status != 0 && status != LIBUSB_ERROR_TIMEOUT) return kFtIoError;
   }

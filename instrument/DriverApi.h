@@ -30,6 +30,10 @@ using FtEeUaReadFn = FtStatus (*)(FtHandle handle, uint8_t* data, FtDword length
 // (it knows only the bridge's default ids otherwise).
 using FtSetVidPidFn = FtStatus (*)(FtDword vendorId, FtDword productId);
 
+// Optional, ZEL's own driver only: why the last FT_OpenEx failed (1 not found, 2 no permission
+// on the device node, 3 busy, 4 other; 0 none) and the device node concerned.
+using FtGetOpenFailureFn = FtStatus (*)(FtDword* reason, char* node, FtDword nodeBytes);
+
 // The thirteen entry points the binding requires, in the order they are looked up.
 struct DriverEntryPoints {
   FtListDevicesFn listDevices = nullptr;
@@ -47,6 +51,7 @@ struct DriverEntryPoints {
   FtEeUaReadFn eeUaRead = nullptr;
   // Not one of the thirteen: a library without it still binds.
   FtSetVidPidFn setVidPid = nullptr;
+  FtGetOpenFailureFn getOpenFailure = nullptr;
 };
 
 inline constexpr const char* kDriverEntryPointNames[13] = {
@@ -55,6 +60,7 @@ inline constexpr const char* kDriverEntryPointNames[13] = {
     "FT_EE_UASize",   "FT_EE_UAWrite", "FT_EE_UARead"};
 
 inline constexpr const char* kSetVidPidName = "FT_SetVIDPID";
+inline constexpr const char* kGetOpenFailureName = "FT_GetOpenFailure";
 
 // The bridge's default USB ids, which the driver lists without being told.
 inline constexpr uint16_t kDefaultUsbVendorId = 0x0403;

@@ -61,6 +61,7 @@ std::shared_ptr<DriverLibrary> DriverLibrary::Load(const std::string& file) {
     return library;
   }
   entry.setVidPid = reinterpret_cast<FtSetVidPidFn>(dlsym(handle, kSetVidPidName));
+  entry.getOpenFailure = reinterpret_cast<FtGetOpenFailureFn>(dlsym(handle, kGetOpenFailureName));
   status.state = DriverLibraryStatus::State::kLoaded;
   library->handle_ = handle;
   library->entry_ = entry;

@@ -1,5 +1,7 @@
 #include "instrument/DriverStateText.h"
 
+#include "instrument/DriverChoice.h"
+
 namespace zel {
 
 std::string DriverStateText(const DriverLibraryStatus& status) {
@@ -7,8 +9,9 @@ std::string DriverStateText(const DriverLibraryStatus& status) {
   std::string text;
   switch (status.state) {
     case State::kNotTried:
-    case State::kLoaded:
       return {};
+    case State::kLoaded:
+      return "QDM-359 への出力にはドライバライブラリ " + DriverName(status) + " を使います。";
     case State::kNotFound:
       text = "ドライバライブラリ " + status.file + " を読み込めません。";
       break;

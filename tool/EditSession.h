@@ -67,11 +67,11 @@ std::optional<DialogResult> ApplyForm(Form& form, const ParsedOptions& o, int& e
 using ToolDialog = std::function<std::optional<DialogResult>(const DialogInputs&, int& exitCode)>;
 
 // Runs an editing command on the file named first: loads it, refuses a file whose editing
-// is locked, runs the dialog at the view's cursor through the document's dialog runner (edit
-// backup, settings write-back, undo, edit counter, stamp) and saves to --output or the file.
-// On any refusal no file is written. `record` is the dialog's record among the file's
-// remembered settings (--defaults opens the dialog without it); standard output gets the
-// edit's line, or with --json its object.
+// is locked, runs the dialog at the view's cursor through the dialog runner (one DocumentEdit,
+// as in the window: settings write-back, undo, edit counter, stamp) and saves to --output or
+// the file. On any refusal no file is written. `record` is the dialog's record among the
+// file's remembered settings (--defaults opens the dialog without it); standard output gets
+// the edit's line, or with --json its object.
 int RunEditCommand(const ParsedOptions& o, SettingsRecord record, const ToolDialog& dialog);
 
 }  // namespace zel

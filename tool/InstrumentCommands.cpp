@@ -1,12 +1,16 @@
 // Commands that talk to the QDM-359 through the same link, protocol and output session as
 // the output window.
 #include <array>
+#include <cstdio>
 
 #include "app/ProfileLocation.h"
 #include "app/Startup.h"
+#include "instrument/Calibration.h"
+#include "instrument/DriverChoice.h"
 #include "instrument/DriverLibrary.h"
 #include "instrument/DriverLink.h"
 #include "instrument/InstrumentList.h"
+#include "instrument/OpenFailureText.h"
 #include "instrument/OutputSession.h"
 #include "instrument/ProgramDriver.h"
 #include "model/NumericText.h"
@@ -32,15 +36,29 @@ std::string Step(const char* step, LinkStatus status) {
   return " (step: " + std::string(step) + ", link status " + CountToText(status.Code()) + ")";
 }
 
+// The driver the command's links were opened through, to ask why an open failed.
+std::weak_ptr<const DriverLibrary> boundDriver;
+
+// "; why" when the driver says why its last open failed.
+std::string WhyNotOpened() {
+  const std::shared_ptr<const DriverLibrary> driver = boundDriver.lock();
+  const std::string why = driver ? OpenFailureText(*driver) : std::string();
+  return why.empty() ? why : "\n" + why;
+}
+
 // The driver library every link of the command is opened through; null (after saying so)
 // when it cannot be loaded.
 std::shared_ptr<DriverLibrary> LoadDriver() {
   // With the bridge's own USB ids from the program's settings, as the window uses them.
   const ProfileLocation profile = LocateProfile(ExecutablePath(), ConfigEnvironment::FromProcess());
-  std::shared_ptr<DriverLibrary> driver = LoadProgramDriver(IniFile(profile.path));
+  std::shared_ptr<DriverLibrary> driver =
+      LoadProgramDriver(IniFile(profile.path), ExecutablePath());
+  boundDriver = driver;
   if (driver->Loaded()) return driver;
-  Refuse(std::string("the driver library cannot be loaded (") + kDeviceLibraryName +
-         ", or the file named by " + kDeviceLibraryVariable + ")");
+  const char* named = std::getenv(kDeviceLibraryVariable);
+  const bool byVariable = named != nullptr && *named != '\0';
+  Refuse("the driver library cannot be loaded (" + driver->Status().file + ", named by " +
+         (byVariable ? kDeviceLibraryVariable : "Driver= in [QDM-359] of ZEL.INI") + ")");
   return nullptr;
 }
 
@@ -77,7 +95,8 @@ int StepFailed(OutputSession& session, const std::string& message, const char* s
 bool Connect(OutputSession& session, const std::string& serial, PollReport& report) {
   if (LinkStatus status = session.Open(); !status.Ok()) {
     Refuse(std::string(OutputStatusText(OutputStatus::NotConnected)) +
-           (serial.empty() ? "" : " (serial " + serial + ")") + Step("open", status));
+           (serial.empty() ? "" : " (serial " + serial + ")") + Step("open", status) +
+           WhyNotOpened());
     return false;
   }
   // The settings are read as the poll reads them, so a failure here loses the instrument too.
@@ -117,6 +136,50 @@ const char* StateName(InstrumentState state) {
   return "";
 }
 
+// The 52 bytes of the user area as the bound driver reads them, and what they calibrate: for
+// checking once on a real instrument that both drivers read the same bytes.
+int RunCalibration(const ParsedOptions& o) {
+  std::shared_ptr<DriverLibrary> driver;
+  if (const auto name = o.Value("--driver")) {
+    const DriverChoice choice = *name == "ftd2xx"    ? DriverChoice::kFtd2xx
+                                : *name == "libftdi" ? DriverChoice::kLibftdi
+                                                     : DriverChoice::kAuto;
+    if (choice == DriverChoice::kAuto && *name != "auto")
+      throw UsageError("--driver takes auto, ftd2xx or libftdi");
+    driver = LoadChosenDriver(choice, ExecutablePath());
+    if (!driver->Loaded())
+      return Refuse("the driver library cannot be loaded (" + driver->Status().file + ")");
+  } else {
+    driver = LoadDriver();
+    if (!driver) return kExitFailure;
+  }
+  DriverLink link(driver, o.Value("--serial").value_or(""));
+  boundDriver = driver;
+  if (LinkStatus status = link.Open(); !status.Ok())
+    return Refuse("the instrument cannot be opened" + LinkCode(status) + WhyNotOpened());
+  CalibrationRecord::Bytes record = {};
+  if (LinkStatus status = link.ReadUserArea(record.data()); !status.Ok())
+    return Refuse("the user area cannot be read" + LinkCode(status));
+  std::string text = "driver: " + DriverName(driver->Status()) + "\nuser area:";
+  char hex[4];
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    std::snprintf(hex, sizeof hex, "%02X", record[i]);
+    text += (i % 16 == 0 ? "\n" : " ") + std::string(hex);
+  }
+  CalibrationLine line0, line1;
+  if (LinkStatus status = CalibrationLines(record, line0, line1); !status.Ok()) {
+    text += "\nrecord refused" + LinkCode(status) + "\n";
+  } else {
+    char lines[160];
+    std::snprintf(lines, sizeof lines,
+                  "\nrange -5..5 V: gain %.9g offset %.9g\nrange 0..10 V: gain %.9g offset %.9g\n",
+                  line0.gain, line0.offset, line1.gain, line1.offset);
+    text += lines;
+  }
+  Print(text);
+  return kExitOk;
+}
+
 int RunDevices(const ParsedOptions& o) {
   const std::shared_ptr<DriverLibrary> driver = LoadDriver();
   if (!driver) return kExitFailure;
@@ -134,7 +197,9 @@ int RunDevices(const ParsedOptions& o) {
     text += std::string(storage[i].data()) + "\n";
     json += (i ? "," : "") + JsonString(storage[i].data());
   }
-  Print(o.Has("--json") ? "{\"instruments\":[" + json + "]}\n" : text);
+  Print(o.Has("--json") ? "{\"instruments\":[" + json +
+                              "],\"driver\":" + JsonString(DriverName(driver->Status())) + "}\n"
+                        : text);
   return kExitOk;
 }
 
@@ -279,10 +344,22 @@ int RunUpload(const ParsedOptions& o) {
 
 }  // namespace
 
+std::string DriverLine() {
+  const ProfileLocation profile = LocateProfile(ExecutablePath(), ConfigEnvironment::FromProcess());
+  const std::shared_ptr<DriverLibrary> driver =
+      LoadProgramDriver(IniFile(profile.path), ExecutablePath());
+  if (driver->Loaded()) return "driver: " + DriverName(driver->Status());
+  return "driver: none (" + driver->Status().file + " cannot be loaded)";
+}
+
 std::vector<ToolCommand> InstrumentCommands() {
-  const std::string library = std::string("The driver library is ") + kDeviceLibraryName +
-                              ", or the file named by " + kDeviceLibraryVariable +
-                              "\n(the simulated QDM-359, for instance).";
+  const std::string library =
+      std::string(
+          "The driver library is the one Driver= in section [QDM-359] of ZEL.INI\n"
+          "chooses (auto: ") +
+      kDeviceLibraryName + " when it loads, else " + kOwnDriverLibraryName +
+      " over libftdi1),\nor the file named by " + kDeviceLibraryVariable +
+      " (the simulated QDM-359, for instance).";
   return {
       {"devices",
        "[--json]",
@@ -290,10 +367,22 @@ std::vector<ToolCommand> InstrumentCommands() {
        "Lists the USB serial numbers of the attached QDM-359s, one per line, in the driver's\n"
        "order (up to 127, as the instrument selection does). " +
            library,
-       {{"--json", "", "print {\"instruments\": [serial, ...]}"}},
+       {{"--json", "", "print {\"instruments\": [serial, ...], \"driver\": library}"}},
        0,
        0,
        RunDevices},
+      {"calibration",
+       "[--serial S] [--driver auto|ftd2xx|libftdi]",
+       "show the calibration record in the instrument's user area",
+       "Reads the 52-byte calibration record from the EEPROM user area of the instrument's\n"
+       "USB bridge and prints the driver that read it, the bytes in hex and the calibration\n"
+       "line of each output range (or why the record is refused). Run it once with each\n"
+       "driver (--driver ftd2xx, --driver libftdi) to see that both read the same bytes. " +
+           library,
+       {kSerialOption, {"--driver", "NAME", "read through this driver instead of ZEL.INI's"}},
+       0,
+       0,
+       RunCalibration},
       {"upload",
        "FILE.zel [--serial S] [--start]",
        "transfer a waveform with its output settings and range",

@@ -81,6 +81,8 @@ std::vector<ToolCommand> GeneratorCommands();
 std::vector<ToolCommand> EditCommands();
 std::vector<ToolCommand> OutputSettingsCommands();
 std::vector<ToolCommand> InstrumentCommands();
+// "driver: libzelftdi.so (libftdi1)", or why none could be bound, for zeltool --version.
+std::string DriverLine();
 std::vector<ToolCommand> FormulaSpectrumCommands();
 // Every command, in the order the help lists them.
 std::vector<ToolCommand> AllCommands();

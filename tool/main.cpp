@@ -85,7 +85,7 @@ int Main(const std::vector<std::string>& args) {
     return kExitUsage;
   }
   if (args[0] == "--version" && args.size() == 1) {
-    return Print(std::string("zeltool ") + ProgramVersionText() +
+    return Print(std::string("zeltool ") + ProgramVersionText() + "\n" + DriverLine() +
                  "\nCopyright (c) 2026 The ZEL developers. MIT License.\n"),
            kExitOk;
   }

@@ -38,7 +38,7 @@ class CMainFrame : public QMainWindow {
 
  public:
   // `driver` is the driver library the output window opens its links through; without one
-  // the frame binds the default library file (DefaultDriverLibraryFile).
+  // the frame binds the one ZEL.INI chooses (LoadChosenDriver).
   explicit CMainFrame(QWidget* parent = nullptr, std::shared_ptr<DriverLibrary> driver = nullptr);
   ~CMainFrame() override;
 
@@ -102,7 +102,7 @@ class CMainFrame : public QMainWindow {
   void OnEditLock();
   void OnEditChangeTotalTime();
   void OnAppAbout();
-  // The six creation dialogs, opened at the cursor; an applied edit goes to the view.
+  // The creation dialogs, opened at the cursor; the view shows an applied edit by itself.
   void OnWaveSine();
   void OnWaveRectangle();
   void OnWaveDc();

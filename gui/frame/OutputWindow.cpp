@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/AppInfo.h"
+#include "app/Startup.h"
 #include "gui/dialogs/output/COutputDlg.h"
 #include "instrument/DriverLink.h"
 #include "instrument/ProgramDriver.h"
@@ -12,7 +13,7 @@ namespace zel {
 
 OutputWindow::OutputWindow(CTAMDoc& doc, std::shared_ptr<DriverLibrary> driver, QWidget* owner)
     : QObject(owner), doc_(doc), owner_(owner), driver_(std::move(driver)) {
-  if (!driver_) driver_ = LoadProgramDriver(Profile());
+  if (!driver_) driver_ = LoadProgramDriver(Profile(), ExecutablePath());
   documentChanges_ = doc_.Subscribe([this](const DocumentChange& c) { FollowDocument(c); });
 }
 

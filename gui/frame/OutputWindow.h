@@ -24,7 +24,7 @@ class OutputWindow : public QObject {
   Q_OBJECT
 
  public:
-  // Without a driver library the default library file is bound (DefaultDriverLibraryFile).
+  // Without a driver library the one ZEL.INI chooses is bound (LoadChosenDriver).
   OutputWindow(CTAMDoc& doc, std::shared_ptr<DriverLibrary> driver, QWidget* owner);
   ~OutputWindow() override;
 

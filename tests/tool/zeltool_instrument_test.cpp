@@ -55,7 +55,8 @@ TEST_F(ZeltoolInstrument, VersionWithoutADisplay) {
 TEST_F(ZeltoolInstrument, UploadsWithTheFilesSettingsAndStarts) {
   EXPECT_EQ(Instrument({"devices"}).out, "QD000001\nQD000002\n");
   EXPECT_EQ(Instrument({"devices", "--json"}).out,
-            "{\"instruments\":[\"QD000001\",\"QD000002\"]}\n");
+            "{\"instruments\":[\"QD000001\",\"QD000002\"],\"driver\":\"" +
+                std::string(QDM359SIM_LIBRARY) + "\"}\n");
 
   Ok({"new", "u.zel", "--sampling", "1.5uS", "--count", "40"});
   Ok({"ramp", "u.zel", "--period", "60uS", "--v0", "-1", "--v1", "11"});
