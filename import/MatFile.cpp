@@ -195,6 +195,10 @@ bool ReadMatColumn(const std::filesystem::path& path, const std::string& name, u
   }
   uint64_t rows = 0, columns = 0;
   Shape(v, rows, columns);
+  if (columns != 0 && rows > v->nbytes / static_cast<std::size_t>(v->data_size) / columns) {
+    message = "MATLAB ファイルの変数 " + name + " を読み込めません。";
+    return false;
+  }
   if (column < 1 || column > columns) {
     message = "変数 " + name + " に " + std::to_string(column) + " 列目がありません（" +
               std::to_string(columns) + " 列）。";

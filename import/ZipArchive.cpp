@@ -101,6 +101,8 @@ bool ZipArchive::Extract(const Member& member, std::size_t limit, std::string& o
   const uint64_t data = at + 30 + Le(bytes_, at + 26, 2) + Le(bytes_, at + 28, 2);
   if (!Inside(bytes_, data, member.compressedSize)) return false;
   const std::string_view packed = bytes_.substr(data, member.compressedSize);
+  // The sizes are the archive's word: a huge one is refused before any memory is taken.
+  if (member.size > kMaxMemberBytes) return false;
   const std::size_t want = static_cast<std::size_t>(std::min<uint64_t>(member.size, limit));
   if (member.method == 0) {
     if (member.compressedSize != member.size) return false;

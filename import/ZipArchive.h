@@ -28,8 +28,11 @@ class ZipArchive {
   bool Open(std::string_view bytes);
   const std::vector<Member>& Members() const { return members_; }
 
+  // Largest member taken out.
+  static constexpr uint64_t kMaxMemberBytes = uint64_t{1} << 30;
+
   // Up to `limit` bytes of a member from its start into `out`. False when the member is
-  // broken or compressed by another method.
+  // broken, larger than kMaxMemberBytes or compressed by another method.
   bool Extract(const Member& member, std::size_t limit, std::string& out) const;
 
  private:

@@ -133,6 +133,13 @@ TEST(ArrayFile, NpzStoredAndDeflatedWithZip64Directory) {
   }
   ArrayFile broken;
   EXPECT_FALSE(broken.Open(ArrayFileKind::Npz, "", "PK\3\4 not an archive"));
+  // A directory that claims a member of 2^40 bytes takes no memory for it.
+  std::string huge = Zip({{"x.npy", x}}, false);
+  const std::size_t field = huge.rfind(std::string("\x01\x00\x18\x00", 4));
+  ASSERT_NE(field, std::string::npos);
+  for (int i = 0; i < 8; ++i) huge[field + 4 + i] = i == 5 ? '\x01' : '\0';
+  ArrayFile claimed;
+  EXPECT_FALSE(claimed.Open(ArrayFileKind::Npz, "", huge));
 }
 
 TEST(ArrayFile, MoreValuesThanRoomLoadsTheFirst) {
