@@ -28,7 +28,6 @@ struct DocumentChange {
   bool fileState = false;  // the modified flag, the edit counter or the saved state
   EditRange span;          // Edit, Redo: the stretch the edit was made on, for the view
 
-  bool SamplesChanged() const { return samples.start < samples.end; }
   // Whether samples start … end - 1 may read differently now.
   bool Touches(uint32_t start, uint32_t end) const {
     return timing || (samples.start < end && start < samples.end);

@@ -31,7 +31,6 @@ class DocumentEdit {
   // Records the edit. span names the stretch it was made on, which the view shows and a redo
   // hands back; by default the samples that changed (a timing change: the whole waveform).
   void Commit(std::optional<EditRange> span = std::nullopt);
-  bool Committed() const { return committed_; }
 
  private:
   CTAMDoc& doc_;

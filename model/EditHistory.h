@@ -61,7 +61,6 @@ class EditHistory {
   void MarkRedone() { ++done_; }
 
   size_t UndoCount() const { return done_; }
-  size_t RedoCount() const { return steps_.size() - done_; }
   size_t Bytes() const { return bytes_; }
 
  private:

@@ -7,7 +7,7 @@ set -euo pipefail
 mode=${1:-run}
 
 packages=(
-  cmake g++ make pkg-config dpkg-dev
+  cmake g++ make pkg-config dpkg-dev cmark-gfm
   qt6-base-dev qt6-svg-dev libxkbcommon-dev
   libmuparser-dev libfftw3-dev
   fonts-ipafont-gothic qt6-translations-l10n

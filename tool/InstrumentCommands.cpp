@@ -192,12 +192,18 @@ int RunDevices(const ParsedOptions& o) {
   if (LinkStatus status = ListInstruments(*driver, slots.data(), &count); !status.Ok())
     return Refuse("the attached instruments cannot be listed" + LinkCode(status));
   std::string text;
-  std::string json;
+  std::string serials;
+  std::string devices;
   for (uint32_t i = 0; i < count; ++i) {
     text += std::string(storage[i].data()) + "\n";
-    json += (i ? "," : "") + JsonString(storage[i].data());
+    serials += (i ? "," : "") + JsonString(storage[i].data());
+    // Only a bridge describing itself as the instrument is listed, so that is its description.
+    JsonObject device;
+    device.Add("serial", JsonString(storage[i].data()))
+        .Add("description", JsonString(kModelDescription));
+    devices += (i ? "," : "") + device.Text();
   }
-  Print(o.Has("--json") ? "{\"instruments\":[" + json +
+  Print(o.Has("--json") ? "{\"instruments\":[" + serials + "],\"devices\":[" + devices +
                               "],\"driver\":" + JsonString(DriverName(driver->Status())) + "}\n"
                         : text);
   return kExitOk;
@@ -367,7 +373,10 @@ std::vector<ToolCommand> InstrumentCommands() {
        "Lists the USB serial numbers of the attached QDM-359s, one per line, in the driver's\n"
        "order (up to 127, as the instrument selection does). " +
            library,
-       {{"--json", "", "print {\"instruments\": [serial, ...], \"driver\": library}"}},
+       {{"--json", "",
+         "print {\"instruments\": [serial, ...], \"devices\": [{\"serial\", \"description\"}, "
+         "...], "
+         "\"driver\": library}"}},
        0,
        0,
        RunDevices},

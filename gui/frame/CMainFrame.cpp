@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -18,12 +19,15 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "app/AppInfo.h"
+#include "app/ManualLocation.h"
 #include "app/RecentFiles.h"
+#include "app/Startup.h"
 #include "gui/dialogs/about/CAboutDlg.h"
 #include "gui/dialogs/creation/CreationDialogs.h"
 #include "gui/dialogs/external/CExternalDlg.h"
@@ -174,7 +178,8 @@ void CMainFrame::BuildMenus() {
   view->addSeparator();
   view->addAction(commands_->Action(command_ids::kViewSpectrum));
   add(bar->addMenu(QStringLiteral("出力(&O)")), {command_ids::kOutput});
-  add(bar->addMenu(QStringLiteral("ヘルプ(&H)")), {command_ids::kAppAbout});
+  add(bar->addMenu(QStringLiteral("ヘルプ(&H)")),
+      {command_ids::kHelpManual, command_ids::kAppAbout});
 }
 
 void CMainFrame::BuildToolBar() {
@@ -580,6 +585,15 @@ void CMainFrame::OnWaveTable() {
   const QString path = ChooseTableFile(this);
   if (path.isEmpty()) return;
   RunTableImport(*doc_, view_->CursorPos(), path, this);
+}
+
+void CMainFrame::OnHelpManual() {
+  const std::string manual = ManualIndexPath(ExecutablePath());
+  if (manual.empty()) {
+    ShowMessage(QStringLiteral("マニュアルが見つかりません。"));
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(manual)));
 }
 
 void CMainFrame::OnAppAbout() {

@@ -102,6 +102,8 @@ class CMainFrame : public QMainWindow {
   void OnEditLock();
   void OnEditChangeTotalTime();
   void OnAppAbout();
+  // Opens the HTML manual (installed, or the build tree's) in the desktop's browser.
+  void OnHelpManual();
   // The creation dialogs, opened at the cursor; the view shows an applied edit by itself.
   void OnWaveSine();
   void OnWaveRectangle();

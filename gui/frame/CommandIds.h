@@ -52,6 +52,8 @@ inline constexpr int kTimeMarkDelete = 32795;
 inline constexpr int kViewSpectrum = 32871;
 inline constexpr int kOutput = 32771;
 inline constexpr int kAppAbout = 57664;
+// The manual in the desktop's browser (F1), the framework's help command.
+inline constexpr int kHelpManual = 57670;
 // The toolbar itself.
 inline constexpr int kToolBar = 128;
 }  // namespace command_ids

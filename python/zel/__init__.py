@@ -509,10 +509,7 @@ def devices():
     dicts with ``serial`` and ``description`` (the bridge's USB description; a device is
     listed only when it reads exactly "QDM-359")."""
     listing = _json.loads(_run("devices", "devices", (), {"json": True}, link=True))
-    return [
-        item if isinstance(item, dict) else {"serial": item, "description": "QDM-359"}
-        for item in listing["instruments"]
-    ]
+    return listing["devices"]
 
 
 _RANGES = ("-5..5", "0..10")

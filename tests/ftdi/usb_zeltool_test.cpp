@@ -44,8 +44,10 @@ class UsbZeltoolTest : public ToolTest {
 TEST_F(UsbZeltoolTest, ListsUploadsStartsAndReadsTheStatusThroughLibzelftdi) {
   EXPECT_EQ(Usb({"devices"}).out, "QD000001\nQD000002\n");
   EXPECT_EQ(Usb({"devices", "--json"}).out,
-            "{\"instruments\":[\"QD000001\",\"QD000002\"],\"driver\":\"libzelftdi.so "
-            "(libftdi1)\"}\n");
+            "{\"instruments\":[\"QD000001\",\"QD000002\"],\"devices\":["
+            "{\"serial\":\"QD000001\",\"description\":\"QDM-359\"},"
+            "{\"serial\":\"QD000002\",\"description\":\"QDM-359\"}],"
+            "\"driver\":\"libzelftdi.so (libftdi1)\"}\n");
   const ToolOutcome version = Usb({"--version"});
   EXPECT_NE(version.out.find("\ndriver: libzelftdi.so (libftdi1)\n"), std::string::npos)
       << version.out;

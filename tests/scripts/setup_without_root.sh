@@ -32,7 +32,7 @@ fail() {
 PATH=$bin "$bin/bash" "$tree/scripts/setup.sh" run >"$scratch/out" 2>"$scratch/err"
 status=$?
 [ "$status" -eq 1 ] || fail "exit status $status without sudo, expected 1"
-line="  apt-get update && apt-get install -y --no-install-recommends g++ pkg-config dpkg-dev qt6-base-dev"
+line="  apt-get update && apt-get install -y --no-install-recommends g++ pkg-config dpkg-dev cmark-gfm qt6-base-dev"
 grep -qF -- "$line" "$scratch/err" || fail "no apt-get line in: $(cat "$scratch/err")"
 grep -q ' cmake\| make ' "$scratch/err" && fail "installed packages listed: $(cat "$scratch/err")"
 [ -e "$scratch/calls" ] && fail "apt-get ran without root: $(cat "$scratch/calls")"
@@ -47,6 +47,6 @@ chmod +x "$bin/sudo"
 PATH=$bin "$bin/bash" "$tree/scripts/setup.sh" run >"$scratch/out" 2>"$scratch/err" ||
   fail "exit status $? with sudo: $(cat "$scratch/err")"
 grep -qx 'sudo apt-get' "$scratch/calls" || fail "sudo not used: $(cat "$scratch/calls")"
-grep -q '^apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=300 g++ pkg-config dpkg-dev' \
+grep -q '^apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=300 g++ pkg-config dpkg-dev cmark-gfm' \
   "$scratch/calls" || fail "no install through sudo: $(cat "$scratch/calls")"
 exit 0

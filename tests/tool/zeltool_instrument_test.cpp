@@ -55,7 +55,9 @@ TEST_F(ZeltoolInstrument, VersionWithoutADisplay) {
 TEST_F(ZeltoolInstrument, UploadsWithTheFilesSettingsAndStarts) {
   EXPECT_EQ(Instrument({"devices"}).out, "QD000001\nQD000002\n");
   EXPECT_EQ(Instrument({"devices", "--json"}).out,
-            "{\"instruments\":[\"QD000001\",\"QD000002\"],\"driver\":\"" +
+            "{\"instruments\":[\"QD000001\",\"QD000002\"],\"devices\":["
+            "{\"serial\":\"QD000001\",\"description\":\"QDM-359\"},"
+            "{\"serial\":\"QD000002\",\"description\":\"QDM-359\"}],\"driver\":\"" +
                 std::string(QDM359SIM_LIBRARY) + "\"}\n");
 
   Ok({"new", "u.zel", "--sampling", "1.5uS", "--count", "40"});

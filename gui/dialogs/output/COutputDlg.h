@@ -97,8 +97,6 @@ class COutputDlg : public QDialog {
   // Where the command failure messages go; a modal message box unless replaced.
   void SetMessageSink(std::function<void(const QString&)> sink) { messageSink_ = std::move(sink); }
 
-  OutputStatus LastStatusKind() const { return lastStatusKind_; }
-
  signals:
   // Escape or the close box: the owner takes the settings back and closes the dialog.
   void closeRequested();
