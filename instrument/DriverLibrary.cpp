@@ -45,9 +45,13 @@ std::string DefaultDriverLibraryFile() {
 std::shared_ptr<DriverLibrary> DriverLibrary::Load(const std::string& file) {
   std::shared_ptr<DriverLibrary> library(new DriverLibrary);
   DriverLibraryStatus& status = library->status_;
-  status = {DriverLibraryStatus::State::kNotFound, file, {}};
+  status = {DriverLibraryStatus::State::kNotFound, file, {}, {}};
   void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return library;
+  if (handle == nullptr) {
+    const char* why = dlerror();
+    status.loadError = why ? why : "";
+    return library;
+  }
   DriverEntryPoints entry;
   ForEachEntry(entry, [&](int index, auto& fn) {
     // Converting a data pointer from dlsym into a function pointer is what POSIX prescribes.

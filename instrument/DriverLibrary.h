@@ -23,6 +23,7 @@ struct DriverLibraryStatus {
   State state = State::kNotTried;
   std::string file;          // the library file asked for
   std::string missingEntry;  // kIncomplete: the first entry point it lacks
+  std::string loadError;     // kNotFound: the loader's reason (dlerror()), e.g. a missing file
 };
 
 // One bound driver library: its entry points, made once and only read afterwards, so links

@@ -13,7 +13,8 @@ std::string DriverStateText(const DriverLibraryStatus& status) {
     case State::kLoaded:
       return "QDM-359 への出力にはドライバライブラリ " + DriverName(status) + " を使います。";
     case State::kNotFound:
-      text = "ドライバライブラリ " + status.file + " を読み込めません。";
+      text = "ドライバライブラリ " + status.file + " を読み込めません" +
+             (status.loadError.empty() ? "" : "（" + status.loadError + "）") + "。";
       break;
     case State::kIncomplete:
       text = "ドライバライブラリ " + status.file + " に " + status.missingEntry + " がありません。";

@@ -360,7 +360,9 @@ class OutputDialogTest : public QObject {
         "QDM-359 へは出力できません（別のライブラリは環境変数 ZEL_FTD2XX_LIBRARY "
         "で指定できます）。");
     QTest::newRow("no file") << QByteArray("/nonexistent/libftd2xx.so")
-                             << "ドライバライブラリ /nonexistent/libftd2xx.so を読み込めません。" +
+                             << "ドライバライブラリ /nonexistent/libftd2xx.so を読み込めません"
+                                "（/nonexistent/libftd2xx.so: cannot open shared object file: "
+                                "No such file or directory）。" +
                                     tail;
     QTest::newRow("not a driver")
         << QByteArray("libm.so.6")
