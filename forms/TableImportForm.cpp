@@ -75,7 +75,7 @@ bool ReadHead(const std::string& path, std::string& head, bool& complete, std::s
 
 TableImportForm::TableImportForm() = default;
 
-bool TableImportForm::Open(const std::string& path, const TableHints& hints) {
+void TableImportForm::Reset(const std::string& path) {
   path_ = path;
   sound_ = false;
   soundInfo_ = {};
@@ -84,6 +84,15 @@ bool TableImportForm::Open(const std::string& path, const TableHints& hints) {
   decimalCommaLikely_ = false;
   loaded_ = false;
   count_ = 0;
+  text_.clear();
+  inMemory_ = false;
+  array_ = ArrayFile{};
+  arrayName_.clear();
+  format_ = TableFormat{};
+}
+
+bool TableImportForm::Open(const std::string& path, const TableHints& hints) {
+  Reset(path);
   if (values_.empty()) {
     try {
       values_.Reset(MaxSamples);
@@ -93,7 +102,11 @@ bool TableImportForm::Open(const std::string& path, const TableHints& hints) {
     }
   }
   if (!ReadHead(path, head_, headComplete_, message_)) return false;
-  format_ = TableFormat{};
+  if (const ArrayFileKind kind = DetectArrayFile(head_); kind != ArrayFileKind::None) {
+    std::string bytes;
+    if (kind != ArrayFileKind::Mat && !ReadWholeFile(path, bytes, message_)) return false;
+    return OpenArray(kind, std::move(bytes), RawSampleType::F64le);
+  }
   if (LooksLikeWav(head_)) {
     sound_ = true;
     head_.clear();
@@ -104,18 +117,68 @@ bool TableImportForm::Open(const std::string& path, const TableHints& hints) {
     }
     columnCount_ = soundInfo_.channels;
     format_.column = 1;
-  } else {
-    const TableDetection d = DetectTableFormat(head_, headComplete_, hints);
-    format_ = d.format;
-    decimalCommaLikely_ = d.decimalCommaLikely;
-    CountColumns();
+    Read();
+    return true;
   }
+  return OpenText(hints);
+}
+
+bool TableImportForm::OpenRaw(const std::string& path, RawSampleType type) {
+  std::string bytes;
+  Reset(path);
+  if (values_.empty()) values_.Reset(MaxSamples);
+  if (!ReadWholeFile(path, bytes, message_)) return false;
+  return OpenArray(ArrayFileKind::Raw, std::move(bytes), type);
+}
+
+bool TableImportForm::OpenBytes(const std::string& name, std::string bytes, const TableHints& hints,
+                                const RawSampleType* raw) {
+  Reset(name);
+  if (values_.empty()) values_.Reset(MaxSamples);
+  if (raw) return OpenArray(ArrayFileKind::Raw, std::move(bytes), *raw);
+  const ArrayFileKind kind = DetectArrayFile(bytes);
+  if (kind == ArrayFileKind::Mat || LooksLikeWav(bytes)) {
+    message_ = "MATLAB ファイルと WAV ファイルはファイルとして指定してください。";
+    return false;
+  }
+  if (kind != ArrayFileKind::None) return OpenArray(kind, std::move(bytes), RawSampleType::F64le);
+  text_ = std::move(bytes);
+  inMemory_ = true;
+  head_ = text_.substr(0, kHeadBytes);
+  headComplete_ = text_.size() <= kHeadBytes;
+  return OpenText(hints);
+}
+
+bool TableImportForm::OpenArray(ArrayFileKind kind, std::string bytes, RawSampleType raw) {
+  head_.clear();
+  if (!array_.Open(kind, path_, std::move(bytes), raw)) {
+    message_ = array_.Message();
+    array_ = ArrayFile{};
+    return false;
+  }
+  arrayName_ = array_.Arrays().front().name;
+  columnCount_ = static_cast<uint32_t>(array_.Arrays().front().columns);
+  format_.column = 1;
+  Read();
+  return true;
+}
+
+bool TableImportForm::OpenText(const TableHints& hints) {
+  const TableDetection d = DetectTableFormat(head_, headComplete_, hints);
+  format_ = d.format;
+  decimalCommaLikely_ = d.decimalCommaLikely;
+  CountColumns();
   Read();
   return true;
 }
 
 void TableImportForm::CountColumns() {
   columnCount_ = 0;
+  if (IsArray()) {
+    if (const ArrayEntry* a = array_.Find(arrayName_))
+      columnCount_ = static_cast<uint32_t>(a->columns);
+    return;
+  }
   const std::vector<std::string_view> lines =
       SplitLines(std::string_view(head_).substr(ByteOrderMarkLength(head_)), headComplete_);
   for (std::size_t i = format_.skipLines; i < lines.size(); ++i) {
@@ -182,8 +245,34 @@ void TableImportForm::SetColumns(uint32_t column, uint32_t timeColumn) {
   Read();
 }
 
+void TableImportForm::SetArray(const std::string& name) {
+  arrayName_ = name;
+  format_.column = 1;
+  CountColumns();
+  Read();
+}
+
 std::vector<TableImportForm::PreviewRow> TableImportForm::Preview() const {
   std::vector<PreviewRow> rows;
+  if (IsArray()) {
+    // Each column of the chosen array read apart: a few columns of a few rows.
+    constexpr uint32_t kPreviewColumns = 16;
+    std::vector<std::vector<double>> columns;
+    for (uint32_t c = 1; c <= std::min(columnCount_, kPreviewColumns); ++c) {
+      std::vector<double> v(kPreviewLines);
+      const ArrayReadResult r = array_.Read(arrayName_, c, v);
+      v.resize(r.loaded ? r.count : 0);
+      columns.push_back(std::move(v));
+    }
+    for (std::size_t i = 0; !columns.empty() && i < columns[0].size(); ++i) {
+      PreviewRow row;
+      row.line = i + 1;
+      for (const std::vector<double>& column : columns)
+        row.cells.push_back(i < column.size() ? ShortestDecimal(column[i]) : std::string());
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  }
   if (sound_) {
     const uint32_t channels = std::max<uint32_t>(soundInfo_.channels, 1);
     for (std::size_t f = 0; f * channels < soundInfo_.preview.size(); ++f) {
@@ -216,6 +305,10 @@ void TableImportForm::Read() {
   samplingRounded_ = false;
   stepSeconds_ = 0.0;
   problem_ = {};
+  if (IsArray()) {
+    ReadArray();
+    return;
+  }
   if (sound_) {
     const SoundReadResult r = ReadSoundChannel(path_, format_.column, values_);
     loaded_ = r.loaded;
@@ -229,7 +322,8 @@ void TableImportForm::Read() {
                        : r.message;
     return;
   }
-  const TableReadResult r = ReadTableFile(path_, format_, values_);
+  const TableReadResult r =
+      inMemory_ ? ReadTableText(text_, format_, values_) : ReadTableFile(path_, format_, values_);
   loaded_ = r.loaded;
   count_ = r.count;
   truncated_ = r.truncated;
@@ -246,6 +340,20 @@ void TableImportForm::Read() {
     status_ += "、時間は " + CountToText(format_.timeColumn) + " 列目から ｻﾝﾌﾟﾘﾝｸﾞ " +
                TimeWithUnit(samplingTime_);
   status_ += "）";
+}
+
+void TableImportForm::ReadArray() {
+  const ArrayReadResult r = array_.Read(arrayName_, format_.column, values_);
+  loaded_ = r.loaded;
+  count_ = r.count;
+  truncated_ = r.truncated;
+  if (!loaded_) {
+    status_ = r.message;
+    return;
+  }
+  status_ = CountToText(count_) + " 個の値（";
+  if (!arrayName_.empty()) status_ += arrayName_ + "、";
+  status_ += CountToText(format_.column) + " 列目）";
 }
 
 std::vector<FormMessage> TableImportForm::Notes() const {

@@ -7,13 +7,15 @@
 
 #include "base/ZeroedSamples.h"
 #include "forms/FormMessage.h"
+#include "import/ArrayFile.h"
 #include "import/SoundFile.h"
 #include "import/TableDetect.h"
 #include "import/TableReader.h"
 
 namespace zel {
 
-// The table import step without its window: opens a text table or a WAV file, shows its
+// The table import step without its window: opens a text table, a WAV file or an array file
+// (.npy, .npz, .mat, raw samples), shows its
 // first lines (or frames) as cells, proposes lines to skip, delimiter, decimal mark,
 // encoding and columns, lets each be changed, and reads the chosen column (or channel) at
 // every change, so that the first value it cannot read is named at once. What it read then
@@ -31,9 +33,20 @@ class TableImportForm {
   // has already chosen; detection proposes the rest. Then reads the proposed column.
   // False with the message (Message()) when the file cannot be opened or read.
   bool Open(const std::string& path, const TableHints& hints = {});
+  // Raw samples of one type: the file has nothing else that would tell.
+  bool OpenRaw(const std::string& path, RawSampleType type);
+  // The same over bytes already read (standard input); `name` stands for the file in
+  // messages. A .mat or WAV file needs a file to read from. raw: the bytes are raw samples.
+  bool OpenBytes(const std::string& name, std::string bytes, const TableHints& hints = {},
+                 const RawSampleType* raw = nullptr);
 
   const std::string& Path() const { return path_; }
   bool IsSound() const { return sound_; }
+  // A .npy, .npz, .mat or raw file: the arrays to choose from, and the one chosen.
+  bool IsArray() const { return array_.Kind() != ArrayFileKind::None; }
+  ArrayFileKind ArrayKind() const { return array_.Kind(); }
+  const std::vector<ArrayEntry>& Arrays() const { return array_.Arrays(); }
+  const std::string& ArrayName() const { return arrayName_; }
   const TableFormat& Format() const { return format_; }
   // Fields of the first value line under the current delimiter (the channels of a sound
   // file): the columns there are to choose from.
@@ -55,6 +68,8 @@ class TableImportForm {
   void SetTimeColumn(uint32_t column);
   // Both at once, read once.
   void SetColumns(uint32_t column, uint32_t timeColumn);
+  // The array of an array file by its name (its columns then count from 1 again).
+  void SetArray(const std::string& name);
 
   // The first lines as shown: each line's cells (UTF-8), its number from 1, whether it is
   // skipped. A sound file gives one row per frame, a cell per channel.
@@ -81,14 +96,22 @@ class TableImportForm {
   std::vector<FormMessage> Notes() const;
 
  private:
+  void Reset(const std::string& path);
+  bool OpenArray(ArrayFileKind kind, std::string bytes, RawSampleType raw);
+  bool OpenText(const TableHints& hints);
   void CountColumns();
   void Read();
+  void ReadArray();
 
   std::string path_;
   bool sound_ = false;
   SoundFileInfo soundInfo_;
   std::string head_;  // the file's first bytes
   bool headComplete_ = false;
+  std::string text_;  // the whole table when it came as bytes
+  bool inMemory_ = false;
+  ArrayFile array_;
+  std::string arrayName_;
   TableFormat format_;
   uint32_t columnCount_ = 0;
   bool decimalCommaLikely_ = false;

@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libxkbcommon-dev
   libmuparser-dev libfftw3-dev
   fonts-ipafont-gothic qt6-translations-l10n
-  libsndfile1-dev
+  libsndfile1-dev libmatio-dev zlib1g-dev
   libftdi1-dev libusb-1.0-0-dev
   pybind11-dev python3-dev python3-numpy
 )

@@ -83,6 +83,7 @@ bool AnswerApplyQuestion(const std::optional<FormMessage>& question, const Parse
 int RunEditCommand(const ParsedOptions& o, SettingsRecord record, const ToolDialog& dialog) {
   const std::string path = o.Positionals()[0];
   const std::string out = o.Value("--output").value_or(path);
+  RequireWritableName(out);
   ToolFile source(path);
   const FileResult& loaded = source.Loaded();
   WaveformSession& file = source.Session();

@@ -12,6 +12,7 @@
 #include "tool/ToolCommand.h"
 #include "tool/ToolDocument.h"
 #include "tool/ToolFile.h"
+#include "tool/WaveformExport.h"
 #include "view/ViewStateRules.h"
 
 namespace zel {
@@ -25,15 +26,78 @@ constexpr std::size_t kChunkBytes = 1 << 20;
 constexpr std::size_t kNumberBytes = 32;
 constexpr std::size_t kLineBytes = 128;
 
+// The format from --format, else from the output's name; text when neither tells.
+std::string ExportFormatOf(const ParsedOptions& o, const std::string& out) {
+  if (auto format = o.Value("--format")) {
+    if (*format != "csv" && *format != "wav" && *format != "npy")
+      throw UsageError("--format is csv, wav or npy");
+    return *format;
+  }
+  for (const char* extension : {"wav", "npy"})
+    if (out.size() > 4 && out.ends_with(std::string(".") + extension)) return extension;
+  return "csv";
+}
+
+// A WAV or .npy file of the samples, whole, through the atomic writer (or to standard output).
+int ExportBinary(const ParsedOptions& o, const CTAMDoc& doc, const std::string& format,
+                 const std::string& out) {
+  const std::span<const double> samples(doc.Samples(), doc.SampleCount());
+  std::string bytes;
+  if (format == "npy") {
+    bytes = NpyFileBytes(samples);
+  } else {
+    WavSampleFormat sampleFormat = WavSampleFormat::F32;
+    if (auto name = o.Value("--wav-format")) {
+      if (*name == "s16") {
+        sampleFormat = WavSampleFormat::S16;
+      } else if (*name == "s24") {
+        sampleFormat = WavSampleFormat::S24;
+      } else if (*name != "f32") {
+        throw UsageError("--wav-format is s16, s24 or f32");
+      }
+    }
+    double fullScale = 10.0;
+    if (auto text = o.Value("--full-scale")) {
+      if (sampleFormat == WavSampleFormat::F32)
+        throw UsageError("--full-scale is for the integer formats s16 and s24");
+      if (!TextToReal(*text, fullScale) || !(fullScale > 0) || !std::isfinite(fullScale))
+        throw UsageError("--full-scale is a positive number of volts");
+    }
+    WavExport wav = WavFileBytes(samples, doc.SamplingTime(), sampleFormat, fullScale);
+    if (wav.rateRounded)
+      Note("the WAV rate is " + Int64ToText(wav.rate) + " Hz, 10^9 / " +
+           Int64ToText(doc.SamplingTime()) + " ns rounded to a whole Hz");
+    if (wav.clipped > 0)
+      Note(Int64ToText(wav.clipped) + " samples are beyond the full scale and were clipped");
+    if (wav.nonFinite > 0)
+      Note(Int64ToText(wav.nonFinite) + " samples are nan or inf" +
+           (sampleFormat == WavSampleFormat::F32 ? std::string() : "; they were written as 0"));
+    bytes = std::move(wav.bytes);
+  }
+  if (out == "-") {
+    Print(bytes);
+    return kExitOk;
+  }
+  AtomicFileWriter writer(out);
+  if (!(writer.Open() && writer.Write(bytes.data(), bytes.size()) && writer.Commit()))
+    return Refuse("cannot write " + out);
+  return kExitOk;
+}
+
 int RunExport(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
   const std::string out = o.Positionals()[1];
+  const std::string format = ExportFormatOf(o, out);
+  if (format != "csv" && o.Has("--with-time")) throw UsageError("--with-time is for csv");
+  if (format != "wav" && (o.Has("--wav-format") || o.Has("--full-scale")))
+    throw UsageError("--wav-format and --full-scale are for wav");
   ToolFile source(path);
   const FileResult& loaded = source.Loaded();
   WaveformSession& file = source.Session();
   if (!loaded.ok) return Refuse(path + ": " + loaded.message);
   if (!loaded.notice.empty()) Note(path + ": " + loaded.notice);
   const CTAMDoc& doc = file.Doc();
+  if (format != "csv") return ExportBinary(o, doc, format, out);
   const bool withTime = o.Has("--with-time");
 
   const bool toStdout = out == "-";
@@ -92,6 +156,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 int RunRender(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
   const std::string out = o.Positionals()[1];
+  RequireWritableName(out);
   std::string error;
   bool known = false;
   if (!PictureNameThroughPart(out, known, error)) return Refuse(error);
@@ -119,15 +184,23 @@ int RunRender(const ParsedOptions& o) {
 std::vector<ToolCommand> ExportRenderCommands() {
   return {
       {"export",
-       "FILE.zel OUT.csv [--with-time]",
-       "write the samples as text, one value per line",
+       "FILE.zel OUT.csv|OUT.wav|OUT.npy [--format csv|wav|npy] [--with-time] "
+       "[--wav-format s16|s24|f32] [--full-scale V]",
+       "write the samples as text, one value per line, or as a WAV or NumPy file",
        "Writes every sample in volts, one per line, as the shortest decimal that reads back\n"
        "as the same double, so that 'zeltool import' reads the file back exactly. With\n"
        "--with-time each line is 'time,value' with the time in seconds (exact decimals);\n"
        "'zeltool import --column 2 --time-column 1' reads it back with its sampling time.\n"
        "OUT.csv '-' writes to standard output. NaN and infinite samples are written as nan,\n"
-       "inf and -inf (a note counts them; the import refuses such files).",
-       {{"--with-time", "", "put the sample's time in seconds before each value"}},
+       "inf and -inf (a note counts them; the import refuses such files).\n"
+       "--format (else the name's .wav or .npy) writes a binary file instead: npy a 1-D\n"
+       "little-endian float64 array of volts; wav one channel at 10^9 / sampling time (ns)\n"
+       "Hz, rounded to a whole Hz with a note, of float32 volts or, with --wav-format s16 or\n"
+       "s24, of volts / --full-scale times the largest code, rounded and clipped.",
+       {{"--with-time", "", "put the sample's time in seconds before each value"},
+        {"--format", "F", "csv, wav or npy (default: from OUT's extension, else csv)"},
+        {"--wav-format", "S", "f32 (default), s16 or s24 samples in a WAV file"},
+        {"--full-scale", "V", "the volts of the largest integer code (default 10)"}},
        2,
        2,
        RunExport},

@@ -36,6 +36,7 @@ std::string RowText(const TotalTimeRow& row, int index) {
 
 int RunNew(const ParsedOptions& o) {
   const std::string out = o.Positionals()[0];
+  RequireWritableName(out);
   const bool byTotal = o.Has("--total");
   if (byTotal == (o.Has("--sampling") || o.Has("--count")))
     throw UsageError("give either --total, or --sampling and --count");

@@ -26,6 +26,7 @@ void Choose(const ParsedOptions& o, const std::string& name, const char* zero, c
 int RunOutput(const ParsedOptions& o) {
   const std::string path = o.Positionals()[0];
   const std::string out = o.Value("--output").value_or(path);
+  RequireWritableName(out);
   ToolFile source(path);
   const FileResult& loaded = source.Loaded();
   WaveformSession& file = source.Session();

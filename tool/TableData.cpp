@@ -1,6 +1,10 @@
 // Import of text tables and WAV files: the table import step driven by options.
 #include "tool/TableData.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "forms/ExternalForm.h"
 #include "forms/TableImportForm.h"
 #include "model/NumericText.h"
@@ -37,7 +41,72 @@ std::string Suggestions(const std::string& path, const TableFormat& used) {
   return hints.empty() ? hints : "the file looks like " + hints;
 }
 
+const char* const kArrayOptions[] = {"--array", "--variable", "--raw"};
+
+// Standard input whole, for DATA "-".
+bool ReadStandardInput(std::string& bytes) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > ArrayFile::kMaxBytes) return false;
+  }
+}
+
+std::string ArrayList(const TableImportForm& table) {
+  std::string list;
+  for (const ArrayEntry& a : table.Arrays()) list += (list.empty() ? "" : ", ") + a.name;
+  return list;
+}
+
+bool LoadArray(const ParsedOptions& o, const std::string& path, TableImportForm& table) {
+  for (const char* name : kTextOptions)
+    if (o.Has(name) && std::string_view(name) != "--column")
+      throw UsageError(std::string(name) + " is for text tables, not array files");
+  if (o.Has("--channel")) throw UsageError("--channel is for WAV files; an array takes --column");
+  const bool mat = table.ArrayKind() == ArrayFileKind::Mat;
+  const char* chooser = mat ? "--variable" : "--array";
+  if (o.Has("--variable") && !mat) throw UsageError("--variable is for .mat files");
+  if (o.Has("--array") && table.ArrayKind() != ArrayFileKind::Npz)
+    throw UsageError("--array is for .npz files");
+  if (auto name = o.Value(chooser)) {
+    bool found = false;
+    for (const ArrayEntry& a : table.Arrays()) found = found || a.name == *name;
+    if (!found) {
+      Refuse(path + ": no " + (mat ? "variable " : "array ") + *name + " (the file holds " +
+             ArrayList(table) + ")");
+      return false;
+    }
+    if (*name != table.ArrayName()) table.SetArray(*name);
+  } else if (table.Arrays().size() > 1) {
+    Refuse(path + ": the file holds " + ArrayList(table) + "; choose one with " + chooser +
+           " NAME");
+    return false;
+  }
+  const uint32_t columns = table.ColumnCount();
+  if (columns > 1 && !o.Has("--column")) {
+    Refuse(path + ": the array has " + CountToText(columns) +
+           " columns; choose the values with --column K");
+    return false;
+  }
+  if (o.Has("--column")) {
+    const uint32_t column = CountOption(o, "--column", 1);
+    if (column > columns) {
+      Refuse(path + ": the array has " + CountToText(columns) + " column" +
+             (columns == 1 ? "" : "s") + ", no column " + CountToText(column));
+      return false;
+    }
+    if (column != table.Format().column) table.SetColumn(column);
+  }
+  return true;
+}
+
 bool LoadSound(const ParsedOptions& o, const std::string& path, TableImportForm& table) {
+  for (const char* name : kArrayOptions)
+    if (o.Has(name)) throw UsageError(std::string(name) + " is for array files, not WAV files");
   for (const char* name : kTextOptions)
     if (o.Has(name))
       throw UsageError(std::string(name) + " is for text tables; a WAV file takes --channel");
@@ -52,6 +121,9 @@ bool LoadSound(const ParsedOptions& o, const std::string& path, TableImportForm&
 }
 
 bool LoadText(const ParsedOptions& o, const std::string& path, TableImportForm& table) {
+  for (const char* name : kArrayOptions)
+    if (o.Has(name))
+      throw UsageError(std::string(name) + " is for .npz, .mat and raw files, not text tables");
   if (o.Has("--channel")) throw UsageError("--channel is for WAV files; a table takes --column");
   const uint32_t fields = table.ColumnCount();
   // "1,25" on every line is one number with a decimal comma far more often than two
@@ -92,11 +164,17 @@ std::vector<OptionSpec> TableDataOptions() {
       {"--time-column", "K",
        "a column of times in seconds, from 1: they give the data's sampling time"},
       {"--channel", "K", "the channel of a WAV file, from 1 (needed with several channels)"},
+      {"--array", "NAME", "the array of a .npz file (needed when it holds several)"},
+      {"--variable", "NAME",
+       "the variable of a .mat file, a struct's field as s.ch1 (needed with several)"},
+      {"--raw", "TYPE", "DATA is raw samples: f32le, f64le, s16le or s32le (give --data-sampling)"},
   };
 }
 
 bool HasTableDataOption(const ParsedOptions& o) {
   for (const char* name : kTextOptions)
+    if (o.Has(name)) return true;
+  for (const char* name : kArrayOptions)
     if (o.Has(name)) return true;
   return o.Has("--channel");
 }
@@ -114,22 +192,43 @@ bool LoadTableData(const ParsedOptions& o, const std::string& path, ExternalForm
   if (hints.decimalComma.value() && hints.delimiter == TableDelimiter::Comma)
     throw UsageError("--decimal-comma needs another --delimiter than comma");
 
+  RawSampleType raw{};
+  if (auto name = o.Value("--raw"))
+    if (!RawSampleTypeFromName(*name, raw))
+      throw UsageError("--raw is f32le, f64le, s16le or s32le");
+
   TableImportForm table;
-  if (!table.Open(path, hints)) {
-    Refuse(path + ": " + table.Message());
+  const bool fromStdin = path == "-";
+  const std::string shown = fromStdin ? "standard input" : path;
+  bool opened = false;
+  if (fromStdin) {
+    std::string bytes;
+    if (!ReadStandardInput(bytes)) {
+      Refuse("cannot read standard input");
+      return false;
+    }
+    opened = table.OpenBytes(shown, std::move(bytes), hints, o.Has("--raw") ? &raw : nullptr);
+  } else {
+    opened = o.Has("--raw") ? table.OpenRaw(path, raw) : table.Open(path, hints);
+  }
+  if (!opened) {
+    Refuse(shown + ": " + table.Message());
     return false;
   }
-  if (!(table.IsSound() ? LoadSound(o, path, table) : LoadText(o, path, table))) return false;
+  const bool read = table.IsArray()   ? LoadArray(o, shown, table)
+                    : table.IsSound() ? LoadSound(o, shown, table)
+                                      : LoadText(o, shown, table);
+  if (!read) return false;
   if (!table.Readable()) {
-    Refuse(path + ": " + table.StatusText());
-    if (!table.IsSound()) {
+    Refuse(shown + ": " + table.StatusText());
+    if (!table.IsSound() && !table.IsArray() && !fromStdin) {
       const std::string hint = Suggestions(path, table.Format());
       if (!hint.empty()) Note(hint);
     }
     return false;
   }
   ShowMessages(table.Notes());
-  form.LoadValues(path, table.Values(), table.SamplingTime());
+  form.LoadValues(shown, table.Values(), table.SamplingTime());
   return true;
 }
 

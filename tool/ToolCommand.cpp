@@ -66,4 +66,9 @@ std::vector<ToolCommand> AllCommands() {
   return all;
 }
 
+void RequireWritableName(const std::string& path) {
+  if (path == "-")
+    throw UsageError("\"-\" names standard input or output, not a file this command can write");
+}
+
 }  // namespace zel

@@ -67,6 +67,9 @@ int Refuse(const std::string& message);
 void Note(const std::string& message);
 // Writes text to standard output as it is.
 void Print(const std::string& text);
+// A usage error when the file a command would write is named "-": only export and spectrum
+// write to standard output, and no command makes a file of that name.
+void RequireWritableName(const std::string& path);
 // The watcher a transfer reports its progress to: none for zeltool, so its block goes out in
 // one write; the output in place when that watches.
 std::function<bool(uint32_t sent, uint32_t total)> TransferProgress();

@@ -33,6 +33,7 @@
 #include "gui/view/ViewPicture.h"
 #include "model/CTAMDoc.h"
 #include "tests/gui/SameDrawing.h"
+#include "tests/import/ArrayBytes.h"
 #include "tests/import/WavBytes.h"
 
 using namespace zel;
@@ -195,6 +196,32 @@ class DataInOutTest : public QObject {
     for (int i = 0; i < 6; ++i) QCOMPARE(doc.Samples()[i], expected[i]);
     for (int i = 6; i < 100; ++i) QCOMPARE(doc.Samples()[i], 0.0);
     QCOMPARE(doc.EditCount(), 1);
+  }
+
+  // An .npz file offers its arrays, a 2-D array its columns, and nothing of a text table.
+  void tableDialogChoosesAmongArrays() {
+    using namespace testing_support;
+    const QString path = Write(
+        "scope.npz", Zip({{"t.npy", Npy(1, '<', 'f', 8, "(3,)", false, {0, 1e-6, 2e-6})},
+                          {"ch.npy", Npy(1, '<', 'f', 4, "(3, 2)", false, {1, -1, 2, -2, 3, -3})}},
+                         true));
+    CTableImportDlg dialog;
+    QVERIFY(dialog.OpenFile(path));
+    auto* array = Named<QComboBox>(dialog, QStringLiteral("array"));
+    auto* column = Named<QComboBox>(dialog, QStringLiteral("column"));
+    auto* status = Named<QLabel>(dialog, QStringLiteral("status"));
+    QCOMPARE(array->count(), 2);
+    QCOMPARE(array->itemText(1), QStringLiteral("ch  3 × 2  f4"));
+    QVERIFY(array->isEnabled());
+    QVERIFY(!Named<QSpinBox>(dialog, QStringLiteral("skipLines"))->isEnabled());
+    QVERIFY(!Named<QComboBox>(dialog, QStringLiteral("timeColumn"))->isEnabled());
+    array->setCurrentIndex(1);
+    QCOMPARE(column->count(), 2);
+    column->setCurrentIndex(1);
+    QVERIFY2(status->text().startsWith(QStringLiteral("3 個の値（ch、2 列目）")),
+             qPrintable(status->text()));
+    const std::span<const double> values = dialog.Form().Values();
+    QCOMPARE(std::vector<double>(values.begin(), values.end()), (std::vector<double>{-1, -2, -3}));
   }
 
   // What the dialog proposes and shows, and how it names what it cannot read.

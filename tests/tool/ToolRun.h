@@ -32,17 +32,25 @@ class ToolTest : public ::testing::Test {
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-  // Runs zeltool with these arguments in the test's folder; `env` adds variables.
+  // Runs zeltool with these arguments in the test's folder; `env` adds variables, `input`
+  // is its standard input (empty: none).
   ToolOutcome Run(const std::vector<std::string>& args,
-                  const std::vector<std::pair<std::string, std::string>>& env = {}) const {
-    const std::string out = Path(".out"), err = Path(".err");
+                  const std::vector<std::pair<std::string, std::string>>& env = {},
+                  const std::string& input = {}) const {
+    const std::string out = Path(".out"), err = Path(".err"), in = Path(".in");
+    {
+      std::ofstream file(in, std::ios::binary);
+      file << input;
+    }
     const pid_t pid = fork();
     if (pid == 0) {
       if (chdir(dir_.c_str()) != 0) _exit(126);
       // Settings of the test's own, never the user's.
       setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
       for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-      if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
+      if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr) ||
+          !freopen(in.c_str(), "r", stdin))
+        _exit(126);
       std::vector<char*> argv = {const_cast<char*>(ZELTOOL_PROGRAM)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);

@@ -103,6 +103,13 @@ CTableImportDlg::CTableImportDlg(QWidget* parent) : QDialog(parent) {
     form_.SetTimeColumn(static_cast<uint32_t>(index));
     Refresh();
   });
+  array_ = MakeChoice(this, "array", {});
+  connect(array_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index < 0 || index >= static_cast<int>(form_.Arrays().size())) return;
+    form_.SetArray(form_.Arrays()[static_cast<std::size_t>(index)].name);
+    FillColumnLists();
+    Refresh();
+  });
 
   auto* choices = new QGridLayout;
   const auto add = [&](int row, int column, const char* caption, QWidget* widget) {
@@ -115,6 +122,7 @@ CTableImportDlg::CTableImportDlg(QWidget* parent) : QDialog(parent) {
   add(0, 1, "文字コード：", encoding_);
   add(1, 1, "データの列：", column_);
   add(2, 1, "時間の列：", timeColumn_);
+  add(3, 0, "配列：", array_);
   choices->setColumnStretch(1, 1);
   choices->setColumnStretch(3, 1);
 
@@ -171,6 +179,14 @@ void CTableImportDlg::Browse() {
 void CTableImportDlg::FillColumnLists() {
   const QSignalBlocker columnBlock(column_);
   const QSignalBlocker timeBlock(timeColumn_);
+  const QSignalBlocker arrayBlock(array_);
+  array_->clear();
+  for (const ArrayEntry& a : form_.Arrays()) {
+    QString label = a.name.empty() ? QStringLiteral("（配列）") : Text(a.name);
+    label += QStringLiteral("  ") + QString::number(a.rows);
+    if (a.columns > 1) label += QStringLiteral(" × ") + QString::number(a.columns);
+    array_->addItem(label + QStringLiteral("  ") + Text(a.type));
+  }
   column_->clear();
   timeColumn_->clear();
   timeColumn_->addItem(QStringLiteral("なし"));
@@ -185,10 +201,10 @@ void CTableImportDlg::FillColumnLists() {
 
 void CTableImportDlg::Refresh() {
   const TableFormat& f = form_.Format();
-  const bool text = !form_.IsSound() && !form_.Path().empty();
+  const bool text = !form_.IsSound() && !form_.IsArray() && !form_.Path().empty();
   {
     const QSignalBlocker b1(skipLines_), b2(delimiter_), b3(decimalMark_), b4(encoding_),
-        b5(column_), b6(timeColumn_);
+        b5(column_), b6(timeColumn_), b7(array_);
     skipLines_->setValue(static_cast<int>(f.skipLines));
     delimiter_->setCurrentIndex(static_cast<int>(f.delimiter));
     decimalMark_->setCurrentIndex(f.decimalComma ? 1 : 0);
@@ -200,8 +216,11 @@ void CTableImportDlg::Refresh() {
     while (timeColumn_->count() <= static_cast<int>(f.timeColumn))
       timeColumn_->addItem(QString::number(timeColumn_->count()));
     column_->setCurrentIndex(static_cast<int>(f.column) - 1);
-    timeColumn_->setCurrentIndex(form_.IsSound() ? 0 : static_cast<int>(f.timeColumn));
+    timeColumn_->setCurrentIndex(text ? static_cast<int>(f.timeColumn) : 0);
+    for (std::size_t i = 0; i < form_.Arrays().size(); ++i)
+      if (form_.Arrays()[i].name == form_.ArrayName()) array_->setCurrentIndex(static_cast<int>(i));
   }
+  array_->setEnabled(form_.Arrays().size() > 1);
   for (QWidget* w : std::initializer_list<QWidget*>{skipLines_, delimiter_, decimalMark_, encoding_,
                                                     timeColumn_})
     w->setEnabled(text);
@@ -264,7 +283,8 @@ QString ChooseTableFile(QWidget* parent) {
   return QFileDialog::getOpenFileName(
       parent, QString(), QString(),
       QStringLiteral(
-          "表形式ﾃﾞｰﾀ (*.csv *.txt *.tsv *.dat *.wav);;WAVﾌｧｲﾙ (*.wav);;すべてのﾌｧｲﾙ (*)"));
+          "表形式ﾃﾞｰﾀ (*.csv *.txt *.tsv *.dat *.wav *.npy *.npz *.mat);;WAVﾌｧｲﾙ (*.wav);;"
+          "NumPy・MATLAB ﾌｧｲﾙ (*.npy *.npz *.mat);;すべてのﾌｧｲﾙ (*)"));
 }
 
 std::optional<EditSpan> RunTableImport(CTAMDoc& doc, uint32_t cursorIndex, const QString& path,

@@ -54,6 +54,7 @@ class CTableImportDlg : public QDialog {
   QComboBox* encoding_ = nullptr;
   QComboBox* column_ = nullptr;
   QComboBox* timeColumn_ = nullptr;
+  QComboBox* array_ = nullptr;
   QTableWidget* table_ = nullptr;
   QLabel* status_ = nullptr;
   QPushButton* ok_ = nullptr;
