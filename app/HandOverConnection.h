@@ -20,7 +20,6 @@ class HandOverConnection {
   HandOverConnection& operator=(const HandOverConnection&) = delete;
 
   int Descriptor() const { return fd_; }
-  State CurrentState() const { return state_; }
   // When the starting copy has given up at the latest: after it, an unconfirmed request is
   // dropped (OnTimeout).
   int64_t Deadline() const { return deadline_; }
