@@ -40,27 +40,6 @@ std::string Place(const TableProblem& p) {
          " 列目：「" + p.token + "」";
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view field) {
-  while (!field.empty() && IsBlank(field.front())) field.remove_prefix(1);
-  while (!field.empty() && IsBlank(field.back())) field.remove_suffix(1);
-  return field;
-}
-
-char DelimiterChar(TableDelimiter delimiter) {
-  switch (delimiter) {
-    case TableDelimiter::Tab:
-      return '\t';
-    case TableDelimiter::Semicolon:
-      return ';';
-    default:
-      return ',';
-  }
-}
-
 // Finds the fields `first` and `second` (counting from 1; 0 asks for none) of a line that is
 // not blank in place, as SplitFields would give them. Gives the number of fields up to the
 // larger of the two: fewer when the line ends before it.

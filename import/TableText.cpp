@@ -12,7 +12,6 @@
 #include "import/ExternalTextParser.h"
 
 namespace zel {
-namespace {
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -34,8 +33,6 @@ char DelimiterChar(TableDelimiter delimiter) {
       return ',';
   }
 }
-
-}  // namespace
 
 // 10 to the power k from a table made by std::pow itself (so every weight is the same),
 // std::pow only beyond it: one call per time value would cost more than reading it.

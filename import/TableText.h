@@ -42,5 +42,11 @@ std::string ShortestDecimal(double value);
 
 // Whether a line holds nothing but blanks.
 bool IsBlankLine(std::string_view line);
+// A blank or a tab, the characters trimmed around a field.
+bool IsBlank(char c);
+// The field without the blanks around it.
+std::string_view Trim(std::string_view field);
+// The character that ends a field (',' for Space too, which splits on blanks instead).
+char DelimiterChar(TableDelimiter delimiter);
 
 }  // namespace zel
